@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and with sanitizers, runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./tools/install-deps.sh
+
+JOBS=$(nproc)
+
+# 1) Full build (desktop program included), warnings are errors.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DLOMIRA_WERROR=ON -DLOMIRA_BUILD_GUI=ON -DLOMIRA_BUILD_TESTS=ON -DLOMIRA_BUILD_BENCH=ON
+cmake --build build/test -j "$JOBS"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$JOBS"
+
+# 2) Core and command line under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DLOMIRA_WERROR=ON -DLOMIRA_SANITIZE=ON -DLOMIRA_BUILD_GUI=OFF -DLOMIRA_BUILD_TESTS=ON
+cmake --build build/sanitize -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$JOBS"
