@@ -42,8 +42,8 @@ TKostraList TKostraList::BuiltIn() {
            {398.3, 238, 176.4, 142.7, 106, 78.8, 63.9, 47.7, 38.8, 28.9, 23.5, 17.5, 13.1, 10.6,
             7.7, 6.2, 3.4, 2.6});
   list.Add("Muster A138 (n=0,2)", 0.2,
-           {338.3, 204.6, 152.6, 124, 92.6, 69.2, 56.4, 42, 34.1, 25.4, 20.7, 15.4, 11.5, 9.3,
-            6.8, 5.5, 3, 2.3});
+           {338.3, 204.6, 152.6, 124, 92.6, 69.2, 56.4, 42, 34.1, 25.4, 20.7, 15.4, 11.5, 9.3, 6.8,
+            5.5, 3, 2.3});
   return list;
 }
 
@@ -77,11 +77,16 @@ char32_t FoldCase(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 32;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
   switch (c) {
-    case 0x160: return 0x161;  // Š
-    case 0x152: return 0x153;  // Œ
-    case 0x17D: return 0x17E;  // Ž
-    case 0x178: return 0xFF;   // Ÿ
-    default: return c;
+    case 0x160:
+      return 0x161;  // Š
+    case 0x152:
+      return 0x153;  // Œ
+    case 0x17D:
+      return 0x17E;  // Ž
+    case 0x178:
+      return 0xFF;  // Ÿ
+    default:
+      return c;
   }
 }
 

@@ -1,11 +1,11 @@
 // Quantities and loads that flow between components, events and the river cross-section.
 #include "model/loads.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
-
-#include <fmt/format.h>
 
 #include "base/numeric.h"
 #include "model/water_chemistry.h"
@@ -78,8 +78,7 @@ void TParameter::Mix(double weight, const TParameter& source) {
   DO2 += weight * source.DO2;
 }
 
-void TParameter::Mix(std::span<const double> weights,
-                     std::span<const TParameter* const> sources) {
+void TParameter::Mix(std::span<const double> weights, std::span<const TParameter* const> sources) {
   const std::size_t n = std::min(weights.size(), sources.size());
   for (std::size_t i = 0; i < n; ++i) Mix(weights[i], *sources[i]);
 }
@@ -125,8 +124,8 @@ double TParameter::NH3Load(double pKa) const { return NH3FromNH4(NH4, PH(), pKa)
 double TParameter::NH3Conc(double pKa) const { return SafeDivide(NH3Load(pKa), Q); }
 
 std::string TParameter::ExportHeader(std::string_view sep) {
-  static constexpr const char* kNames[] = {"ELEMENT", "qrab",    "Q",       "BSB5",   "NH4-N",
-                                           "AFS63",   "pH-WERT", "ALKALINITÄT", "CSB", "c BSB5",
+  static constexpr const char* kNames[] = {"ELEMENT", "qrab",    "Q",           "BSB5", "NH4-N",
+                                           "AFS63",   "pH-WERT", "ALKALINITÄT", "CSB",  "c BSB5",
                                            "c NH4-N", "c AFS63", "c CSB"};
   std::string out;
   for (std::size_t i = 0; i < std::size(kNames); ++i) {
@@ -204,8 +203,7 @@ void TFrachten::MixAll(double weight, const TFrachten& source) {
   Sewage += weight * source.Sewage;
 }
 
-void TFrachten::MixAll(std::span<const double> weights,
-                       std::span<const TFrachten* const> sources) {
+void TFrachten::MixAll(std::span<const double> weights, std::span<const TFrachten* const> sources) {
   const std::size_t n = std::min(weights.size(), sources.size());
   for (std::size_t i = 0; i < n; ++i) MixAll(weights[i], *sources[i]);
 }
@@ -252,6 +250,13 @@ void TFrachten::SubtractAll(std::span<const double> weights,
                             std::span<const TFrachten* const> sources) {
   const std::size_t n = std::min(weights.size(), sources.size());
   for (std::size_t i = 0; i < n; ++i) SubtractAll(weights[i], *sources[i]);
+}
+
+TFrachten TFrachten::SplitOff(double f) {
+  TFrachten part = *this;
+  part.ScaleAll(f);
+  ScaleAll(1.0 - f);
+  return part;
 }
 
 // ------------------------------------------------------------------ TState, arrays, vector
@@ -364,8 +369,7 @@ TFliesstiefe TProfil::DepthForFlow(double q) {
     h = std::max(0.0001, std::min(HB, h));
     r.A = h * (m * h + B);
     r.W = 2.0 * m * h + B;
-    r.V = KST *
-          std::pow(SafeDivide(r.A, h * 2.0 * std::sqrt(m * m + 1.0) + B), 2.0 / 3.0) *
+    r.V = KST * std::pow(SafeDivide(r.A, h * 2.0 * std::sqrt(m * m + 1.0) + B), 2.0 / 3.0) *
           std::sqrt(slope);
     qc = r.V * r.A * 1000.0;
     if (!std::isfinite(qc)) return {};

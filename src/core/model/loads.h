@@ -84,14 +84,14 @@ struct TParameter {
   // alkalinity, oxygen deficit cDO2, oxygen content (o2Sat − cDO2). kColumnFormats gives
   // their display formats.
   std::array<double, 8> ColumnValues(double o2Sat) const;
-  static constexpr std::array<const char*, 8> kColumnFormats = {
-      "%8.2n", "%8.2n", "%8.0n", "%8.0n", "%8.2n", "%8.2n", "%8.2n", "%8.2n"};
+  static constexpr std::array<const char*, 8> kColumnFormats = {"%8.2n", "%8.2n", "%8.0n", "%8.0n",
+                                                                "%8.2n", "%8.2n", "%8.2n", "%8.2n"};
 };
 
 // A load record with twelve bookkeeping slots (volumes in m³ unless stated).
 struct TFrachten : TParameter {
   double Aux1 = 0;            // general accumulator
-  double Losses = 0;          // net run sum: rain lost to wetting/depressions; system sums: overflow volume
+  double Losses = 0;          // net: rain lost to wetting/depressions; system sums: overflow
   double RainPart = 0;        // system sums: rain-water volume of an inflow
   double EffectiveDepth = 0;  // net runoff record: effective rain depth of the step, mm
   double Events = 0;          // number of overflow events
@@ -131,6 +131,10 @@ struct TFrachten : TParameter {
   // Infiltration and Sewage of source i (Aux8 is already handled by Subtract).
   void SubtractAll(std::span<const double> weights, std::span<const TFrachten* const> sources);
   void SubtractAll(double weight, const TFrachten& source);
+
+  // Splits the share f off this record: returns a copy scaled by f (ScaleAll) and keeps the
+  // rest, scaled by 1 − f. Both parts keep the pH; together they hold every quantity.
+  TFrachten SplitOff(double f);
 
   // Dry-weather part of Q: Sewage + Infiltration.
   double DryWeather() const { return Sewage + Infiltration; }
@@ -221,8 +225,8 @@ struct TGewaesserereignis : TEreignis {
   // nh3Load, o2Load (oxygen content, not deficit): loads of the step; q: river volume of the
   // step; threshold: the run's flow threshold. A step without rain closes the event once
   // (End, Duration and the End… values frozen); a later wet step reopens it.
-  void Record(double time, double rainPart, double afsLoad, double nh3Load, double o2Load,
-              double q, double threshold);
+  void Record(double time, double rainPart, double afsLoad, double nh3Load, double o2Load, double q,
+              double threshold);
 };
 
 // Result of TProfil::DepthForFlow.
@@ -237,20 +241,20 @@ struct TFliesstiefe {
 // Trapezoidal river cross-section.
 struct TProfil {
   static constexpr int kTrapez = 41;
-  double B = 0;       // bottom width, m
-  double HB = 0;      // bank height, m
-  double KST = 0;     // Strickler coefficient, m^(1/3)/s
-  double SOLO = 0;    // bed level at the upper end, m
-  double SOLU = 0;    // bed level at the lower end, m
-  double LEN = 0;     // length, m
-  double BWSP = 0;    // water-surface width at bank-full stage, m
-  int Form = kTrapez; // shape code; only the trapezoid exists
-  double A = 0;       // bank-full area, m²
-  double QVoll = 0;   // bank-full flow, l/s
-  double V = 0;       // bank-full velocity, m/s
-  double VMNQ = 0;    // observed velocity at mean low flow, m/s
-  double HMNQ = 0;    // observed depth at mean low flow, m
-  double HLast = 0;   // last computed depth, start of the next iteration, m
+  double B = 0;        // bottom width, m
+  double HB = 0;       // bank height, m
+  double KST = 0;      // Strickler coefficient, m^(1/3)/s
+  double SOLO = 0;     // bed level at the upper end, m
+  double SOLU = 0;     // bed level at the lower end, m
+  double LEN = 0;      // length, m
+  double BWSP = 0;     // water-surface width at bank-full stage, m
+  int Form = kTrapez;  // shape code; only the trapezoid exists
+  double A = 0;        // bank-full area, m²
+  double QVoll = 0;    // bank-full flow, l/s
+  double V = 0;        // bank-full velocity, m/s
+  double VMNQ = 0;     // observed velocity at mean low flow, m/s
+  double HMNQ = 0;     // observed depth at mean low flow, m
+  double HLast = 0;    // last computed depth, start of the next iteration, m
 
   // Bed slope (SOLO − SOLU)/LEN; 1e−7 when that is not positive.
   double Slope() const;

@@ -32,9 +32,10 @@ double NH3FromNH4(double nh4, double pH, double pKa) {
   return nh4 * SafeReciprocal(std::pow(10.0, pKa - pH) + 1.0);
 }
 
-double LinearRegression(int n, std::span<const double> x, std::span<const double> y,
-                        double& slope, double& intercept) {
-  const int count = std::max(0, std::min({n, static_cast<int>(x.size()), static_cast<int>(y.size())}));
+double LinearRegression(int n, std::span<const double> x, std::span<const double> y, double& slope,
+                        double& intercept) {
+  const int count =
+      std::max(0, std::min({n, static_cast<int>(x.size()), static_cast<int>(y.size())}));
   double sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0;
   for (int i = 0; i < count; ++i) {
     sx += x[i];

@@ -37,8 +37,8 @@ inline double O2DeficitFromPercent(double percent, double o2Sat) { return percen
 // shorter of x and y). Returns the coefficient of determination; 0 when n <= 0. A slope of
 // magnitude below 1e−5 is taken as 0; all divisions are safe, so equal x give slope 0 and
 // the mean of y as intercept.
-double LinearRegression(int n, std::span<const double> x, std::span<const double> y,
-                        double& slope, double& intercept);
+double LinearRegression(int n, std::span<const double> x, std::span<const double> y, double& slope,
+                        double& intercept);
 
 // Flow threshold of a run in m³ per step: step length in minutes / 1000 (0.005 at 5 min).
 inline constexpr double FlowThreshold(double stepMinutes) { return stepMinutes / 1000.0; }
