@@ -1,7 +1,9 @@
 // Design rain rows and the program's rain table.
 #include "model/design_rain.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "base/codec.h"
 #include "base/numeric.h"
@@ -19,6 +21,48 @@ double RainIntensity(const TSpenden& row, double d) {
     }
   }
   return row.R[17];
+}
+
+namespace {
+
+struct TBeiwertZeile {
+  double r15;
+  std::array<double, 5> a, s;
+};
+
+constexpr TBeiwertZeile kBeiwerte[] = {
+    {75, {0, 0.1, 0.15, 0.2, 0}, {0.92, 0.84, 0.79, 0.75, 1}},
+    {100, {0, 0.1, 0.15, 0.2, 0}, {0.92, 0.84, 0.79, 0.75, 1}},
+    {130, {0, 0.15, 0.2, 0.3, 0}, {0.92, 0.8, 0.75, 0.66, 1}},
+    {180, {0.1, 0.3, 0.45, 0.55, 0}, {0.85, 0.66, 0.51, 0.42, 1}},
+    {225, {0.31, 0.46, 0.6, 0.75, 0}, {0.65, 0.51, 0.37, 0.23, 1}},
+};
+
+}  // namespace
+
+TAbflussbeiwerte TAbflussbeiwerte::ForR15(double r15) {
+  constexpr std::size_t kLast = std::size(kBeiwerte) - 1;
+  if (!(r15 > kBeiwerte[0].r15)) return {kBeiwerte[0].a, kBeiwerte[0].s};
+  if (r15 >= kBeiwerte[kLast].r15) return {kBeiwerte[kLast].a, kBeiwerte[kLast].s};
+  std::size_t k = 1;
+  while (r15 > kBeiwerte[k].r15) ++k;
+  const TBeiwertZeile& lo = kBeiwerte[k - 1];
+  const TBeiwertZeile& hi = kBeiwerte[k];
+  const double t = (r15 - lo.r15) / (hi.r15 - lo.r15);
+  TAbflussbeiwerte row;
+  for (std::size_t i = 0; i < 5; ++i) {
+    row.a[i] = lo.a[i] + t * (hi.a[i] - lo.a[i]);
+    row.s[i] = lo.s[i] + t * (hi.s[i] - lo.s[i]);
+  }
+  return row;
+}
+
+double TAbflussbeiwerte::PSI(double b, double ngm) const {
+  const double group = std::isfinite(ngm) ? std::clamp(ngm, 1.0, 4.0) : 1.0;
+  const int i = static_cast<int>(group);  // 1..4; the table's columns are 1-based
+  const double f = a[i - 1] + s[i - 1] * b / 100.0;
+  const double g = a[i] + s[i] * b / 100.0;
+  return f + (group - i) * (g - f);
 }
 
 TSpenden ReinholdRow(std::string name, double n) {

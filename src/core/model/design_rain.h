@@ -29,6 +29,20 @@ struct TSpenden {
 // linear between the neighbouring tabulated durations.
 double RainIntensity(const TSpenden& row, double d);
 
+// Working row of the peak runoff-coefficient table for the 15-minute intensity of the design
+// rain: base values a1..a5 and slopes s1..s5 (per paving degree), interpolated between the
+// tabulated intensities 75, 100, 130, 180 and 225 l/(s·ha) (the first row up to 75, the
+// last from 225 on).
+struct TAbflussbeiwerte {
+  std::array<double, 5> a{};
+  std::array<double, 5> s{};
+
+  static TAbflussbeiwerte ForR15(double r15);
+  // Peak runoff coefficient for the paving degree b (%) and the slope group ngm (limited to
+  // 1..4, interpolated between the groups).
+  double PSI(double b, double ngm) const;
+};
+
 // A computed row after Reinhold: r(D) = 3800 / (D + 9) · (n^(−1/4) − 0.3684); for n = 1 the
 // 15-minute value is set to exactly 100.
 TSpenden ReinholdRow(std::string name, double n);

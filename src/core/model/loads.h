@@ -14,8 +14,10 @@ namespace lomira {
 // Water quantity with the loads of the followed substances. In the run Q is m³ per step and
 // every load is Q times a concentration in mg/l (ALK and TIC: Q times mmol/l; PHQ: Q times
 // pH; DO2: Q times the oxygen deficit below saturation, mg/l). In the design pass Q is l/s.
-// A concentration is a load divided by Q (safe: 0 for an empty record). pH is never summed:
-// after mixing it is recomputed from TIC and ALK (carbonate equilibrium, pK1 = 6.3).
+// A concentration is a load divided by Q (safe: 0 for an empty record). pH is not summed:
+// after mixing, scaling or subtracting it is recomputed from TIC and ALK (carbonate
+// equilibrium, pK1 = 6.3); only where that is undefined (no alkalinity, no free CO2) does
+// PHQ go with the volume, so such a water keeps its pH.
 //
 // Plain record of nine doubles; no operation allocates. The operations are not virtual:
 // TFrachten hides some of them with versions that also handle its slots, so hand a TFrachten

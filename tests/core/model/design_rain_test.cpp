@@ -86,6 +86,29 @@ TEST(TKostraList, AddAndReplaceRows) {
   EXPECT_FALSE(table.Row("Reinhold (n=1,0)").has_value());
 }
 
+TEST(TAbflussbeiwerte, PeakRunoffCoefficientFromTheWorkingRow) {
+  const TAbflussbeiwerte r100 = TAbflussbeiwerte::ForR15(100);
+  const struct {
+    double b, ngm, expected;
+  } cases[] = {
+      // Group 2.5 at 50 %: halfway between 0.1 + 0.84·0.5 and 0.15 + 0.79·0.5.
+      {50, 2.5, 0.5325}, {50, 1, 0.46},  // 0 + 0.92·0.5
+      {50, 0.3, 0.46},                   // groups below 1 count as 1
+      {100, 4, 0.95},                    // 0.2 + 0.75
+      {100, 7, 0.95},                    // and above 4 as 4
+      {0, 3, 0.15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "b=" << c.b << " NGM=" << c.ngm);
+    EXPECT_NEAR(r100.PSI(c.b, c.ngm), c.expected, 1e-12);
+  }
+  // r15 = 155 lies halfway between the rows 130 and 180: a1 = 0.05, s1 = 0.885.
+  EXPECT_NEAR(TAbflussbeiwerte::ForR15(155).PSI(100, 1), 0.05 + 0.885, 1e-12);
+  // Outside the table the first or the last row.
+  EXPECT_NEAR(TAbflussbeiwerte::ForR15(50).PSI(100, 1), 0.92, 1e-12);
+  EXPECT_NEAR(TAbflussbeiwerte::ForR15(400).PSI(100, 4), 0.75 + 0.23, 1e-12);
+}
+
 TEST(TKostraList, SameTextIgnoringCaseCoversUmlauts) {
   EXPECT_TRUE(SameTextIgnoringCase("Übergang ÄÖÜ", "übergang äöü"));
   EXPECT_TRUE(SameTextIgnoringCase("", ""));
