@@ -260,11 +260,9 @@ std::string ApplySection(std::string_view s, const TSectionInfo& info, const TDe
   if (info.scientific) {
     if (!d.digits.empty()) {
       for (int k = 0; k < info.integerCount; ++k) integer += DigitAt(d, k);
-      for (long k = info.integerCount; k < static_cast<long>(d.digits.size()); ++k) {
-        fraction += DigitAt(d, k);
-      }
       shownExponent = d.exponent - info.integerCount;
     }
+    for (int k = 0; k < info.maxDecimals; ++k) fraction += DigitAt(d, info.integerCount + k);
   } else {
     integer = IntegerDigits(d);
     for (int k = 0; k < info.maxDecimals; ++k) fraction += DigitAt(d, d.exponent + k);
