@@ -52,8 +52,4 @@ double LinearRegression(int n, std::span<const double> x, std::span<const double
   return (intercept * sy + slope * sxy - sy * sy / dn) * SafeReciprocal(syy - sy * sy / dn);
 }
 
-double TextToFloat(std::string_view text, double defaultValue, char decimalSeparator) {
-  return ParseNumber(text, decimalSeparator).value_or(defaultValue);
-}
-
 }  // namespace lomira

@@ -46,8 +46,5 @@ inline constexpr double FlowThreshold(double stepMinutes) { return stepMinutes /
 // True when a volume per step counts as flowing: it exceeds the flow threshold.
 inline constexpr bool IsFlowing(double q, double threshold) { return q > threshold; }
 
-// A user-typed number with the given decimal separator; defaultValue when the text is no
-// number (empty, other characters, out of range).
-double TextToFloat(std::string_view text, double defaultValue = 0.0, char decimalSeparator = ',');
 
 }  // namespace lomira

@@ -1,4 +1,5 @@
 #include "model/water_chemistry.h"
+#include "base/formats.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(WaterChemistry, FlowThresholdIsStepMinutesPerThousand) {
 
 TEST(WaterChemistry, TextToFloatFallsBackToDefault) {
   EXPECT_DOUBLE_EQ(TextToFloat("0,5"), 0.5);
-  EXPECT_DOUBLE_EQ(TextToFloat("1.5", 0, '.'), 1.5);
+  EXPECT_DOUBLE_EQ(TextToFloat("1.5", 0), 1.5);
   EXPECT_DOUBLE_EQ(TextToFloat("abc", 3.0), 3.0);
   EXPECT_DOUBLE_EQ(TextToFloat(""), 0.0);
 }
