@@ -598,7 +598,7 @@ std::optional<std::string> TryFormat(std::string_view pattern,
       case 'g': {
         const auto v = AsReal(arg);
         if (!v) return std::nullopt;
-        if (type == 'f') text = FormatFixed(*v, precision < 0 ? 2 : precision);
+        if (type == 'f') text = FormatFixed(*v, precision < 0 ? 6 : precision);
         if (type == 'n') text = FormatNumber(*v, precision < 0 ? 2 : precision);
         if (type == 'e') text = Exponent(*v, precision < 0 ? 15 : precision);
         if (type == 'g') text = General(*v, std::clamp(precision < 0 ? 15 : precision, 1, kMaxPrecision), 0);
@@ -649,6 +649,121 @@ std::string FormatDateTime(std::string_view pattern, TDateTime dt) {
 std::string DateToStr(TDateTime dt) { return FormatDateTime(kShortDateFormat, dt); }
 std::string TimeToStr(TDateTime dt) { return FormatDateTime(kLongTimeFormat, dt); }
 std::string DateTimeToStr(TDateTime dt) { return FormatDateTime("c", dt); }
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Reads an unsigned number of 1..maxDigits digits at pos; its digit count goes to `digits`.
+std::optional<int> ReadField(std::string_view s, size_t& pos, int maxDigits, int& digits) {
+  digits = 0;
+  int value = 0;
+  while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+    if (++digits > maxDigits) return std::nullopt;
+    value = value * 10 + (s[pos] - '0');
+    ++pos;
+  }
+  if (digits == 0) return std::nullopt;
+  return value;
+}
+
+// The date at the start of s; pos is left after it.
+std::optional<TDateTime> ScanDate(std::string_view s, size_t& pos, int currentYear) {
+  int digits = 0;
+  const auto day = ReadField(s, pos, 2, digits);
+  if (!day || pos >= s.size() || s[pos] != kDateSeparator) return std::nullopt;
+  ++pos;
+  const auto month = ReadField(s, pos, 2, digits);
+  if (!month) return std::nullopt;
+  int year = currentYear;
+  if (pos < s.size() && s[pos] == kDateSeparator) {
+    ++pos;
+    if (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+      const auto y = ReadField(s, pos, 4, digits);
+      if (!y) return std::nullopt;
+      year = *y;
+      if (digits <= 2) {
+        const int threshold = currentYear - 50;
+        year += threshold / 100 * 100;
+        if (year < threshold) year += 100;
+      }
+    }
+  }
+  const auto date = EncodeDate(year, *month, *day);
+  if (!date) return std::nullopt;
+  return *date;
+}
+
+// The time at pos; pos is left after it.
+std::optional<TDateTime> ScanTime(std::string_view s, size_t& pos) {
+  int digits = 0;
+  const auto hour = ReadField(s, pos, 2, digits);
+  if (!hour || pos >= s.size() || s[pos] != kTimeSeparator) return std::nullopt;
+  ++pos;
+  const auto minute = ReadField(s, pos, 2, digits);
+  if (!minute) return std::nullopt;
+  int second = 0;
+  int millisecond = 0;
+  if (pos < s.size() && s[pos] == kTimeSeparator) {
+    ++pos;
+    const auto sec = ReadField(s, pos, 2, digits);
+    if (!sec) return std::nullopt;
+    second = *sec;
+    if (pos < s.size() && s[pos] == kDecimalSeparator) {
+      ++pos;
+      const auto ms = ReadField(s, pos, 3, digits);
+      if (!ms) return std::nullopt;
+      millisecond = *ms * (digits == 1 ? 100 : digits == 2 ? 10 : 1);
+    }
+  }
+  const auto time = EncodeTime(*hour, *minute, second, millisecond);
+  if (!time) return std::nullopt;
+  return *time;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+TResult<TDateTime> StrToDate(std::string_view text, int currentYear) {
+  const std::string_view s = TrimBlanks(text);
+  size_t pos = 0;
+  const auto date = ScanDate(s, pos, currentYear);
+  if (!date || pos != s.size()) return Fehler(Quoted(text) + " ist kein gültiges Datum");
+  return *date;
+}
+
+TResult<TDateTime> StrToTime(std::string_view text) {
+  const std::string_view s = TrimBlanks(text);
+  size_t pos = 0;
+  const auto time = ScanTime(s, pos);
+  if (!time || pos != s.size()) return Fehler(Quoted(text) + " ist keine gültige Uhrzeit");
+  return *time;
+}
+
+TResult<TDateTime> StrToDateTime(std::string_view text, int currentYear) {
+  const std::string_view s = TrimBlanks(text);
+  size_t pos = 0;
+  const auto date = ScanDate(s, pos, currentYear);
+  if (date) {
+    if (pos == s.size()) return *date;
+    const size_t blanks = pos;
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    if (pos > blanks) {
+      const auto time = ScanTime(s, pos);
+      if (time && pos == s.size()) return *date >= 0 ? *date + *time : *date - *time;
+    }
+  } else {
+    pos = 0;  // a time alone is a time on 30.12.1899
+    const auto time = ScanTime(s, pos);
+    if (time && pos == s.size()) return *time;
+  }
+  return Fehler(Quoted(text) + " ist kein gültiges Datum mit Uhrzeit");
+}
 
 double TextToFloat(std::string_view text, double defaultValue) {
   if (auto v = ParseNumber(text, kDecimalSeparator)) return *v;

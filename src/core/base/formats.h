@@ -53,9 +53,10 @@ using TFormatArg = std::variant<long long, double, std::string>;
 
 // printf-like formatting as the program's patterns use it: "%" [index ":"] ["-"] [width]
 // ["." precision] type, with the types d (whole number, precision = minimum digits),
-// x (hexadecimal), f, n (fixed point without/with grouping, precision 2 unless given),
-// e (exponent, precision 15), g (general, precision 15), s (text, precision = maximum
-// characters) and "%%" for a percent sign. Whole numbers are accepted for f, n, e and g.
+// x (hexadecimal), f (fixed point, 6 decimals unless given: the polyline points and the
+// dimension texts are written with a bare "%f"), n (fixed point with grouping, 2 decimals
+// unless given), e (exponent, precision 15), g (general, precision 15), s (text, precision =
+// maximum characters) and "%%" for a percent sign. Whole numbers are accepted for f, n, e and g.
 // Returns nothing when the pattern is malformed, names a type it does not know, runs out of
 // arguments or meets an argument of the wrong kind (a text for "%d").
 std::optional<std::string> TryFormat(std::string_view pattern, std::span<const TFormatArg> args);
@@ -80,6 +81,17 @@ std::string FormatDateTime(std::string_view pattern, TDateTime dt);
 std::string DateToStr(TDateTime dt);      // "31.12.2000"
 std::string TimeToStr(TDateTime dt);      // "23:05:09"
 std::string DateTimeToStr(TDateTime dt);  // "31.12.2000 23:05:09", "31.12.2000" at midnight
+
+// Dates and times typed by the user or read from texts, by the German rules: "d.m.yyyy",
+// "d.m.yy",
+// "d.m." or "d.m" (in `currentYear`); times "h:n", "h:n:s", "h:n:s,zzz"; a date-time is a date,
+// optionally followed by blanks and a time, or a time alone. A two-digit year yy is taken in the century that puts it
+// at or after currentYear - 50 (in 2025: 75 -> 1975, 74 -> 2074). Anything else yields the
+// German message "'…' ist kein gültiges Datum" (… "keine gültige Uhrzeit", … "kein gültiges
+// Datum mit Uhrzeit").
+TResult<TDateTime> StrToDate(std::string_view text, int currentYear);
+TResult<TDateTime> StrToTime(std::string_view text);
+TResult<TDateTime> StrToDateTime(std::string_view text, int currentYear);
 
 // A number typed by the user: the decimal comma, or failing that a point ("1,5", "1.5",
 // " -2e3 "); no thousands separators. A text that is no number gives `defaultValue`.

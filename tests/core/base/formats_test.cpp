@@ -166,7 +166,8 @@ TEST(Format, PrintfLikeTypes) {
       {"%8.2n", 1234.5, "1.234,50"},
       {"%.0n", 1234567.0, "1.234.567"},
       {"%.5n", 0.000004, "0,00000"},
-      {"%f", 1.5, "1,50"},
+      {"%f", 1.5, "1,500000"},
+      {"%n", 1234.5, "1.234,50"},
       {"%9.6f", 0.0000125, " 0,000013"},
       {"%.2f", 12LL, "12,00"},  // whole numbers pass for real types
       {"%d", 42LL, "42"},
@@ -265,6 +266,55 @@ TEST(FormatDateTime, ShortFormsRoundingAndOddValues) {
   EXPECT_EQ(FormatDateTime("dd.mm.yyyy", std::nan("")), "");
   EXPECT_EQ(DateTimeToStr(1e12), "");
   EXPECT_EQ(FormatDateTime(std::string(40, 'd'), midnight).empty(), false);
+}
+
+TEST(StrToDateTime, GermanDatesAndTimes) {
+  const struct {
+    const char* text;
+    double expected;  // NaN: refused
+  } cases[] = {
+      {"01.01.2001", 36892},
+      {" 1.1.2001 ", 36892},
+      {"29.02.2000", 36585},
+      {"1.1.01", 36892},         // two digits: within 50 years of 2025
+      {"1.1.75", 27395},         // 1975
+      {"1.1.74", 63555},         // 2074
+      {"3.2.", 45691},           // the current year 2025
+      {"3.2", 45691},
+      {"01.01.2001 12:00", 36892.5},
+      {"01.01.2001  06:00:00", 36892.25},
+      {"01.01.2001 00:00:01,5", 36892 + 1.5 / 86400},
+      {"29.12.1899 06:00", -1.25},
+      {"18:00", 0.75},
+      {"29.02.2001", NAN},
+      {"1.13.2001", NAN},
+      {"01.01.2001 24:00", NAN},
+      {"01.01.2001 12", NAN},
+      {"01.01.2001x", NAN},
+      {"1/1/2001", NAN},
+      {"", NAN},
+      {"123.1.2001", NAN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto dt = StrToDateTime(c.text, 2025);
+    if (std::isnan(c.expected)) {
+      ASSERT_FALSE(dt.has_value());
+      EXPECT_EQ(dt.error().message, "'" + std::string(c.text) + "' ist kein gültiges Datum mit Uhrzeit");
+    } else {
+      ASSERT_TRUE(dt.has_value()) << dt.error().message;
+      EXPECT_NEAR(*dt, c.expected, 1e-11);
+    }
+  }
+  EXPECT_EQ(*StrToDate("01.01.2001", 2025), 36892.0);
+  EXPECT_EQ(StrToDate("01.01.2001 12:00", 2025).error().message,
+            "'01.01.2001 12:00' ist kein gültiges Datum");
+  EXPECT_EQ(*StrToTime("6:30"), 0.2708333333333333);
+  EXPECT_EQ(StrToTime("6").error().message, "'6' ist keine gültige Uhrzeit");
+  // What DateTimeToStr writes reads back (the script's FORMATDATETIME relies on it).
+  const double dt = *EncodeDateTime(2003, 7, 14, 13, 45, 30);
+  EXPECT_EQ(*StrToDateTime(DateTimeToStr(dt), 2025), dt);
+  EXPECT_EQ(*StrToDateTime(DateTimeToStr(-1.25), 2025), -1.25);
 }
 
 TEST(TextToFloat, DecimalCommaOrPointElseDefault) {
