@@ -1,13 +1,13 @@
 // Reader for the binary data packets of version-1 project tables.
 #include "data/binary_packet.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "base/codec.h"
 
@@ -60,7 +60,8 @@ bool IsValidUtf8(std::string_view s) {
   std::size_t pos = 0;
   while (pos < s.size()) {
     const std::size_t start = pos;
-    if (DecodeUtf8(s, pos) == 0xFFFD && s.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
+    if (DecodeUtf8(s, pos) == 0xFFFD && s.substr(start, pos - start) != "\xEF\xBF\xBD")
+      return false;
   }
   return true;
 }
@@ -73,8 +74,9 @@ std::string DecodeName(std::string_view raw) {
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
 }
 
 std::uint16_t LoadU16(const char* p) {
@@ -98,50 +100,45 @@ double LoadDouble(const char* p) {
 
 // ANSI code page that a Windows locale id implies, 0 when not known here.
 int ImpliedCodePage(std::int32_t lcid) {
-  switch (lcid) {
-    case 0x0C1A:
-    case 0x1C1A:
-      return 1251;  // Serbian, Cyrillic
-    case 0x0404:
-    case 0x0C04:
-    case 0x1404:
-      return 950;  // Chinese, traditional
-    default:
-      break;
+  struct TEntry {
+    std::int32_t id;  // whole locale id, or primary language (lcid & 0x3FF)
+    int codePage;
+  };
+  static constexpr TEntry kLocales[] = {
+      {0x0C1A, 1251}, {0x1C1A, 1251},                 // Serbian, Cyrillic
+      {0x0404, 950},  {0x0C04, 950},  {0x1404, 950},  // Chinese, traditional
+  };
+  static constexpr TEntry kLanguages[] = {
+      {0x02, 1251}, {0x19, 1251}, {0x22, 1251}, {0x23, 1251}, {0x2F, 1251},  // Cyrillic
+      {0x05, 1250}, {0x0E, 1250}, {0x15, 1250}, {0x18, 1250}, {0x1A, 1250},  // Central European
+      {0x1B, 1250}, {0x1C, 1250}, {0x24, 1250},                              //
+      {0x08, 1253}, {0x1F, 1254}, {0x0D, 1255}, {0x01, 1256}, {0x25, 1257},  //
+      {0x26, 1257}, {0x27, 1257}, {0x2A, 1258}, {0x1E, 874},  {0x11, 932},   //
+      {0x04, 936},  {0x12, 949},                                             //
+      {0x03, 1252}, {0x06, 1252}, {0x07, 1252}, {0x09, 1252}, {0x0A, 1252},  // Western
+      {0x0B, 1252}, {0x0C, 1252}, {0x0F, 1252}, {0x10, 1252}, {0x13, 1252},  //
+      {0x14, 1252}, {0x16, 1252}, {0x1D, 1252}, {0x21, 1252}, {0x2D, 1252},  //
+      {0x36, 1252}, {0x38, 1252}, {0x3E, 1252}, {0x41, 1252}, {0x56, 1252},
+  };
+  for (const TEntry& e : kLocales) {
+    if (e.id == lcid) return e.codePage;
   }
-  switch (lcid & 0x3FF) {
-    case 0x02: case 0x19: case 0x22: case 0x23: case 0x2F:
-      return 1251;
-    case 0x05: case 0x0E: case 0x15: case 0x18: case 0x1A: case 0x1B: case 0x1C: case 0x24:
-      return 1250;
-    case 0x08: return 1253;
-    case 0x1F: return 1254;
-    case 0x0D: return 1255;
-    case 0x01: return 1256;
-    case 0x25: case 0x26: case 0x27: return 1257;
-    case 0x2A: return 1258;
-    case 0x1E: return 874;
-    case 0x11: return 932;
-    case 0x04: return 936;
-    case 0x12: return 949;
-    case 0x03: case 0x06: case 0x07: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0F:
-    case 0x10: case 0x13: case 0x14: case 0x16: case 0x1D: case 0x21: case 0x2D: case 0x36:
-    case 0x38: case 0x3E: case 0x41: case 0x56:
-      return 1252;
-    default:
-      return 0;
+  for (const TEntry& e : kLanguages) {
+    if (e.id == (lcid & 0x3FF)) return e.codePage;
   }
+  return 0;
 }
 
 enum class TCellFlag : std::uint8_t { Present = 0, Null = 1, Unchanged = 2, Invalid = 3 };
 
 class TPacketReader {
  public:
-  TPacketReader(std::string_view bytes, std::string_view fileName) : data_(bytes), fileName_(fileName) {}
+  TPacketReader(std::string_view bytes, std::string_view fileName)
+      : data_(bytes), fileName_(fileName) {}
 
   TResult<TBinaryPacket> Read() {
-    if (!ReadHeader() || !ReadFields() || !ReadTableParams() || !ReadRows() || !ResolveUnchanged() ||
-        !OrderRows()) {
+    if (!ReadHeader() || !ReadFields() || !ReadTableParams() || !ReadRows() ||
+        !ResolveUnchanged() || !OrderRows()) {
       return tl::unexpected<TFehler>(std::move(*error_));
     }
     return std::move(packet_);
@@ -157,9 +154,10 @@ class TPacketReader {
   std::uint32_t rowCount_ = 0;
   std::uint16_t dataOffset_ = 0;
   bool hasChangeLog_ = false;
-  std::vector<TPacketRow> stored_;                   // every row in file order
-  std::vector<std::uint64_t> unchangedCells_;  // CellKey of memo/blob cells flagged "not changed", ascending
-  std::vector<std::uint32_t> previousOf_;             // by record: version it replaced, 0 if none
+  std::vector<TPacketRow> stored_;  // every row in file order
+  std::vector<std::uint64_t>
+      unchangedCells_;  // CellKey of memo/blob cells flagged "not changed", ascending
+  std::vector<std::uint32_t> previousOf_;  // by record: version it replaced, 0 if none
 
   bool Fail(std::string message) {
     if (!error_) error_ = TFehler{std::move(message), fileName_, 0, 0, {}};
@@ -168,12 +166,20 @@ class TPacketReader {
 
   std::size_t Remaining() const { return data_.size() - pos_; }
 
+  bool FailRowCount(std::size_t from, std::uint64_t rowMinimum) {
+    return Fail(fmt::format(
+        "Die Zeilenzahl {} an Offset 0xE passt nicht in die restlichen {} Bytes ab Offset {} "
+        "(jede Zeile braucht mindestens {} Bytes).",
+        rowCount_, data_.size() - from, Hex(from), rowMinimum));
+  }
+
   // Checks that n more bytes exist; what() names the item for the message.
   template <typename What>
   bool Need(std::uint64_t n, What what) {
     if (n <= Remaining()) return true;
-    return Fail(fmt::format("Datei endet vorzeitig an Offset {}: {} braucht {} Bytes, vorhanden sind nur {}.",
-                            Hex(pos_), what(), n, Remaining()));
+    return Fail(fmt::format(
+        "Datei endet vorzeitig an Offset {}: {} braucht {} Bytes, vorhanden sind nur {}.",
+        Hex(pos_), what(), n, Remaining()));
   }
 
   // Unchecked reads: callers have called Need first.
@@ -203,20 +209,22 @@ class TPacketReader {
       return Fail("Die Datei ist ein XML-Datenpaket, kein binäres Datenpaket.");
     }
     if (data_.size() < 4) {
-      return Fail(fmt::format("Die Datei ist mit {} Bytes zu kurz für ein binäres Datenpaket.", data_.size()));
+      return Fail(fmt::format("Die Datei ist mit {} Bytes zu kurz für ein binäres Datenpaket.",
+                              data_.size()));
     }
     const std::uint32_t magic = LoadU32(data_.data());
     if (magic != kMagic) {
-      return Fail(fmt::format("Kein binäres Datenpaket: Kennung an Offset 0x0 ist {} statt {}.", TypeHex(magic),
-                              TypeHex(kMagic)));
+      return Fail(fmt::format("Kein binäres Datenpaket: Kennung an Offset 0x0 ist {} statt {}.",
+                              TypeHex(magic), TypeHex(kMagic)));
     }
     if (!Need(kHeaderSize, [] { return std::string("der Dateikopf"); })) return false;
     const char* h = data_.data();
     packet_.majorVersion = LoadU16(h + 4);
     const std::uint16_t minor = LoadU16(h + 6);
     if ((packet_.majorVersion != 1 && packet_.majorVersion != 2) || minor != 0) {
-      return Fail(fmt::format("Nicht unterstützte Paketversion {}.{} an Offset 0x4 (erwartet 1.0 oder 2.0).",
-                              packet_.majorVersion, minor));
+      return Fail(fmt::format(
+          "Nicht unterstützte Paketversion {}.{} an Offset 0x4 (erwartet 1.0 oder 2.0).",
+          packet_.majorVersion, minor));
     }
     const std::uint32_t headerSize = LoadU32(h + 8);
     if (headerSize != kHeaderSize) {
@@ -224,19 +232,19 @@ class TPacketReader {
     }
     const std::uint32_t properties = LoadU32(h + 18);
     if (properties != kProperties) {
-      return Fail(fmt::format("Nicht unterstützte Paketeigenschaften {} an Offset 0x12 (erwartet 0x3).",
-                              Hex(properties)));
+      return Fail(
+          fmt::format("Nicht unterstützte Paketeigenschaften {} an Offset 0x12 (erwartet 0x3).",
+                      Hex(properties)));
     }
     const std::uint16_t columns = LoadU16(h + 12);
-    if (columns == 0) return Fail("Das Datenpaket hat keine Spalten (Spaltenzahl 0 an Offset 0xC).");
+    if (columns == 0)
+      return Fail("Das Datenpaket hat keine Spalten (Spaltenzahl 0 an Offset 0xC).");
     rowCount_ = LoadU32(h + 14);
-    // Checked before anything is sized by it; ReadRows checks again against the bytes after the metadata.
+    // Checked before anything is sized by it; ReadRows checks again against the bytes after the
+    // metadata.
     const std::uint64_t rowMinimum = 1 + (columns + 3) / 4;
-    if (rowCount_ * rowMinimum > data_.size() - kHeaderSize) {
-      return Fail(fmt::format("Die Zeilenzahl {} an Offset 0xE passt nicht in die restlichen {} Bytes ab Offset {} "
-                              "(jede Zeile braucht mindestens {} Bytes).",
-                              rowCount_, data_.size() - kHeaderSize, Hex(kHeaderSize), rowMinimum));
-    }
+    if (rowCount_ * rowMinimum > data_.size() - kHeaderSize)
+      return FailRowCount(kHeaderSize, rowMinimum);
     dataOffset_ = LoadU16(h + 22);
     pos_ = kHeaderSize;
     return true;
@@ -253,12 +261,15 @@ class TPacketReader {
   bool ReadField(std::size_t index) {
     TPacketField f;
     f.offset = pos_;
-    if (!Need(1, [&] { return fmt::format("die Beschreibung von Spalte {}", index + 1); })) return false;
+    if (!Need(1, [&] { return fmt::format("die Beschreibung von Spalte {}", index + 1); }))
+      return false;
     const std::uint8_t nameLength = TakeU8();
     if (nameLength == 0) {
-      return Fail(fmt::format("Leerer Spaltenname an Offset {}, Spalte {}.", Hex(f.offset), index + 1));
+      return Fail(
+          fmt::format("Leerer Spaltenname an Offset {}, Spalte {}.", Hex(f.offset), index + 1));
     }
-    if (!Need(nameLength + 8u, [&] { return fmt::format("die Beschreibung von Spalte {}", index + 1); })) {
+    if (!Need(nameLength + 8u,
+              [&] { return fmt::format("die Beschreibung von Spalte {}", index + 1); })) {
       return false;
     }
     f.name = DecodeName(Take(nameLength));
@@ -270,8 +281,8 @@ class TPacketReader {
     TPacketField& field = packet_.fields.back();
     const auto kind = PacketFieldKindOf(field.typeWord);
     if (!kind) {
-      return Fail(fmt::format("Nicht unterstützter Spaltentyp an Offset {}, {}: Typwort {}.", Hex(field.offset),
-                              ColumnLabel(index), TypeHex(field.typeWord)));
+      return Fail(fmt::format("Nicht unterstützter Spaltentyp an Offset {}, {}: Typwort {}.",
+                              Hex(field.offset), ColumnLabel(index), TypeHex(field.typeWord)));
     }
     field.kind = *kind;
     const std::string owner = ColumnLabel(index);
@@ -293,15 +304,17 @@ class TPacketReader {
     p.name = DecodeName(Take(nameLength));
     p.typeWord = TakeU32();
     const auto bad = [&](std::string_view why) {
-      return Fail(fmt::format("Ungültiger Parameter \"{}\" an Offset {} ({}): Typwort {}, {}.", p.name, Hex(p.offset),
-                              owner, TypeHex(p.typeWord), why));
+      return Fail(fmt::format("Ungültiger Parameter \"{}\" an Offset {} ({}): Typwort {}, {}.",
+                              p.name, Hex(p.offset), owner, TypeHex(p.typeWord), why));
     };
     if (p.typeWord & kUnknownBits) return bad("die Bits 0xFF000000 sind nicht unterstützt");
     const bool array = p.typeWord & kArray;
     const bool varying = p.typeWord & kVarying;
     const std::uint32_t size = p.typeWord & kSizeMask;
     if (array && varying) return bad("Array- und Längenbit sind zugleich gesetzt");
-    const auto valueWhat = [&] { return fmt::format("der Wert des Parameters \"{}\" ({})", p.name, owner); };
+    const auto valueWhat = [&] {
+      return fmt::format("der Wert des Parameters \"{}\" ({})", p.name, owner);
+    };
     std::uint64_t length = size;
     if (array) {
       if (!Need(4, valueWhat)) return false;
@@ -325,12 +338,13 @@ class TPacketReader {
     for (const TPacketParam& p : f.params) {
       if (p.name == "SUBTYPE") {
         if (p.typeWord != kTypeSubtype) {
-          return Fail(fmt::format("Parameter SUBTYPE an Offset {}, {}: Typwort {} statt {}.", Hex(p.offset),
-                                  ColumnLabel(index), TypeHex(p.typeWord), TypeHex(kTypeSubtype)));
+          return Fail(fmt::format("Parameter SUBTYPE an Offset {}, {}: Typwort {} statt {}.",
+                                  Hex(p.offset), ColumnLabel(index), TypeHex(p.typeWord),
+                                  TypeHex(kTypeSubtype)));
         }
         if (subtype) {
-          return Fail(fmt::format("Parameter SUBTYPE an Offset {}, {}: mehrfach angegeben.", Hex(p.offset),
-                                  ColumnLabel(index)));
+          return Fail(fmt::format("Parameter SUBTYPE an Offset {}, {}: mehrfach angegeben.",
+                                  Hex(p.offset), ColumnLabel(index)));
         }
         subtype = &p;
         f.subtype = DecodeName(CutAtNul(p.data));
@@ -348,7 +362,8 @@ class TPacketReader {
         f.kind = TPacketFieldKind::Blob;
         allowed = true;
       } else if (!subtype) {
-        return Fail(fmt::format("Blob-Spalte ohne SUBTYPE an Offset {}, {}.", Hex(f.offset), ColumnLabel(index)));
+        return Fail(fmt::format("Blob-Spalte ohne SUBTYPE an Offset {}, {}.", Hex(f.offset),
+                                ColumnLabel(index)));
       }
     } else if (f.kind == TPacketFieldKind::Float) {
       allowed = allowed || s == "Money";
@@ -356,8 +371,9 @@ class TPacketReader {
       allowed = allowed || s == "Autoinc";
     }
     if (!allowed || (subtype && s.empty())) {
-      return Fail(fmt::format("Nicht unterstützter SUBTYPE \"{}\" an Offset {}, {} (Typwort {}).", f.subtype,
-                              Hex(subtype->offset), ColumnLabel(index), TypeHex(f.typeWord)));
+      return Fail(fmt::format("Nicht unterstützter SUBTYPE \"{}\" an Offset {}, {} (Typwort {}).",
+                              f.subtype, Hex(subtype->offset), ColumnLabel(index),
+                              TypeHex(f.typeWord)));
     }
     return true;
   }
@@ -378,15 +394,17 @@ class TPacketReader {
     if (packet_.lcid) {
       const int codePage = ImpliedCodePage(*packet_.lcid);
       if (codePage != 0 && codePage != 1252) {
-        packet_.warnings.push_back(fmt::format(
-            "Das Datenpaket wurde unter dem Gebietsschema {} geschrieben, das die Codepage {} nahelegt; "
-            "Texte werden als Windows-1252 gelesen.",
-            *packet_.lcid, codePage));
+        packet_.warnings.push_back(
+            fmt::format("Das Datenpaket wurde unter dem Gebietsschema {} geschrieben, das die "
+                        "Codepage {} nahelegt; "
+                        "Texte werden als Windows-1252 gelesen.",
+                        *packet_.lcid, codePage));
       }
     }
     if (pos_ != dataOffset_) {
-      return Fail(fmt::format("Der Datenbeginn laut Dateikopf (Offset 0x16) ist {}, die Metadaten enden aber bei {}.",
-                              Hex(dataOffset_), Hex(pos_)));
+      return Fail(fmt::format(
+          "Der Datenbeginn laut Dateikopf (Offset 0x16) ist {}, die Metadaten enden aber bei {}.",
+          Hex(dataOffset_), Hex(pos_)));
     }
     return true;
   }
@@ -394,22 +412,27 @@ class TPacketReader {
   // firstTriple: file offset of the first value of the array.
   bool ReadChangeLog(const TPacketParam& p, std::size_t firstTriple) {
     if (p.typeWord != kTypeChangeLog) {
-      return Fail(fmt::format("Parameter CHANGE_LOG an Offset {}: Typwort {} statt {}.", Hex(p.offset),
-                              TypeHex(p.typeWord), TypeHex(kTypeChangeLog)));
+      return Fail(fmt::format("Parameter CHANGE_LOG an Offset {}: Typwort {} statt {}.",
+                              Hex(p.offset), TypeHex(p.typeWord), TypeHex(kTypeChangeLog)));
     }
-    if (hasChangeLog_) return Fail(fmt::format("Parameter CHANGE_LOG an Offset {}: mehrfach angegeben.", Hex(p.offset)));
+    if (hasChangeLog_)
+      return Fail(
+          fmt::format("Parameter CHANGE_LOG an Offset {}: mehrfach angegeben.", Hex(p.offset)));
     hasChangeLog_ = true;
     if (p.count % 3 != 0) {
-      return Fail(fmt::format("Änderungsprotokoll (CHANGE_LOG) an Offset {}: {} Werte sind keine Folge von Dreiergruppen.",
-                              Hex(p.offset), p.count));
+      return Fail(
+          fmt::format("Änderungsprotokoll (CHANGE_LOG) an Offset {}: {} Werte sind keine Folge von "
+                      "Dreiergruppen.",
+                      Hex(p.offset), p.count));
     }
-    previousOf_.assign(static_cast<std::size_t>(rowCount_) + 1, 0);  // row count checked in the header
+    previousOf_.assign(static_cast<std::size_t>(rowCount_) + 1,
+                       0);  // row count checked in the header
     for (std::size_t i = 0; i < p.count / 3; ++i) {
       TPacketChange c{LoadU32(p.data.data() + 12 * i), LoadU32(p.data.data() + 12 * i + 4),
                       LoadU32(p.data.data() + 12 * i + 8)};
       const auto bad = [&](const std::string& why) {
-        return Fail(fmt::format("Änderungsprotokoll (CHANGE_LOG), Eintrag {} an Offset {}: {}.", i + 1,
-                                Hex(firstTriple + 12 * i), why));
+        return Fail(fmt::format("Änderungsprotokoll (CHANGE_LOG), Eintrag {} an Offset {}: {}.",
+                                i + 1, Hex(firstTriple + 12 * i), why));
       };
       if (c.action != kActionDelete && c.action != kActionInsert && c.action != kActionModify) {
         return bad(fmt::format("Aktion {} (erlaubt sind 2, 4 und 8)", c.action));
@@ -419,7 +442,8 @@ class TPacketReader {
       }
       if (c.action == kActionModify) {
         if (c.previous < 1 || c.previous > rowCount_) {
-          return bad(fmt::format("Vorgänger {} liegt nicht zwischen 1 und {}", c.previous, rowCount_));
+          return bad(
+              fmt::format("Vorgänger {} liegt nicht zwischen 1 und {}", c.previous, rowCount_));
         }
         if (previousOf_[c.record] == 0) previousOf_[c.record] = c.previous;
       } else if (c.previous != 0) {
@@ -443,9 +467,10 @@ class TPacketReader {
         x = previousOf_[x];
       }
       if (x != 0 && state[x] == 1) {
-        return Fail(fmt::format("Änderungsprotokoll (CHANGE_LOG) an Offset {}: die Versionen von Datensatz {} "
-                                "bilden einen Kreis.",
-                                Hex(offset), x));
+        return Fail(fmt::format(
+            "Änderungsprotokoll (CHANGE_LOG) an Offset {}: die Versionen von Datensatz {} "
+            "bilden einen Kreis.",
+            Hex(offset), x));
       }
       for (const std::uint32_t y : path) state[y] = 2;
     }
@@ -456,11 +481,7 @@ class TPacketReader {
     const std::size_t columns = packet_.fields.size();
     const std::size_t flagBytes = (columns + 3) / 4;
     const std::uint64_t minimum = static_cast<std::uint64_t>(rowCount_) * (1 + flagBytes);
-    if (minimum > Remaining()) {
-      return Fail(fmt::format("Die Zeilenzahl {} an Offset 0xE passt nicht in die restlichen {} Bytes ab Offset {} "
-                              "(jede Zeile braucht mindestens {} Bytes).",
-                              rowCount_, Remaining(), Hex(pos_), 1 + flagBytes));
-    }
+    if (minimum > Remaining()) return FailRowCount(pos_, 1 + flagBytes);
     stored_.reserve(rowCount_);
     const std::uint8_t unusedFlagBits =
         columns % 4 == 0 ? 0 : static_cast<std::uint8_t>(0xFF << (2 * (columns % 4)));
@@ -469,24 +490,27 @@ class TPacketReader {
       TPacketRow row;
       row.recordNo = r;
       const std::size_t rowOffset = pos_;
-      if (!Need(1 + flagBytes, [&] { return fmt::format("der Kopf von Zeile {}", r); })) return false;
+      if (!Need(1 + flagBytes, [&] { return fmt::format("der Kopf von Zeile {}", r); }))
+        return false;
       row.status = TakeU8();
       if (row.status & 0xF0) {
-        return Fail(fmt::format("Ungültiger Zeilenstatus 0x{:02X} an Offset {}, Zeile {}.", row.status,
-                                Hex(rowOffset), r));
+        return Fail(fmt::format("Ungültiger Zeilenstatus 0x{:02X} an Offset {}, Zeile {}.",
+                                row.status, Hex(rowOffset), r));
       }
       const std::string_view flagData = Take(flagBytes);
       if (static_cast<std::uint8_t>(flagData.back()) & unusedFlagBits) {
-        return Fail(fmt::format("Ungültige Null-Markierung 0x{:02X} an Offset {}, Zeile {}: Bits für nicht "
-                                "vorhandene Spalten sind gesetzt.",
-                                static_cast<std::uint8_t>(flagData.back()), Hex(rowOffset + flagBytes), r));
+        return Fail(
+            fmt::format("Ungültige Null-Markierung 0x{:02X} an Offset {}, Zeile {}: Bits für nicht "
+                        "vorhandene Spalten sind gesetzt.",
+                        static_cast<std::uint8_t>(flagData.back()), Hex(rowOffset + flagBytes), r));
       }
       for (std::size_t c = 0; c < columns; ++c) {
         const auto byte = static_cast<std::uint8_t>(flagData[c / 4]);
         flags[c] = static_cast<TCellFlag>((byte >> (2 * (c % 4))) & 3);
         if (flags[c] == TCellFlag::Invalid) {
-          return Fail(fmt::format("Ungültige Null-Markierung an Offset {}, Zeile {}, {}: beide Bits gesetzt.",
-                                  Hex(rowOffset + 1 + c / 4), r, ColumnLabel(c)));
+          return Fail(fmt::format(
+              "Ungültige Null-Markierung an Offset {}, Zeile {}, {}: beide Bits gesetzt.",
+              Hex(rowOffset + 1 + c / 4), r, ColumnLabel(c)));
         }
       }
       row.values.resize(columns);
@@ -500,7 +524,8 @@ class TPacketReader {
       stored_.push_back(std::move(row));
     }
     if (Remaining() != 0) {
-      return Fail(fmt::format("{} überzählige Bytes nach der letzten Zeile ab Offset {}.", Remaining(), Hex(pos_)));
+      return Fail(fmt::format("{} überzählige Bytes nach der letzten Zeile ab Offset {}.",
+                              Remaining(), Hex(pos_)));
     }
     return true;
   }
@@ -512,10 +537,13 @@ class TPacketReader {
   bool ReadValue(TPacketValue& out, std::uint32_t row, std::size_t column) {
     const TPacketField& f = packet_.fields[column];
     const std::size_t at = pos_;
-    const auto what = [&] { return fmt::format("der Wert von Zeile {}, {}", row, ColumnLabel(column)); };
+    const auto what = [&] {
+      return fmt::format("der Wert von Zeile {}, {}", row, ColumnLabel(column));
+    };
     const auto bad = [&](std::string_view kindName, std::size_t length) {
-      return Fail(fmt::format("Ungültiger Wert ({}) an Offset {}, Zeile {}, {}: Bytes {}.", kindName, Hex(at), row,
-                              ColumnLabel(column), ByteDump(data_.substr(at, length))));
+      return Fail(fmt::format("Ungültiger Wert ({}) an Offset {}, Zeile {}, {}: Bytes {}.",
+                              kindName, Hex(at), row, ColumnLabel(column),
+                              ByteDump(data_.substr(at, length))));
     };
     switch (f.kind) {
       case TPacketFieldKind::Int16:
@@ -571,9 +599,10 @@ class TPacketReader {
         if (!Need(4, what)) return false;
         const std::uint32_t length = TakeU32();
         if (length > Remaining()) {
-          return Fail(fmt::format("Die Blob-Länge {} an Offset {}, Zeile {}, {} reicht über das Dateiende hinaus "
-                                  "(noch {} Bytes).",
-                                  length, Hex(at), row, ColumnLabel(column), Remaining()));
+          return Fail(fmt::format(
+              "Die Blob-Länge {} an Offset {}, Zeile {}, {} reicht über das Dateiende hinaus "
+              "(noch {} Bytes).",
+              length, Hex(at), row, ColumnLabel(column), Remaining()));
         }
         const std::string_view bytes = Take(length);
         out = f.kind == TPacketFieldKind::Memo ? Cp1252ToUtf8(bytes) : std::string(bytes);
@@ -616,9 +645,10 @@ class TPacketReader {
       const auto column = static_cast<std::size_t>(key & 0xFFFF);
       if (!(stored_[record - 1].status & kRowModified)) continue;
       if (!hasChangeLog_) {
-        return Fail(fmt::format("Zeile {}, {}: der Wert ist als \"nicht geändert\" markiert, aber das Datenpaket hat "
-                                "kein Änderungsprotokoll (CHANGE_LOG).",
-                                record, ColumnLabel(column)));
+        return Fail(fmt::format(
+            "Zeile {}, {}: der Wert ist als \"nicht geändert\" markiert, aber das Datenpaket hat "
+            "kein Änderungsprotokoll (CHANGE_LOG).",
+            record, ColumnLabel(column)));
       }
       assignments.emplace_back(key, chainValue(record, column));
     }
@@ -669,7 +699,8 @@ std::optional<TPacketFieldKind> PacketFieldKindOf(std::uint32_t typeWord) {
     case kTypeBlob: return TPacketFieldKind::Memo;  // Memo or Blob by SUBTYPE
     default: break;
   }
-  if ((typeWord & 0xFFFF0000) == 0x00090000 && (typeWord & kSizeMask) != 0) return TPacketFieldKind::FixedString;
+  if ((typeWord & 0xFFFF0000) == 0x00090000 && (typeWord & kSizeMask) != 0)
+    return TPacketFieldKind::FixedString;
   return std::nullopt;
 }
 

@@ -42,12 +42,12 @@ struct TPacketField {
   std::string name;  // UTF-8
   std::uint32_t typeWord = 0;
   TPacketFieldKind kind = TPacketFieldKind::Int32;
-  std::uint16_t size = 0;          // byte width of a fixed value, or width of the length prefix
-  std::uint16_t attributes = 0;    // raw attribute word (2 seen on auto-increment, 4 on required)
-  int width = 0;                   // declared length from the WIDTH parameter, 0 when absent
-  std::string subtype;             // SUBTYPE parameter ("Text", "Money", ...), empty when absent
+  std::uint16_t size = 0;            // byte width of a fixed value, or width of the length prefix
+  std::uint16_t attributes = 0;      // raw attribute word (2 seen on auto-increment, 4 on required)
+  int width = 0;                     // declared length from the WIDTH parameter, 0 when absent
+  std::string subtype;               // SUBTYPE parameter ("Text", "Money", ...), empty when absent
   std::vector<TPacketParam> params;  // every field parameter, WIDTH and SUBTYPE included
-  std::size_t offset = 0;          // file offset of the descriptor
+  std::size_t offset = 0;            // file offset of the descriptor
 };
 
 // One cell: monostate for NULL, otherwise the alternative named at TPacketFieldKind.
@@ -60,8 +60,8 @@ inline constexpr std::uint8_t kRowInserted = 0x04;
 inline constexpr std::uint8_t kRowModified = 0x08;
 
 struct TPacketRow {
-  std::uint32_t recordNo = 0;  // 1-based position in the file
-  std::uint8_t status = 0;     // kRow* bits; 0 in a packet without change log
+  std::uint32_t recordNo = 0;        // 1-based position in the file
+  std::uint8_t status = 0;           // kRow* bits; 0 in a packet without change log
   std::vector<TPacketValue> values;  // one per field, in field order
 };
 

@@ -1,6 +1,7 @@
 // Tests of the binary data packet reader, on packets assembled byte by byte.
 #include "data/binary_packet.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,8 +13,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace lomira {
 namespace {
@@ -30,9 +29,15 @@ std::string F64(double v) {
   std::memcpy(&bits, &v, sizeof bits);
   return U32(static_cast<std::uint32_t>(bits)) + U32(static_cast<std::uint32_t>(bits >> 32));
 }
-std::string Str1(std::string_view bytes) { return U8(static_cast<unsigned>(bytes.size())) + std::string(bytes); }
-std::string Str2(std::string_view bytes) { return U16(static_cast<unsigned>(bytes.size())) + std::string(bytes); }
-std::string Blob(std::string_view bytes) { return U32(static_cast<std::uint32_t>(bytes.size())) + std::string(bytes); }
+std::string Str1(std::string_view bytes) {
+  return U8(static_cast<unsigned>(bytes.size())) + std::string(bytes);
+}
+std::string Str2(std::string_view bytes) {
+  return U16(static_cast<unsigned>(bytes.size())) + std::string(bytes);
+}
+std::string Blob(std::string_view bytes) {
+  return U32(static_cast<std::uint32_t>(bytes.size())) + std::string(bytes);
+}
 
 // One parameter; value holds its encoded bytes, length prefix or element count included.
 std::string Param(std::string_view name, std::uint32_t typeWord, const std::string& value) {
@@ -40,7 +45,8 @@ std::string Param(std::string_view name, std::uint32_t typeWord, const std::stri
 }
 std::string Width(unsigned w) { return Param("WIDTH", 0x00020002, U16(w)); }
 std::string Subtype(std::string_view s) {
-  return Param("SUBTYPE", 0x00490002, U16(static_cast<unsigned>(s.size() + 1)) + std::string(s) + '\0');
+  return Param("SUBTYPE", 0x00490002,
+               U16(static_cast<unsigned>(s.size() + 1)) + std::string(s) + '\0');
 }
 std::string ChangeLog(std::initializer_list<std::array<std::uint32_t, 3>> triples) {
   std::string value = U32(static_cast<std::uint32_t>(3 * triples.size()));
@@ -72,7 +78,8 @@ std::string Packet(const std::vector<TColumn>& columns, const std::vector<TRow>&
                    const std::vector<std::string>& tableParams = {}) {
   std::string meta;
   for (const TColumn& c : columns) {
-    meta += Str1(c.name) + U32(c.typeWord) + U16(c.attributes) + U16(static_cast<unsigned>(c.params.size()));
+    meta += Str1(c.name) + U32(c.typeWord) + U16(c.attributes) +
+            U16(static_cast<unsigned>(c.params.size()));
     for (const std::string& p : c.params) meta += p;
   }
   meta += U16(static_cast<unsigned>(tableParams.size()));
@@ -83,14 +90,16 @@ std::string Packet(const std::vector<TColumn>& columns, const std::vector<TRow>&
     std::string values;
     for (std::size_t i = 0; i < r.cells.size(); ++i) {
       const TCell& cell = r.cells[i];
-      flags[i / 4] = static_cast<char>(flags[i / 4] | (static_cast<int>(cell.state) << (2 * (i % 4))));
+      flags[i / 4] =
+          static_cast<char>(flags[i / 4] | (static_cast<int>(cell.state) << (2 * (i % 4))));
       if (cell.state == TCell::kPresent) values += cell.bytes;
     }
     data += U8(r.status) + flags + values;
   }
   const std::string header = U32(0xBDE01996) + U16(1) + U16(0) + U32(24) +
-                             U16(static_cast<unsigned>(columns.size())) + U32(static_cast<std::uint32_t>(rows.size())) +
-                             U32(3) + U16(static_cast<unsigned>(24 + meta.size()));
+                             U16(static_cast<unsigned>(columns.size())) +
+                             U32(static_cast<std::uint32_t>(rows.size())) + U32(3) +
+                             U16(static_cast<unsigned>(24 + meta.size()));
   return header + meta + data;
 }
 
@@ -104,7 +113,8 @@ std::vector<TColumn> ExampleColumns() {
   return {{"ID", 0x00010004}, {"NAME", 0x00490001, {Width(20)}}, {"PRICE", 0x00040008}};
 }
 std::vector<TRow> ExampleRows(std::uint8_t status = 0) {
-  return {{status, {V(I32(1)), V(Str1("Apple")), V(F64(1.25))}}, {status, {V(I32(2)), kNull, V(F64(3.5))}}};
+  return {{status, {V(I32(1)), V(Str1("Apple")), V(F64(1.25))}},
+          {status, {V(I32(2)), kNull, V(F64(3.5))}}};
 }
 
 std::string ReadFile(const std::string& name) {
@@ -227,24 +237,33 @@ TEST(BinaryPacket, EveryColumnTypeDecodes) {
       // 13:45:30.250 = 49530250 ms.
       {"time", 0x00070004, "", "\x8A\xC5\xF3\x02", TPacketFieldKind::Time, 49530250 / 86400000.0},
       {"time midnight", 0x00070004, "", I32(0), TPacketFieldKind::Time, 0.0},
-      {"date-time", 0x00080008, "", std::string("\x00\xC5\xFA\x58\x12\x08\xCD\x42", 8), TPacketFieldKind::DateTime,
-       45306.0 + 49530250 / 86400000.0},
-      {"string 1-byte prefix", 0x00490001, "", Str1("Apple"), TPacketFieldKind::String, std::string("Apple")},
-      {"string 2-byte prefix", 0x00490002, "", Str2("Stra\xDF" "e"), TPacketFieldKind::String,
-       std::string("Straße")},
-      {"string cp1252", 0x00490001, "", Str1("Kl\xE4ranlage S\xFC" "d \x80 \x84x\x93"), TPacketFieldKind::String,
-       std::string("Kläranlage Süd € „x“")},
-      {"empty string", 0x00490001, "", std::string("\x01\x00", 2), TPacketFieldKind::String, std::string()},
-      {"fixed string NUL-padded", 0x00090006, "", std::string("AB\0\0\0\0", 6), TPacketFieldKind::FixedString,
-       std::string("AB")},
+      {"date-time", 0x00080008, "", std::string("\x00\xC5\xFA\x58\x12\x08\xCD\x42", 8),
+       TPacketFieldKind::DateTime, 45306.0 + 49530250 / 86400000.0},
+      {"string 1-byte prefix", 0x00490001, "", Str1("Apple"), TPacketFieldKind::String,
+       std::string("Apple")},
+      {"string 2-byte prefix", 0x00490002, "",
+       Str2("Stra\xDF"
+            "e"),
+       TPacketFieldKind::String, std::string("Straße")},
+      {"string cp1252", 0x00490001, "",
+       Str1("Kl\xE4ranlage S\xFC"
+            "d \x80 \x84x\x93"),
+       TPacketFieldKind::String, std::string("Kläranlage Süd € „x“")},
+      {"empty string", 0x00490001, "", std::string("\x01\x00", 2), TPacketFieldKind::String,
+       std::string()},
+      {"fixed string NUL-padded", 0x00090006, "", std::string("AB\0\0\0\0", 6),
+       TPacketFieldKind::FixedString, std::string("AB")},
       {"fixed string space-padded", 0x00090004, "", "\xD6l  ", TPacketFieldKind::FixedString,
        std::string("Öl  ")},
-      {"memo", 0x004B0004, "Text", Blob("\xDC" "berlauf\r\nZeile 2"), TPacketFieldKind::Memo,
-       std::string("Überlauf\r\nZeile 2")},
+      {"memo", 0x004B0004, "Text",
+       Blob("\xDC"
+            "berlauf\r\nZeile 2"),
+       TPacketFieldKind::Memo, std::string("Überlauf\r\nZeile 2")},
       {"empty memo", 0x004B0004, "Text", Blob(""), TPacketFieldKind::Memo, std::string()},
-      {"binary blob", 0x004B0004, "Binary", Blob(std::string("\x00\xFF\x80", 3)), TPacketFieldKind::Blob,
-       std::string("\x00\xFF\x80", 3)},
-      {"graphics blob", 0x004B0004, "Graphics", Blob("\xE4"), TPacketFieldKind::Blob, std::string("\xE4")},
+      {"binary blob", 0x004B0004, "Binary", Blob(std::string("\x00\xFF\x80", 3)),
+       TPacketFieldKind::Blob, std::string("\x00\xFF\x80", 3)},
+      {"graphics blob", 0x004B0004, "Graphics", Blob("\xE4"), TPacketFieldKind::Blob,
+       std::string("\xE4")},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -252,8 +271,9 @@ TEST(BinaryPacket, EveryColumnTypeDecodes) {
     std::vector<std::string> params;
     if (*c.subtype) params.push_back(Subtype(c.subtype));
     // The tested column sits between two integers, so a wrong width shows in the neighbours.
-    const std::string bytes = Packet({{"A", 0x00010004}, {"X", c.typeWord, params}, {"B", 0x00010002}},
-                                     {{0, {V(I32(-1)), V(c.bytes), V(I16(9))}}});
+    const std::string bytes =
+        Packet({{"A", 0x00010004}, {"X", c.typeWord, params}, {"B", 0x00010002}},
+               {{0, {V(I32(-1)), V(c.bytes), V(I16(9))}}});
     SaveSeed(fmt::format("type_{}", n++), bytes);
     const auto p = ReadBinaryPacket(bytes);
     ASSERT_TRUE(p) << p.error().message;
@@ -267,7 +287,11 @@ TEST(BinaryPacket, EveryColumnTypeDecodes) {
 }
 
 TEST(BinaryPacket, NamesDecodeAsUtf8OrWindows1252) {
-  const auto p = ReadBinaryPacket(Packet({{"H\xF6he", 0x00010004}, {"Fl\xC3\xA4" "che", 0x00010004}}, {}));
+  const auto p = ReadBinaryPacket(Packet({{"H\xF6he", 0x00010004},
+                                          {"Fl\xC3\xA4"
+                                           "che",
+                                           0x00010004}},
+                                         {}));
   ASSERT_TRUE(p) << p.error().message;
   EXPECT_EQ(p->fields[0].name, "Höhe");
   EXPECT_EQ(p->fields[1].name, "Fläche");
@@ -357,7 +381,8 @@ TEST(BinaryPacket, LocaleOfWriterOnlyWarns) {
     std::int32_t lcid;
     const char* warning;  // part of the warning, empty for none
   };
-  const Case cases[] = {{1031, ""}, {2057, ""}, {1033, ""}, {1049, "1251"}, {1045, "1250"}, {1029, "1250"}};
+  const Case cases[] = {{1031, ""},     {2057, ""},     {1033, ""},
+                        {1049, "1251"}, {1045, "1250"}, {1029, "1250"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lcid);
     const auto p = ReadBinaryPacket(
@@ -375,7 +400,8 @@ TEST(BinaryPacket, LocaleOfWriterOnlyWarns) {
 }
 
 TEST(BinaryPacket, ChangeLogGivesCurrentRowsInPlaceOfFirstVersion) {
-  const std::vector<TColumn> columns = {{"ID", 0x00010004}, {"MEMO", 0x004B0004, {Subtype("Text")}}};
+  const std::vector<TColumn> columns = {{"ID", 0x00010004},
+                                        {"MEMO", 0x004B0004, {Subtype("Text")}}};
   const std::string bytes = Packet(columns,
                                    {
                                        {0, {V(I32(10)), V(Blob("a"))}},
@@ -396,7 +422,7 @@ TEST(BinaryPacket, ChangeLogGivesCurrentRowsInPlaceOfFirstVersion) {
   const std::uint32_t order[] = {1, 5, 3, 7};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(p->rows[i].recordNo, order[i]);
   ExpectValue(p->rows[0].values[0], std::int32_t{10});
-  EXPECT_TRUE(IsNull(p->rows[1].values[0]));  // "not changed" integer
+  EXPECT_TRUE(IsNull(p->rows[1].values[0]));                        // "not changed" integer
   ExpectValue(p->rows[1].values[1], std::string("erste Fassung"));  // memo through two versions
   EXPECT_TRUE(IsNull(p->rows[2].values[1]));
   EXPECT_TRUE(IsNull(p->rows[3].values[1]));  // "not changed" memo of a row that is not modified
@@ -411,8 +437,9 @@ TEST(BinaryPacket, ChangeLogGivesCurrentRowsInPlaceOfFirstVersion) {
 
 TEST(BinaryPacket, UnchangedMemoWithoutEarlierValueIsNull) {
   const std::vector<TColumn> columns = {{"B", 0x004B0004, {Subtype("Binary")}}};
-  const auto p = ReadBinaryPacket(Packet(columns, {{kRowOriginal, {kUnchanged}}, {kRowModified, {kUnchanged}}},
-                                         {ChangeLog({{2, 1, 8}})}));
+  const auto p =
+      ReadBinaryPacket(Packet(columns, {{kRowOriginal, {kUnchanged}}, {kRowModified, {kUnchanged}}},
+                              {ChangeLog({{2, 1, 8}})}));
   ASSERT_TRUE(p) << p.error().message;
   ASSERT_EQ(p->rows.size(), 1u);
   EXPECT_EQ(p->rows[0].recordNo, 2u);
@@ -431,8 +458,8 @@ void ExpectRejected(const TRejectCase& c) {
   ASSERT_FALSE(p);
   EXPECT_EQ(p.error().file, "Test.KEZ");
   for (const std::string& part : c.expected) {
-    EXPECT_NE(p.error().message.find(part), std::string::npos) << "missing \"" << part << "\" in: "
-                                                               << p.error().message;
+    EXPECT_NE(p.error().message.find(part), std::string::npos)
+        << "missing \"" << part << "\" in: " << p.error().message;
   }
 }
 
@@ -444,7 +471,9 @@ TEST(BinaryPacket, DamagedHeaderIsRefused) {
       {"XML form with BOM", "\xEF\xBB\xBF<?xml version=\"1.0\"?>", {"XML-Datenpaket"}},
       {"too short", "\x96\x19\xE0", {"3 Bytes zu kurz"}},
       {"empty", "", {"0 Bytes zu kurz"}},
-      {"header cut", a.substr(0, 20), {"Offset 0x0", "Dateikopf braucht 24 Bytes, vorhanden sind nur 20"}},
+      {"header cut",
+       a.substr(0, 20),
+       {"Offset 0x0", "Dateikopf braucht 24 Bytes, vorhanden sind nur 20"}},
       {"major version", Patched(a, 4, U16(3)), {"Paketversion 3.0", "Offset 0x4"}},
       {"minor version", Patched(a, 6, U16(1)), {"Paketversion 1.1"}},
       {"header size", Patched(a, 8, U32(25)), {"Kopfgröße 25", "Offset 0x8"}},
@@ -460,36 +489,56 @@ TEST(BinaryPacket, DamagedHeaderIsRefused) {
 
 TEST(BinaryPacket, UnsupportedColumnsAndParametersAreRefused) {
   const auto withColumn = [](TColumn c) { return Packet({{"ID", 0x00010004}, std::move(c)}, {}); };
-  const auto withTableParam = [](std::string p) { return Packet(ExampleColumns(), ExampleRows(), {std::move(p)}); };
+  const auto withTableParam = [](std::string p) {
+    return Packet(ExampleColumns(), ExampleRows(), {std::move(p)});
+  };
   const TRejectCase cases[] = {
-      {"unknown type code", withColumn({"AMOUNT", 0x003F0004}),
+      {"unknown type code",
+       withColumn({"AMOUNT", 0x003F0004}),
        {"Nicht unterstützter Spaltentyp an Offset 0x23, Spalte 2 \"AMOUNT\": Typwort 0x003F0004."}},
       {"upper type bits", withColumn({"X", 0x01010004}), {"Typwort 0x01010004", "Spalte 2 \"X\""}},
       {"array column", withColumn({"X", 0x00810004}), {"Typwort 0x00810004"}},
       {"string prefix 4", withColumn({"X", 0x00490004}), {"Typwort 0x00490004"}},
       {"fixed string of width 0", withColumn({"X", 0x00090000}), {"Typwort 0x00090000"}},
       {"int of width 8", withColumn({"X", 0x00010008}), {"Typwort 0x00010008"}},
-      {"empty column name", withColumn({"", 0x00010004}), {"Leerer Spaltenname an Offset 0x23, Spalte 2"}},
-      {"blob without SUBTYPE", withColumn({"MEMO", 0x004B0004}),
+      {"empty column name",
+       withColumn({"", 0x00010004}),
+       {"Leerer Spaltenname an Offset 0x23, Spalte 2"}},
+      {"blob without SUBTYPE",
+       withColumn({"MEMO", 0x004B0004}),
        {"Blob-Spalte ohne SUBTYPE an Offset 0x23, Spalte 2 \"MEMO\""}},
-      {"unknown SUBTYPE", withColumn({"MEMO", 0x004B0004, {Subtype("Foo")}}),
+      {"unknown SUBTYPE",
+       withColumn({"MEMO", 0x004B0004, {Subtype("Foo")}}),
        {"SUBTYPE \"Foo\" an Offset 0x30, Spalte 2 \"MEMO\""}},
       {"empty SUBTYPE", withColumn({"MEMO", 0x004B0004, {Subtype("")}}), {"SUBTYPE \"\""}},
-      {"Money on integer", withColumn({"X", 0x00010004, {Subtype("Money")}}),
+      {"Money on integer",
+       withColumn({"X", 0x00010004, {Subtype("Money")}}),
        {"SUBTYPE \"Money\"", "Typwort 0x00010004"}},
       {"Text on string", withColumn({"X", 0x00490001, {Subtype("Text")}}), {"SUBTYPE \"Text\""}},
-      {"SUBTYPE twice", withColumn({"M", 0x004B0004, {Subtype("Text"), Subtype("Text")}}), {"mehrfach"}},
-      {"SUBTYPE type word", withColumn({"MEMO", 0x004B0004, {Param("SUBTYPE", 0x00490001, Str1(std::string("Text\0", 5)))}}),
+      {"SUBTYPE twice",
+       withColumn({"M", 0x004B0004, {Subtype("Text"), Subtype("Text")}}),
+       {"mehrfach"}},
+      {"SUBTYPE type word",
+       withColumn(
+           {"MEMO", 0x004B0004, {Param("SUBTYPE", 0x00490001, Str1(std::string("Text\0", 5)))}}),
        {"SUBTYPE an Offset 0x30", "Typwort 0x00490001 statt 0x00490002"}},
-      {"array and varying", withColumn({"X", 0x00010004, {Param("P", 0x00C00002, U32(0))}}),
+      {"array and varying",
+       withColumn({"X", 0x00010004, {Param("P", 0x00C00002, U32(0))}}),
        {"Parameter \"P\" an Offset 0x2D (Spalte 2 \"X\")", "Array- und Längenbit"}},
-      {"prefix width 3", withTableParam(Param("P", 0x00490003, "\x00\x00\x00")),
+      {"prefix width 3",
+       withTableParam(Param("P", 0x00490003, "\x00\x00\x00")),
        {"Parameter \"P\" an Offset 0x4C (Tabelle)", "Längenpräfix von 3 Bytes"}},
-      {"upper parameter bits", withTableParam(Param("P", 0x10020002, U16(0))), {"Typwort 0x10020002", "0xFF000000"}},
-      {"huge array", withTableParam(Param("P", 0x00820004, U32(0x40000000))),
+      {"upper parameter bits",
+       withTableParam(Param("P", 0x10020002, U16(0))),
+       {"Typwort 0x10020002", "0xFF000000"}},
+      {"huge array",
+       withTableParam(Param("P", 0x00820004, U32(0x40000000))),
        {"vorzeitig an Offset 0x56", "braucht 4294967296 Bytes"}},
-      {"long varying value", withTableParam(Param("P", 0x00490004, U32(0xFFFFFFF0))), {"braucht 4294967280 Bytes"}},
-      {"CHANGE_LOG type word", withTableParam(Param("CHANGE_LOG", 0x00820002, U32(0))),
+      {"long varying value",
+       withTableParam(Param("P", 0x00490004, U32(0xFFFFFFF0))),
+       {"braucht 4294967280 Bytes"}},
+      {"CHANGE_LOG type word",
+       withTableParam(Param("CHANGE_LOG", 0x00820002, U32(0))),
        {"CHANGE_LOG an Offset 0x4C", "Typwort 0x00820002 statt 0x00820004"}},
   };
   for (const TRejectCase& c : cases) ExpectRejected(c);
@@ -497,25 +546,40 @@ TEST(BinaryPacket, UnsupportedColumnsAndParametersAreRefused) {
 
 TEST(BinaryPacket, DamagedRowsAreRefused) {
   const std::string a = Packet(ExampleColumns(), ExampleRows());
-  const auto single = [](std::uint32_t typeWord, std::string value, std::vector<std::string> params = {}) {
-    return Packet({{"ID", 0x00010004}, {"X", typeWord, std::move(params)}}, {{0, {V(I32(1)), V(std::move(value))}}});
+  const auto single = [](std::uint32_t typeWord, std::string value,
+                         std::vector<std::string> params = {}) {
+    return Packet({{"ID", 0x00010004}, {"X", typeWord, std::move(params)}},
+                  {{0, {V(I32(1)), V(std::move(value))}}});
   };
   // Rows of these packets start at 0x2F (status, flags, ID); the value follows at 0x35, or at
   // 0x48 behind a SUBTYPE parameter.
   const TRejectCase cases[] = {
       {"status bit", Patched(a, 0x4C, U8(0x10)), {"Zeilenstatus 0x10 an Offset 0x4C, Zeile 1"}},
-      {"both flag bits", Patched(a, 0x61, U8(0x0C)), {"Offset 0x61, Zeile 2, Spalte 2 \"NAME\"", "beide Bits"}},
-      {"flag bits of no column", Patched(a, 0x4D, U8(0x40)), {"0x40 an Offset 0x4D, Zeile 1", "nicht vorhandene"}},
-      {"date 0", single(0x00060004, I32(0)), {"Datum", "Offset 0x35, Zeile 1, Spalte 2 \"X\"", "Bytes 00 00 00 00"}},
+      {"both flag bits",
+       Patched(a, 0x61, U8(0x0C)),
+       {"Offset 0x61, Zeile 2, Spalte 2 \"NAME\"", "beide Bits"}},
+      {"flag bits of no column",
+       Patched(a, 0x4D, U8(0x40)),
+       {"0x40 an Offset 0x4D, Zeile 1", "nicht vorhandene"}},
+      {"date 0",
+       single(0x00060004, I32(0)),
+       {"Datum", "Offset 0x35, Zeile 1, Spalte 2 \"X\"", "Bytes 00 00 00 00"}},
       {"date negative", single(0x00060004, I32(-5)), {"Datum", "Bytes FB FF FF FF"}},
       {"time of 24 h", single(0x00070004, I32(86400000)), {"Uhrzeit", "Bytes 00 5C 26 05"}},
       {"time negative", single(0x00070004, I32(-1)), {"Uhrzeit"}},
-      {"date-time NaN", single(0x00080008, F64(std::numeric_limits<double>::quiet_NaN())), {"Zeitpunkt"}},
-      {"date-time infinite", single(0x00080008, F64(std::numeric_limits<double>::infinity())), {"Zeitpunkt"}},
+      {"date-time NaN",
+       single(0x00080008, F64(std::numeric_limits<double>::quiet_NaN())),
+       {"Zeitpunkt"}},
+      {"date-time infinite",
+       single(0x00080008, F64(std::numeric_limits<double>::infinity())),
+       {"Zeitpunkt"}},
       {"date-time before day 1", single(0x00080008, F64(86399999.0)), {"Zeitpunkt", "Offset 0x35"}},
-      {"blob count past end", single(0x004B0004, U32(100) + "ab", {Subtype("Text")}),
+      {"blob count past end",
+       single(0x004B0004, U32(100) + "ab", {Subtype("Text")}),
        {"Blob-Länge 100 an Offset 0x48, Zeile 1, Spalte 2 \"X\"", "noch 2 Bytes"}},
-      {"string past end", single(0x00490001, U8(9) + "ab"), {"Offset 0x36", "Zeile 1, Spalte 2 \"X\"", "braucht 9"}},
+      {"string past end",
+       single(0x00490001, U8(9) + "ab"),
+       {"Offset 0x36", "Zeile 1, Spalte 2 \"X\"", "braucht 9"}},
   };
   for (const TRejectCase& c : cases) ExpectRejected(c);
 }
@@ -527,19 +591,29 @@ TEST(BinaryPacket, InconsistentChangeLogIsRefused) {
   const std::vector<TColumn> memo = {{"M", 0x004B0004, {Subtype("Text")}}};
   // The first triple starts at 0x5F, behind the parameter's name, type word and count.
   const TRejectCase cases[] = {
-      {"count", withLog(Param("CHANGE_LOG", 0x00820004, U32(4) + U32(1) + U32(0) + U32(4) + U32(2))),
+      {"count",
+       withLog(Param("CHANGE_LOG", 0x00820004, U32(4) + U32(1) + U32(0) + U32(4) + U32(2))),
        {"4 Werte", "Offset 0x4C"}},
-      {"action", withLog(ChangeLog({{1, 0, 4}, {2, 0, 5}})), {"Eintrag 2 an Offset 0x6B", "Aktion 5"}},
+      {"action",
+       withLog(ChangeLog({{1, 0, 4}, {2, 0, 5}})),
+       {"Eintrag 2 an Offset 0x6B", "Aktion 5"}},
       {"record 0", withLog(ChangeLog({{0, 0, 4}})), {"Eintrag 1 an Offset 0x5F", "Datensatz 0"}},
-      {"record past end", withLog(ChangeLog({{3, 0, 4}})), {"Datensatz 3 liegt nicht zwischen 1 und 2"}},
+      {"record past end",
+       withLog(ChangeLog({{3, 0, 4}})),
+       {"Datensatz 3 liegt nicht zwischen 1 und 2"}},
       {"previous of insert", withLog(ChangeLog({{2, 1, 4}})), {"Vorgänger 1 bei Aktion 4"}},
       {"previous of delete", withLog(ChangeLog({{2, 1, 2}})), {"Vorgänger 1 bei Aktion 2"}},
-      {"previous of modify", withLog(ChangeLog({{2, 9, 8}})), {"Vorgänger 9 liegt nicht zwischen 1 und 2"}},
+      {"previous of modify",
+       withLog(ChangeLog({{2, 9, 8}})),
+       {"Vorgänger 9 liegt nicht zwischen 1 und 2"}},
       {"previous of modify 0", withLog(ChangeLog({{2, 0, 8}})), {"Vorgänger 0"}},
       {"loop", withLog(ChangeLog({{1, 2, 8}, {2, 1, 8}}), kRowModified), {"Kreis"}},
       {"self loop", withLog(ChangeLog({{2, 2, 8}}), kRowModified), {"Kreis", "Datensatz 2"}},
-      {"CHANGE_LOG twice", Packet(ExampleColumns(), ExampleRows(kRowInserted), {ChangeLog({}), ChangeLog({})}), {"CHANGE_LOG an Offset 0x5F: mehrfach"}},
-      {"unchanged memo without log", Packet(memo, {{kRowModified, {kUnchanged}}}),
+      {"CHANGE_LOG twice",
+       Packet(ExampleColumns(), ExampleRows(kRowInserted), {ChangeLog({}), ChangeLog({})}),
+       {"CHANGE_LOG an Offset 0x5F: mehrfach"}},
+      {"unchanged memo without log",
+       Packet(memo, {{kRowModified, {kUnchanged}}}),
        {"Zeile 1, Spalte 1 \"M\"", "kein Änderungsprotokoll"}},
   };
   for (const TRejectCase& c : cases) ExpectRejected(c);
@@ -561,9 +635,17 @@ std::string RichPacket() {
       {"MEMO", 0x004B0004, {Subtype("Text"), Width(1)}},
       {"BIN", 0x004B0004, {Subtype("Binary")}},
   };
-  const std::vector<TCell> values = {V(I16(-3)),       V(I32(4)),           V(U16(1)),  V(F64(2.5)),
-                                     V(I32(738900)),   V(I32(1000)),        V(F64(63841009530250.0)),
-                                     V(Str1("K\xE4se")), V(Str2("\x80")),   V(std::string("ab\0", 3)),  V(Blob("\xDC")),
+  const std::vector<TCell> values = {V(I16(-3)),
+                                     V(I32(4)),
+                                     V(U16(1)),
+                                     V(F64(2.5)),
+                                     V(I32(738900)),
+                                     V(I32(1000)),
+                                     V(F64(63841009530250.0)),
+                                     V(Str1("K\xE4se")),
+                                     V(Str2("\x80")),
+                                     V(std::string("ab\0", 3)),
+                                     V(Blob("\xDC")),
                                      V(Blob("\x01\x02"))};
   std::vector<TCell> changed(values.size(), kUnchanged);
   changed[0] = V(I16(5));
