@@ -17,6 +17,7 @@ namespace {
 constexpr std::uint32_t kMagic = 0xBDE01996;
 constexpr std::uint32_t kHeaderSize = 24;
 constexpr std::uint32_t kProperties = 3;
+constexpr std::uint64_t kMaxCells = 10'000'000;
 
 // Bits of a type word.
 constexpr std::uint32_t kSizeMask = 0x0000FFFF;
@@ -243,8 +244,16 @@ class TPacketReader {
     // Checked before anything is sized by it; ReadRows checks again against the bytes after the
     // metadata.
     const std::uint64_t rowMinimum = 1 + (columns + 3) / 4;
-    if (rowCount_ * rowMinimum > data_.size() - kHeaderSize)
+    if (rowCount_ * rowMinimum > data_.size() - kHeaderSize) {
       return FailRowCount(kHeaderSize, rowMinimum);
+    }
+    // Each cell takes some 40 bytes in memory; a project table stays far below this bound.
+    if (static_cast<std::uint64_t>(rowCount_) * columns > kMaxCells) {
+      return Fail(
+          fmt::format("Das Datenpaket ist mit {} Zeilen zu {} Spalten zu groß (höchstens {} "
+                      "Zellen, Zeilenzahl an Offset 0xE).",
+                      rowCount_, columns, kMaxCells));
+    }
     dataOffset_ = LoadU16(h + 22);
     pos_ = kHeaderSize;
     return true;

@@ -483,6 +483,13 @@ TEST(BinaryPacket, DamagedHeaderIsRefused) {
       {"row count", Patched(a, 14, U32(0xFFFFFFFF)), {"Zeilenzahl 4294967295", "Offset 0xE"}},
       {"row count after metadata", Patched(a, 14, U32(20)), {"Zeilenzahl 20", "Offset 0x4C"}},
       {"trailing byte", a + '\0', {"1 überzählige Bytes", "Offset 0x6E"}},
+      // 2 500 001 rows of four NULL cells fit into the bytes, but not into the memory bound.
+      {"too many cells",
+       Patched(
+           Packet({{"A", 0x00010002}, {"B", 0x00010002}, {"C", 0x00010002}, {"D", 0x00010002}}, {}),
+           14, U32(2500001)) +
+           std::string(5000002, '\x55'),
+       {"2500001 Zeilen zu 4 Spalten zu groß", "10000000"}},
   };
   for (const TRejectCase& c : cases) ExpectRejected(c);
 }
