@@ -14,6 +14,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTest>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -474,6 +478,46 @@ TEST_F(MainWindowTest, RecentListKeepsEachFileOnceAndIgnoresMissingFolders) {
   settings.setLastFolder(QStringLiteral("Export"), folder.filePath(QStringLiteral("gibt-es-nicht")));
   EXPECT_EQ(settings.lastFolder(QStringLiteral("Export")), QDir::homePath());
   EXPECT_TRUE(QSettings().fileName().contains(QStringLiteral("qttest")));
+}
+
+// The result lists only display values; the keyboard stays with the element list.
+TEST_F(MainWindowTest, EnteringAResultListReturnsFocusToTheElementList) {
+  MainWindow window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), window.ElementBox);
+  for (QWidget* list : std::initializer_list<QWidget*>{window.ListViewRUEB, window.Memo1}) {
+    window.ResultTabs->setCurrentWidget(list);
+    list->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), window.ElementBox) << list->objectName().toStdString();
+  }
+}
+
+// The installed menu entry names the installed icon, and the window shows the same picture.
+TEST_F(MainWindowTest, DesktopEntryAndIconBelongTogether) {
+  const QString resources = QStringLiteral(LOMIRA_SOURCE_DIR "/src/gui/resources/");
+  QFile entry(resources + QStringLiteral("de.lomira21.Lomira21.desktop"));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+  QMap<QString, QString> keys;
+  for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0) keys.insert(line.left(eq), line.mid(eq + 1));
+  }
+  EXPECT_EQ(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
+  EXPECT_EQ(keys.value(QStringLiteral("Name")), QStringLiteral("Lomira21"));
+  EXPECT_EQ(keys.value(QStringLiteral("Categories")), QStringLiteral("Science;Engineering;"));
+  EXPECT_TRUE(keys.value(QStringLiteral("Exec")).startsWith(QStringLiteral("lomira21")));
+  EXPECT_TRUE(keys.value(QStringLiteral("Comment")).contains(QStringLiteral("Nachweis gemäß")));
+
+  const QString iconFile = resources + keys.value(QStringLiteral("Icon")) + QStringLiteral(".svg");
+  QFile installed(iconFile);
+  QFile bundled(QStringLiteral(":/lomira21.svg"));
+  MainWindow window;  // registers the bundled resources
+  ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+  EXPECT_EQ(installed.readAll(), bundled.readAll());
+  EXPECT_TRUE(QSvgRenderer(iconFile).isValid());
 }
 
 }  // namespace
