@@ -29,6 +29,9 @@
 #include "app/app_settings.h"
 #include "app/main_window.h"
 
+// Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace lomira::gui {
 namespace {
 
@@ -43,7 +46,10 @@ class MainWindowTest : public ::testing::Test {
       QStandardPaths::setTestModeEnabled(true);
       QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
       QApplication::setApplicationName(QStringLiteral("Lomira21Test"));
-      static QApplication app(argc, argv);
+      // Kept alive until the process ends: destroying it among the static objects at exit
+      // races with Qt's own teardown.
+      static QApplication* app = new QApplication(argc, argv);
+      (void)app;
     }
   }
 
