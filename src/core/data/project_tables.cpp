@@ -608,6 +608,8 @@ bool TDataModule1::AppendElement(std::string_view name, std::string_view code) {
   CDSHyd.Post();
   if (TTable* detail = GetTable(code)) {
     detail->Append();
+    // Tables without link or handler (CDSAEO) would keep a row without key that no one finds.
+    if (detail->IsNull("ID")) detail->SetUnchecked(0, CDSHyd.Value("ID"));
     detail->Post();
   }
   return true;

@@ -357,7 +357,6 @@ TRecord TTable::NewRow() const {
 
 void TTable::Append() {
   if (state_ != TTableState::Browse) Post();
-  Sync();
   rows_.push_back(NewRow());
   current_ = static_cast<int>(rows_.size()) - 1;
   eof_ = false;
@@ -560,6 +559,9 @@ TResult<void> TTable::SetValue(int index, TValue value) {
       return Fehler(RangeMessage(field, *number));
     }
   }
+  if (auto* s = std::get_if<std::string>(&value); s && s->empty()) {
+    value = TValue{};  // an empty text is no value, as in the files
+  }
   if (field.type == TFieldType::String) {
     if (auto* s = std::get_if<std::string>(&value)) {
       if (field.width > 0 && Utf8Length(*s) > static_cast<std::size_t>(field.width)) {
@@ -605,9 +607,88 @@ void TTable::SetUnchecked(int index, TValue value) {
     throw std::logic_error("table " + name_ + ": field index out of range");
   }
   CheckKind((*fields_)[index], value);
+  if (auto* s = std::get_if<std::string>(&value); s && s->empty()) value = TValue{};
   EnsureEditable();
   rows_[current_].values[index] = std::move(value);
   if (index == linkIndex_) viewValid_ = false;
+}
+
+void TTable::AppendRow(TRecord record) {
+  if (state_ != TTableState::Browse) Post();
+  if (record.values.size() != fields_->size()) {
+    throw std::logic_error("table " + name_ + ": row with wrong number of values");
+  }
+  for (std::size_t i = 0; i < fields_->size(); ++i) CheckKind((*fields_)[i], record.values[i]);
+  rows_.push_back(std::move(record));
+  current_ = static_cast<int>(rows_.size()) - 1;
+  eof_ = false;
+  viewValid_ = false;
+}
+
+std::optional<TValue> ConvertValue(const TValue& value, TFieldType type) {
+  if (std::holds_alternative<std::monostate>(value)) return TValue{};
+  switch (type) {
+    case TFieldType::Integer:
+      if (std::holds_alternative<int32_t>(value)) return value;
+      if (const auto* d = std::get_if<double>(&value)) {
+        if (!std::isfinite(*d) || std::fabs(*d) > 2147483647.0) return std::nullopt;
+        return TValue(static_cast<int32_t>(Round(*d)));
+      }
+      if (const auto* b = std::get_if<bool>(&value)) return TValue(int32_t{*b ? 1 : 0});
+      if (const auto* s = std::get_if<std::string>(&value)) {
+        const auto parsed = ParseInteger(*s);
+        if (parsed && *parsed >= std::numeric_limits<int32_t>::min() &&
+            *parsed <= std::numeric_limits<int32_t>::max()) {
+          return TValue(static_cast<int32_t>(*parsed));
+        }
+      }
+      return std::nullopt;
+    case TFieldType::Float:
+      if (std::holds_alternative<double>(value)) return value;
+      if (const auto* i = std::get_if<int32_t>(&value)) return TValue(static_cast<double>(*i));
+      if (const auto* s = std::get_if<std::string>(&value)) {
+        if (const auto parsed = ParseNumber(*s)) return TValue(*parsed);
+      }
+      return std::nullopt;
+    case TFieldType::String:
+    case TFieldType::Memo:
+      if (std::holds_alternative<std::string>(value)) return value;
+      if (const auto* i = std::get_if<int32_t>(&value)) return TValue(std::to_string(*i));
+      if (const auto* d = std::get_if<double>(&value)) return TValue(FormatRoundTrip(*d));
+      if (const auto* b = std::get_if<bool>(&value)) return TValue(std::string(*b ? "TRUE" : "FALSE"));
+      return std::nullopt;
+    case TFieldType::Boolean:
+      if (std::holds_alternative<bool>(value)) return value;
+      if (const auto* i = std::get_if<int32_t>(&value)) return TValue(*i != 0);
+      return std::nullopt;
+    case TFieldType::Date:
+      if (std::holds_alternative<TDatum>(value)) return value;
+      return std::nullopt;
+    case TFieldType::Nested:
+      if (std::holds_alternative<TNested>(value)) return value;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void AppendRowsByName(const TTable& source, TTable& target) {
+  std::vector<int> sourceIndex(target.FieldCount(), -1);
+  for (int i = 0; i < target.FieldCount(); ++i) {
+    if (target.Field(i).type == TFieldType::Nested) continue;
+    sourceIndex[i] = source.FieldIndex(target.Field(i).name);
+  }
+  for (const TRecord& row : source.Rows()) {
+    target.Append();
+    for (int i = 0; i < target.FieldCount(); ++i) {
+      if (sourceIndex[i] < 0) continue;
+      const TValue& value = row.values[sourceIndex[i]];
+      if (std::holds_alternative<std::monostate>(value)) continue;
+      if (auto converted = ConvertValue(value, target.Field(i).type)) {
+        target.SetUnchecked(i, std::move(*converted));
+      }
+    }
+    target.Post();
+  }
 }
 
 bool TTable::SameContent(const TTable& other) const {

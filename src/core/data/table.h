@@ -180,6 +180,9 @@ class TTable {
   // Stores the value without range check or width cut (loading files); the kind must fit.
   void SetUnchecked(int index, TValue value);
 
+  // Appends a finished record without handler or checks (file readers); it becomes current.
+  void AppendRow(TRecord record);
+
   // --- whole-table access (all rows, ignoring the master filter)
   int TotalCount() const { return static_cast<int>(rows_.size()); }
   const TRecord& Row(int index) const { return rows_[index]; }
@@ -215,6 +218,14 @@ class TTable {
   mutable bool viewValid_ = false;
   mutable TValue viewKey_;
 };
+
+// The value as the given field type would hold it (numbers across int/float/text, 0/1 to
+// boolean); nothing when it does not convert.
+std::optional<TValue> ConvertValue(const TValue& value, TFieldType type);
+
+// Appends every row of source to target, copying the non-empty values of the fields both have
+// (matched by name) and leaving target's other fields as its new-record handler set them.
+void AppendRowsByName(const TTable& source, TTable& target);
 
 // Equality of two values as Locate compares them (int and float compare numerically).
 bool ValuesMatch(const TValue& a, const TValue& b);
