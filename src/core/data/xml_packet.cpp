@@ -177,13 +177,13 @@ tl::unexpected<TFehler> TReader::Fail(const std::string& problem, std::ptrdiff_t
 std::string ParseProblem(pugi::xml_parse_status status) {
   switch (status) {
     case pugi::status_no_document_element:
-      return "Sie enthält keine XML-Daten";
+      return "Es wurden keine XML-Daten gefunden";
     case pugi::status_end_element_mismatch:
-      return "Sie ist unvollständig oder ein XML-Element ist falsch geschlossen";
+      return "Das XML ist unvollständig oder ein Element ist nicht richtig geschlossen";
     case pugi::status_out_of_memory:
       return "Der Speicher reicht nicht aus";
     default:
-      return "Sie ist keine gültige XML-Datei oder ist unvollständig";
+      return "Der Inhalt ist kein gültiges XML oder bricht vorzeitig ab";
   }
 }
 
@@ -193,7 +193,7 @@ TResult<TTable> TReader::Read(const std::string& tableName) {
   if (!parsed) return Fail(ParseProblem(parsed.status), parsed.offset);
   const pugi::xml_node root = doc_.document_element();
   if (std::strcmp(root.name(), "DATAPACKET") != 0) {
-    return Fail(fmt::format("Sie ist kein Datenpaket (Wurzelelement \"{}\" statt \"DATAPACKET\")",
+    return Fail(fmt::format("Das Wurzelelement heißt \"{}\" statt \"DATAPACKET\"; es ist kein Datenpaket",
                             root.name()),
                 root.offset_debug());
   }
