@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TFuzzHost host;
   lomira::TbbInterpreter interpreter;
   interpreter.SetHost(&host);
-  interpreter.Limits().maxInstructions = 2000;
+  interpreter.Limits().maxSteps = 5000;
   interpreter.Limits().maxTextLength = 4096;
   interpreter.Limits().maxVariables = 1000;
   lomira::TScriptCode code;

@@ -53,6 +53,7 @@ TResult<void> TbbInterpreter::PrepareScript(const std::vector<std::string>& sour
   globals_->SetMaxEntries(limits_.maxVariables);
   own_.Clear();
   parser_.ClearLabels();
+  steps_ = 0;
   return parser_.Compile(source, code, errors);
 }
 
@@ -62,12 +63,9 @@ TResult<void> TbbInterpreter::DoScript(std::string_view component, const TScript
   globals_->SetMaxEntries(limits_.maxVariables);
   try {
     std::size_t ip = 0;
-    std::int64_t executed = 0;
+    steps_ = 0;
     while (ip < code.size()) {
-      if (++executed > limits_.maxInstructions)
-        throw TScriptAbbruch(fmt::format(
-            "Script von \"{}\" nach {} Anweisungen abgebrochen (Endlosschleife?)", component,
-            limits_.maxInstructions));
+      CountStep();
       const std::string& in = code[ip];
       if (in.empty()) {
         ++ip;
@@ -272,6 +270,13 @@ std::string TbbInterpreter::ArrayName(const TbbValue& name, const TbbValue& inde
   return fmt::format("{}[{}]", ScriptToText(name, locale_), static_cast<long long>(r));
 }
 
+void TbbInterpreter::CountStep() {
+  if (++steps_ > limits_.maxSteps)
+    throw TScriptAbbruch(
+        fmt::format("Script von \"{}\" nach {} Rechenschritten abgebrochen (Endlosschleife?)",
+                    current_, limits_.maxSteps));
+}
+
 TbbValue TbbInterpreter::Evaluate(std::string_view s) {
   sp_ = 0;
   std::size_t i = 0;
@@ -279,6 +284,10 @@ TbbValue TbbInterpreter::Evaluate(std::string_view s) {
     const char c = s[i];
     if (c == ' ') {
       ++i;
+      continue;
+    }
+    CountStep();
+    if (false) {
     } else if (c == '\'') {
       std::string text;
       std::size_t j = i + 1;

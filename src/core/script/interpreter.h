@@ -37,8 +37,8 @@ class TbbInterpreter {
                               std::vector<std::string>& errors);
 
   // Runs a compiled program for the named component (SELF). Fails on a run-time error or when
-  // the program executes more than limits().maxInstructions instructions; the stores keep
-  // what was assigned before.
+  // the program takes more than Limits().maxSteps steps (one per instruction and one per
+  // operand or operator evaluated); the stores keep what was assigned before.
   TResult<void> DoScript(std::string_view component, const TScriptCode& code);
 
   // Reads a name (ZEIT, DT, NOW, PI, G2, SELF, BILANZSTART, BILANZENDE, "_" globals, own store).
@@ -66,6 +66,7 @@ class TbbInterpreter {
 
  private:
   void Push(TbbValue v);
+  void CountStep();
   void Apply(scriptops::TOp op);
   void ApplyFunction(scriptops::TOp op, TbbValue& v);
   bool IsZero(const TbbValue& v) const;
@@ -84,6 +85,7 @@ class TbbInterpreter {
   TScriptLocale locale_;
   std::array<TbbValue, 8> stack_;
   int sp_ = 0;
+  std::int64_t steps_ = 0;  // instructions and operands/operators of the current DoScript
 };
 
 }  // namespace lomira

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
+#include <unordered_map>
 
 #include "base/codec.h"
 #include "base/numbers.h"
@@ -24,10 +25,6 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool IsIdentStart(char c) { return IsLetter(c) || c == '_' || c == '.'; }
 bool IsIdentChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_' || c == '.'; }
 bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-
-bool StartsNoCase(std::string_view word, std::string_view prefix) {
-  return word.size() >= prefix.size() && EqualsNoCase(word.substr(0, prefix.size()), prefix);
-}
 
 std::string OpCode(TOp op) {
   return {scriptops::kOpMark,
@@ -326,11 +323,16 @@ std::size_t TbbParser::Skip(std::size_t p) const {
   return p;
 }
 
-std::string_view TbbParser::Word(std::size_t p) const {
+bool TbbParser::WordStarts(std::size_t p, std::string_view prefix) const {
+  // compares only the first characters: words may be long runs without blanks
   const std::string& t = prep_.text;
-  std::size_t q = p;
-  while (q < t.size() && !IsBlank(t[q])) ++q;
-  return std::string_view(t).substr(std::min(p, t.size()), q - std::min(p, t.size()));
+  return p <= t.size() && t.size() - p >= prefix.size() &&
+         EqualsNoCase(std::string_view(t).substr(p, prefix.size()), prefix);
+}
+
+bool TbbParser::WordIs(std::size_t p, std::string_view word) const {
+  const std::string& t = prep_.text;
+  return WordStarts(p, word) && (p + word.size() == t.size() || IsBlank(t[p + word.size()]));
 }
 
 bool TbbParser::Error(std::size_t p, std::string_view message) {
@@ -364,16 +366,15 @@ bool TbbParser::Statement(int depth) {
     pos_ = p;
     return true;
   }
-  const std::string_view w = Word(p);
-  if (EqualsNoCase(w, "BEGIN")) {
+  if (WordIs(p, "BEGIN")) {
     pos_ = p + 5;
     return Block(depth + 1);
   }
-  if (EqualsNoCase(w, "IF")) return IfStatement(p, depth);
-  if (EqualsNoCase(w, "REPEAT")) return RepeatStatement(p, depth);
-  if (EqualsNoCase(w, "WHILE")) return WhileStatement(p, depth);
-  if (EqualsNoCase(w, "GOTO")) return GotoStatement(p);
-  if (StartsNoCase(w, "END") || t[p] == ';') {
+  if (WordIs(p, "IF")) return IfStatement(p, depth);
+  if (WordIs(p, "REPEAT")) return RepeatStatement(p, depth);
+  if (WordIs(p, "WHILE")) return WhileStatement(p, depth);
+  if (WordIs(p, "GOTO")) return GotoStatement(p);
+  if (WordStarts(p, "END") || t[p] == ';') {
     pos_ = p;  // empty statement; the word stays for the enclosing block
     return true;
   }
@@ -410,7 +411,7 @@ bool TbbParser::Block(int depth) {
       pos_ = r + 1;
       continue;
     }
-    if (StartsNoCase(Word(r), "END")) {
+    if (WordStarts(r, "END")) {
       pos_ = r + 3;
       return true;
     }
@@ -425,12 +426,12 @@ bool TbbParser::IfStatement(std::size_t p, int depth) {
   if (!Expression(depth + 1)) return false;
   std::string cond = t.substr(start, pos_ - start);
   std::size_t r = Skip(pos_);
-  if (!EqualsNoCase(Word(r), "THEN")) return Error(r, "erwartet: \"then\"");
+  if (!WordIs(r, "THEN")) return Error(r, "erwartet: \"then\"");
   pos_ = r + 4;
   const std::size_t jump = Emit(TInstrKind::CondJump, std::move(cond));
   if (!Statement(depth + 1)) return false;
   r = Skip(pos_);
-  if (EqualsNoCase(Word(r), "ELSE")) {
+  if (WordIs(r, "ELSE")) {
     pos_ = r + 4;
     const std::size_t skipElse = Emit(TInstrKind::Jump);
     instrs_[jump].target = instrs_.size();
@@ -449,7 +450,7 @@ bool TbbParser::WhileStatement(std::size_t p, int depth) {
   if (!Expression(depth + 1)) return false;
   std::string cond = t.substr(start, pos_ - start);
   const std::size_t r = Skip(pos_);
-  if (!EqualsNoCase(Word(r), "DO")) return Error(r, "erwartet: \"do\"");
+  if (!WordIs(r, "DO")) return Error(r, "erwartet: \"do\"");
   pos_ = r + 2;
   const std::size_t test = Emit(TInstrKind::CondJump, std::move(cond));
   if (!Statement(depth + 1)) return false;
@@ -466,7 +467,7 @@ bool TbbParser::RepeatStatement(std::size_t p, int depth) {
   if (!Statement(depth + 1)) return false;
   std::size_t r = Skip(pos_);
   if (r < t.size() && t[r] == ';') r = Skip(r + 1);
-  if (!EqualsNoCase(Word(r), "UNTIL"))
+  if (!WordIs(r, "UNTIL"))
     return Error(r,
                  "\"until\" erwartet; mehrere Anweisungen müssen in \"begin .. end\" Block stehen");
   pos_ = r + 5;
@@ -506,14 +507,13 @@ bool TbbParser::AssignOrCall(std::size_t p, std::size_t q, int depth) {
     indexed = true;
   }
   const std::size_t r = Skip(pos_);
-  const std::string_view w = Word(r);
-  if (r >= t.size() || w == ";") {
+  if (r >= t.size() || (t[r] == ';' && (r + 1 == t.size() || IsBlank(t[r + 1])))) {
     // a procedure call: name(0)
     pos_ = r;
     Emit(TInstrKind::Eval, name + "(0)");
     return true;
   }
-  if (w.substr(0, 2) != ":=") return Error(r, "erwartet: \";\" oder \":=\"");
+  if (t.compare(r, 2, ":=") != 0) return Error(r, "erwartet: \";\" oder \":=\"");
   pos_ = r + 2;
   const std::size_t start = Skip(pos_);
   if (!Expression(depth + 1)) return false;
@@ -552,7 +552,7 @@ bool TbbParser::SimpleExpression(int depth) {
     if (r >= t.size()) return true;
     if (t[r] == '+' || t[r] == '-') {
       pos_ = r + 1;
-    } else if (StartsNoCase(Word(r), "OR")) {
+    } else if (WordStarts(r, "OR")) {
       pos_ = r + 2;
     } else {
       return true;
@@ -569,7 +569,7 @@ bool TbbParser::Term(int depth) {
     if (r >= t.size()) return true;
     if (t[r] == '*' || t[r] == '/' || t[r] == '^') {
       pos_ = r + 1;
-    } else if (StartsNoCase(Word(r), "AND") || StartsNoCase(Word(r), "MOD")) {
+    } else if (WordStarts(r, "AND") || WordStarts(r, "MOD")) {
       pos_ = r + 3;
     } else {
       return true;
@@ -602,7 +602,7 @@ bool TbbParser::Factor(int depth) {
     pos_ = r + 1;
     return Expression(depth + 1);
   }
-  if (EqualsNoCase(Word(r), "NOT")) {
+  if (WordIs(r, "NOT")) {
     pos_ = r + 3;
     return Expression(depth + 1);
   }
@@ -694,17 +694,18 @@ TResult<void> TbbParser::Compile(const std::vector<std::string>& source, TScript
 
   Statement(0);
   if (errors.empty()) {
+    // labels are digits and ":", so plain text comparison is the case-insensitive one;
+    // the first definition of a label counts
+    std::unordered_map<std::string, std::size_t> labelIndex;
+    for (const TScriptLabel& l : labels_) labelIndex.emplace(l.text, l.index);
     for (TInstr& in : instrs_) {
       if (in.kind != TInstrKind::Jump || in.name.empty()) continue;
-      const std::string label = in.name + ":";
-      const auto it = std::find_if(labels_.begin(), labels_.end(), [&](const TScriptLabel& l) {
-        return EqualsNoCase(l.text, label);
-      });
-      if (it == labels_.end()) {
+      const auto it = labelIndex.find(in.name + ":");
+      if (it == labelIndex.end()) {
         Error(in.srcPos, fmt::format("Goto: label {} nicht gefunden", in.name));
-      } else {
-        in.target = it->index;
+        break;
       }
+      in.target = it->second;
     }
   }
   if (errors.empty() && instrs_.size() > 65535) {
@@ -826,6 +827,7 @@ std::string TbbParser::Translate(std::string text, int depth) {
   std::string out;
   bool unary = true;
   int expansions = 0;
+  std::size_t copied = 0;
   auto emit = [&](TOp op) { out += OpCode(op); };
   auto pushOp = [&](TOp op) {
     const int level = scriptops::Level(op);
@@ -974,7 +976,10 @@ std::string TbbParser::Translate(std::string text, int depth) {
     }
     if (call && identifier) {
       // evaluated now: the call is replaced by its parenthesised result
-      if (++expansions > 10'000) throw TScriptAbbruch("Ausdruck zu lang");
+      // bound the work of repeated replacements, not only their number
+      copied += text.size();
+      if (++expansions > 10'000 || copied > 64 * limits.maxSourceLength)
+        throw TScriptAbbruch("Ausdruck zu lang");
       std::vector<std::string> args;
       const std::size_t end = SplitArguments(text, after, args);
       const std::string result = CompileTimeCall(upper, args, depth);

@@ -78,7 +78,8 @@ class TbbParser {
   bool TooDeep(int depth);
 
   std::size_t Skip(std::size_t p) const;
-  std::string_view Word(std::size_t p) const;
+  bool WordStarts(std::size_t p, std::string_view prefix) const;
+  bool WordIs(std::size_t p, std::string_view word) const;
   std::size_t Emit(TInstrKind kind, std::string expr = {}, std::string name = {});
 
   // translation helpers

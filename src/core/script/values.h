@@ -20,7 +20,7 @@ struct TScriptLocale {
 
 // Bounds that keep a script from hanging or exhausting memory.
 struct TScriptLimits {
-  std::int64_t maxInstructions = 1'000'000;  // executed instructions per DoScript
+  std::int64_t maxSteps = 2'000'000;  // per DoScript: instructions + operands and operators
   std::size_t maxTextLength = 65'536;        // bytes of one text value
   std::size_t maxVariables = 100'000;        // entries per variable store
   std::size_t maxSourceLength = 1'000'000;   // characters of a script text

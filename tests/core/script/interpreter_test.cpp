@@ -157,13 +157,13 @@ TEST(TbbInterpreter, EndlessLoopIsStoppedByTheBudget) {
                              "repeat x := x + 1 until 0"}) {
     SCOPED_TRACE(script);
     TScriptRun run;
-    run.interpreter.Limits().maxInstructions = 10'000;
+    run.interpreter.Limits().maxSteps = 10'000;
     const auto r = run.Run({script}, "Becken Nord");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message,
-              "Script von \"Becken Nord\" nach 10000 Anweisungen abgebrochen (Endlosschleife?)");
+              "Script von \"Becken Nord\" nach 10000 Rechenschritten abgebrochen (Endlosschleife?)");
     EXPECT_EQ(r.error().component, "Becken Nord");
-    EXPECT_GT(run.Number("X"), 3000);
+    EXPECT_GT(run.Number("X"), 1000);
   }
 }
 

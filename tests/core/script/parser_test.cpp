@@ -228,3 +228,23 @@ TEST(TbbParserTranslation, FailingCompileTimeFunctionFailsTheCompilation) {
 
 }  // namespace
 }  // namespace lomira
+
+namespace lomira {
+namespace {
+
+// Long texts without blanks and many labels must compile in linear time.
+TEST(TbbParser, LargeScriptsCompileAndRunInTime) {
+  testing::TScriptRun run;
+  std::string chain = "x:=0";
+  for (int i = 0; i < 100'000; ++i) chain += "+1";
+  std::vector<std::string> labels = {"begin"};
+  for (int i = 0; i < 20'000; ++i) labels.push_back(std::to_string(i) + ": goto " + std::to_string(i + 1) + ";");
+  labels.push_back("20000: y := 1 end");
+  ASSERT_TRUE(run.Run({chain}));
+  EXPECT_EQ(run.Text("X"), "100000");
+  ASSERT_TRUE(run.Run(labels));
+  EXPECT_EQ(run.Text("Y"), "1");
+}
+
+}  // namespace
+}  // namespace lomira
