@@ -1,7 +1,9 @@
 // libFuzzer harness: compile and run arbitrary script text on a small fake model.
 // Build by hand, for example:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc/core \
-//     fuzz/script_fuzz.cpp src/core/script/*.cpp src/core/base/*.cpp -lfmt -o build/script_fuzz
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+//     -Isrc/core \
+//     fuzz/script_fuzz.cpp src/core/script/*.cpp src/core/base/*.cpp -lfmt -o build/fuzz/script_fuzz
+//   build/fuzz/script_fuzz -max_total_time=180 -max_len=20000 -timeout=5 build/fuzz/corpus
 #include <cstddef>
 #include <cstdint>
 #include <string>
