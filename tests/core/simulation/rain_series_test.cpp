@@ -3,13 +3,27 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/datetime.h"
 #include "base/formats.h"
+
+// Counts every allocation of this test program, to show the per-step path makes none.
+std::atomic<long> gAllocations{0};
+
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace lomira {
 namespace {
@@ -192,6 +206,40 @@ TEST(TRainSeries, LayoutMHour24OnNewYearsEveIsMidnightOfTheNextYear) {
   ExpectRain(ServeSteps(series, run, run.BalanceEnd),
              {{"31.12.2000 23:00:00", 0.12}, {"01.01.2001 00:10:00", 2.5}});
   EXPECT_EQ(Stamp(series.LineTime()), "01.01.2001 01:00:00");
+  EXPECT_TRUE(series.AtEnd());
+}
+
+TEST(TRainSeries, LinesOffTheHourServeFromTheirOwnStart) {
+  // A layout-M line starting at 10:30 gives its first value at 10:30 and its last at 11:25,
+  // whatever the position of these steps within the run's hour.
+  const std::string file =
+      "00002 0 0   0       Halbe Stunde\n" + std::string(20, ' ') +
+      "    5   -20101200000000002012000000000    0\n"
+      "0000201012000103000   100    0    0    0    0    0    0    0    0    0    0  200\n"
+      "0000201012000120000     0    0    0    0    0    0    0    0    0    0    0    0\n";
+  ScratchDir dir;
+  TRainSeries series;
+  ASSERT_TRUE(series.OpenSeries(dir.Write("half.REG", file)).has_value());
+  const TRainRun run = RunFor(At(2000, 1, 1), At(2000, 1, 2));
+  ExpectRain(ServeSteps(series, run, run.BalanceEnd),
+             {{"01.01.2000 10:30:00", 1.0}, {"01.01.2000 11:25:00", 2.0}});
+}
+
+TEST(TRainSeries, ServingAllocatesNothing) {
+  TRainSeries series;
+  ASSERT_TRUE(series.OpenSeries(Fixture("layout_l_5min.REG")).has_value());
+  TRainRun run = RunFor(At(2000, 1, 1), At(2000, 1, 4), 150);
+  ASSERT_TRUE(series.Position(run).has_value());
+  double total = 0;
+  const long before = gAllocations;
+  for (int64_t s = DateTimeToSeconds(run.ClockStart); s < DateTimeToSeconds(run.BalanceEnd);
+       s += run.StepSeconds) {
+    run.Clock = SecondsToDateTime(s);
+    const auto served = series.ServeRain(run);
+    if (served && served->Rain) total += served->Value;
+  }
+  EXPECT_EQ(gAllocations - before, 0);
+  EXPECT_NEAR(total, 1.85, 1e-12);
   EXPECT_TRUE(series.AtEnd());
 }
 
