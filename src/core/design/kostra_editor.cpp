@@ -46,6 +46,7 @@ std::string TrimmedAndCut(std::string_view text, std::size_t maxChars) {
   std::size_t pos = 0;
   for (std::size_t n = 0; pos < text.size() && n < maxChars; ++n)
     AppendUtf8(out, DecodeUtf8(text, pos));
+  while (!out.empty() && isBlank(out.back())) out.pop_back();
   return out;
 }
 

@@ -22,6 +22,7 @@ std::string StoredName(std::string_view name) {
   std::size_t pos = 0;
   for (std::size_t n = 0; pos < name.size() && n < kGanglinienNameLength; ++n)
     AppendUtf8(out, DecodeUtf8(name, pos));
+  while (!out.empty() && isBlank(out.back())) out.pop_back();
   return out;
 }
 
