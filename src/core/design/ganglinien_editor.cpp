@@ -86,7 +86,8 @@ std::vector<TGanglinienTabellenZeile> TGanglinienEditor::Tabelle() const {
   }
   lines.push_back({});
   const double sum = Sum();
-  lines.push_back({"Summe", FormatFloat("0.0", sum), FormatFloat("0.000", count * SafeReciprocal(sum))});
+  lines.push_back(
+      {"Summe", FormatFloat("0.0", sum), FormatFloat("0.000", count * SafeReciprocal(sum))});
   return lines;
 }
 

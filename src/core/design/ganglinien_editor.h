@@ -35,7 +35,7 @@ class TGanglinienEditor {
   TGanglinienArt Art() const { return art_; }
   // Page caption: "Schmutzwasser-Tagesgang" or "Fremdwasser-Jahresgang".
   const char* Seite() const;
-  int Count() const { return static_cast<int>(factors_.size()); }  // 24 or 12
+  int Count() const { return static_cast<int>(factors_.size()); }               // 24 or 12
   int FirstLabel() const { return art_ == TGanglinienArt::Tagesgang ? 0 : 1; }  // hour 0, month 1
   int MaxPosition() const { return art_ == TGanglinienArt::Tagesgang ? 30 : 100; }
 

@@ -11,15 +11,14 @@
 namespace lomira {
 
 const std::array<const char*, 1 + kKostraWerte> kKostraSpalten = {
-    "Name",   "n",      "5 min", "10 min", "15 min", "20 min", "30 min",
-    "45 min", "60 min", "90 min", "2 h",   "3 h",    "4 h",    "6 h",
-    "9 h",    "12 h",   "18 h",  "24 h",   "48 h",   "72 h"};
+    "Name", "n",   "5 min", "10 min", "15 min", "20 min", "30 min", "45 min", "60 min", "90 min",
+    "2 h",  "3 h", "4 h",   "6 h",    "9 h",    "12 h",   "18 h",   "24 h",   "48 h",   "72 h"};
 
 // "6 h " carries its trailing blank in the panel.
 const std::array<const char*, 1 + kKostraWerte> kKostraFelder = {
-    "Name",   "Häufigkeit n", "5 min", "10 min", "15 min", "20 min", "30 min",
-    "45 min", "60 min",       "90 min", "2 h",   "3 h",    "4 h",    "6 h ",
-    "9 h",    "12 h",         "18 h",  "24 h",   "48 h",   "72 h"};
+    "Name",   "Häufigkeit n", "5 min",  "10 min", "15 min", "20 min", "30 min",
+    "45 min", "60 min",       "90 min", "2 h",    "3 h",    "4 h",    "6 h ",
+    "9 h",    "12 h",         "18 h",   "24 h",   "48 h",   "72 h"};
 
 namespace {
 
@@ -73,14 +72,16 @@ TKostraEditor::TKostraEditor(TKostraList& table, std::string givenName)
     TKostraZeile line;
     line.Name = row.Name;
     line.Werte[0] = FormatFloat("0.00", row.n);
-    for (std::size_t k = 0; k < row.R.size(); ++k) line.Werte[k + 1] = FormatFloat("0.00", row.R[k]);
+    for (std::size_t k = 0; k < row.R.size(); ++k)
+      line.Werte[k + 1] = FormatFloat("0.00", row.R[k]);
     zeilen_.push_back(std::move(line));
   }
   selected_ = table_.IndexOf(givenName_);
 }
 
 void TKostraEditor::RequireBrowsing(const char* operation) const {
-  if (editing_) throw std::logic_error(std::string("TKostraEditor: ") + operation + " while editing");
+  if (editing_)
+    throw std::logic_error(std::string("TKostraEditor: ") + operation + " while editing");
 }
 
 void TKostraEditor::Select(int i) {

@@ -55,13 +55,14 @@ const std::array<const char*, 4> kBodentypen = {
 namespace {
 
 tl::unexpected<TFehler> Eingabefehler(TRegioFeld feld) {
-  return Fehler(std::string("Eingabefehler: ") + kRegioEingaben[static_cast<std::size_t>(feld)].Label);
+  return Fehler(std::string("Eingabefehler: ") +
+                kRegioEingaben[static_cast<std::size_t>(feld)].Label);
 }
 
 }  // namespace
 
 TResult<TRegioWerte> BerechneHq1pnat(double AEo, double L, double dH, double CN,
-                                    const TSpenden& rain) {
+                                     const TSpenden& rain) {
   TRegioWerte w;
   w.AEo = AEo;
   w.L = L;

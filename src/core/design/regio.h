@@ -15,15 +15,15 @@ namespace lomira {
 enum class TRegioFeld { AEo, L, dH, CN };
 
 struct TRegioEingabeInfo {
-  const char* Label;   // "Einzugsgebietsgröße"
-  const char* Symbol;  // "AEo"
-  const char* Einheit; // "km2"
+  const char* Label;    // "Einzugsgebietsgröße"
+  const char* Symbol;   // "AEo"
+  const char* Einheit;  // "km2"
 };
 extern const std::array<TRegioEingabeInfo, 4> kRegioEingaben;
-extern const char* const kRegioHinweis;        // "alle Angaben sind bezogen auf …"
-extern const char* const kRegioErgebnisLabel;  // "Hq1,pnat"
+extern const char* const kRegioHinweis;          // "alle Angaben sind bezogen auf …"
+extern const char* const kRegioErgebnisLabel;    // "Hq1,pnat"
 extern const char* const kRegioErgebnisEinheit;  // "l/(s*km2)"
-extern const char* const kRegioFehlerText;     // "Error", shown in the result field
+extern const char* const kRegioFehlerText;       // "Error", shown in the result field
 
 // Reference table of curve numbers for soil moisture class II.
 struct TCNZeile {
@@ -57,7 +57,7 @@ struct TRegioWerte {
 // a CN above 100 (negative retention) and any result that is no finite number give
 // "Eingabefehler: CN-Wert".
 TResult<TRegioWerte> BerechneHq1pnat(double AEo, double L, double dH, double CN,
-                                    const TSpenden& rain);
+                                     const TSpenden& rain);
 
 // The calculator as its window uses it: four input texts, "Rechnen", the result text.
 class TRegioRechner {

@@ -70,7 +70,7 @@ TEST(TKostraEditor, ChangedLineRenamesTheRowOnOk) {
   EXPECT_EQ(editor.Selected(), 4);
   const TKostraZeile& line = editor.Zeilen()[4];
   EXPECT_EQ(line.Name, "KOSTRA Musterstadt");  // trimmed
-  EXPECT_EQ(line.Werte[0], "0.5");              // as typed
+  EXPECT_EQ(line.Werte[0], "0.5");             // as typed
   EXPECT_EQ(line.Werte[2], "240,456");
 
   const auto chosen = editor.Ok();
@@ -97,11 +97,14 @@ TEST(TKostraEditor, UebernehmenRefusesAndKeepsThePanelOpen) {
       {1, "", "Im Feld \"Häufigkeit n\" steht keine gültige Zahl."},
       {7, "viel", "Im Feld \"45 min\" steht keine gültige Zahl."},
       {13, "1,2,3", "Im Feld \"6 h \" steht keine gültige Zahl."},
-      {1, "1,5", "Der Wert 1,5 ist für das Feld \"T\" nicht zulässig. Erlaubt ist der Bereich 0 bis 1."},
+      {1, "1,5",
+       "Der Wert 1,5 ist für das Feld \"T\" nicht zulässig. Erlaubt ist der Bereich 0 bis 1."},
       {2, "1000,5",
-       "Der Wert 1000,5 ist für das Feld \"R5\" nicht zulässig. Erlaubt ist der Bereich 0 bis 1000."},
+       "Der Wert 1000,5 ist für das Feld \"R5\" nicht zulässig. Erlaubt ist der Bereich 0 bis "
+       "1000."},
       {19, "-0,1",
-       "Der Wert -0,1 ist für das Feld \"R4320\" nicht zulässig. Erlaubt ist der Bereich 0 bis 1000."},
+       "Der Wert -0,1 ist für das Feld \"R4320\" nicht zulässig. Erlaubt ist der Bereich 0 bis "
+       "1000."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -146,7 +149,7 @@ TEST(TKostraEditor, RangeHintsAndStateRules) {
 
   TKostraList table = TKostraList::BuiltIn();
   TKostraEditor editor(table, "nicht vorhanden");
-  EXPECT_FALSE(editor.Aendern());  // no line selected
+  EXPECT_FALSE(editor.Aendern());              // no line selected
   EXPECT_EQ(*editor.Ok(), "nicht vorhanden");  // nothing selected: the given name
   editor.Select(2);
   ASSERT_TRUE(editor.Aendern());
