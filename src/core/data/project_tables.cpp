@@ -1,0 +1,794 @@
+#include "data/project_tables.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "base/codec.h"
+#include "base/numbers.h"
+#include "data/atomic_file.h"
+
+namespace lomira {
+
+namespace {
+
+// Compact field definitions: Flt("R15").Def("100").Range(0, 300).Label("r15,1").
+class F {
+ public:
+  F(std::string name, TFieldType type, int width = 0) {
+    def_.name = std::move(name);
+    def_.type = type;
+    def_.width = width;
+  }
+  F& Def(std::string expression) {
+    def_.defaultExpression = std::move(expression);
+    return *this;
+  }
+  F& Range(double lo, double hi) {
+    def_.hasRange = true;
+    def_.minValue = lo;
+    def_.maxValue = hi;
+    return *this;
+  }
+  F& Label(std::string label) {
+    def_.displayLabel = std::move(label);
+    return *this;
+  }
+  F& Display(std::string format) {
+    def_.displayFormat = std::move(format);
+    return *this;
+  }
+  F& EditFmt(std::string format) {
+    def_.editFormat = std::move(format);
+    return *this;
+  }
+  F& Obj(std::string objectName) {
+    def_.objectName = std::move(objectName);
+    return *this;
+  }
+  operator TFieldDef() const { return def_; }  // NOLINT: builder converts implicitly
+
+ private:
+  TFieldDef def_;
+};
+
+F Int(std::string name) { return F(std::move(name), TFieldType::Integer); }
+F Flt(std::string name) { return F(std::move(name), TFieldType::Float); }
+F Str(std::string name, int width) { return F(std::move(name), TFieldType::String, width); }
+F Bool(std::string name) { return F(std::move(name), TFieldType::Boolean); }
+F Date(std::string name) { return F(std::move(name), TFieldType::Date); }
+F Memo(std::string name) { return F(std::move(name), TFieldType::Memo); }
+
+TFieldList HydFields() {
+  return {
+      Int("ID"),
+      Str("VON", 32).Label("NAME"),
+      Str("BIS", 32).Label("FolgeElement"),
+      Str("TYP", 3).Label("Typ"),
+      Flt("RW").Def("0").Range(0, 9999999).Label("RechtsWert").EditFmt("######0"),
+      Flt("HW").Def("0").Range(0, 9999999).Label("HochWert").EditFmt("######0"),
+      Flt("GELAENDE").Def("0").Range(0, 3000).Label("GeländeHöhe").Display("###0.00"),
+      Str("MEMO", 512).Label("Memo"),
+      Str("STRASSE", 32).Label("Strasse"),
+      Memo("Script"),
+      Bool("ScriptAktiv").Def("FALSE"),
+  };
+}
+
+TFieldList NetFields() {
+  return {
+      Int("ID"),
+      Str("NUMMER", 20).Def("'1'").Label("ProjektNummer"),
+      Str("PROJEKTNAME", 40).Def("'Projekt 1'").Label("PRrojektName"),
+      Str("AUFTRAGGEBER", 40).Def("'Stadt A'").Label("Auftraggeber"),
+      Str("VARIANTE", 40).Def("'Variante 1'").Label("Variante"),
+      Date("DATUM").Label("Datum"),
+      Flt("R15").Def("100").Range(0, 300).Label("r15,1"),
+      Int("HNA").Def("800").Range(0, 2000).Label("JahresNiederschlagsHöhe"),
+      Flt("PSIA").Def("0,7").Range(0, 1).Label("JahresAbflussbeiwert"),
+      Str("ZEBEV", 1).Def("'0'").Label("ZeitbeiwertVerfahren anwenden?"),
+      Bool("NAM").Def("FALSE"),
+      Flt("cS").Def("0,7").Range(0, 1),
+      Flt("cI").Def("0,05").Range(0, 1),
+      Flt("cM").Def("2,47").Range(0, 10),
+      Str("Regenreihe", 32).Def("'Reinhold (n=1,0)'"),
+      Flt("CrBSB").Def("20").Range(0, 1000).Obj("CDSNetCRBSB"),
+      Flt("CRNH4").Def("5").Range(0, 30),
+      Flt("CRPH").Def("7,4").Range(0, 12),
+      Flt("CRALK").Def("2,8").Range(0, 5),
+      Flt("dnBSB").Def("10").Range(0, 1000),
+      Flt("dnNH4").Def("2").Range(0, 30),
+      Flt("crDO2").Def("10").Range(0, 100),
+      Flt("crT").Def("20").Range(0, 100),
+      Flt("mNN").Def("0").Range(0, 4000),
+  };
+}
+
+TFieldList KezFields() {
+  return {
+      Int("ID"),
+      Flt("AEK").Def("0").Range(0, 10000).Label("Aek"),
+      Int("B").Def("0").Range(0, 100).Label("Befestigungsgrad"),
+      Flt("NGM").Def("2").Range(1, 4).Label("MittlereGeländeneigungsGruppe"),
+      Flt("Q1").Def("0").Range(0, 1000000).Label("EinleitungsAbfluss"),
+      Flt("WS").Def("120").Range(0, 1000).Label("Wasserverbrauch"),
+      Flt("ED").Def("0").Range(0, 1000000).Label("EinwohnerDichte"),
+      Flt("X").Def("12").Range(0, 24).Label("TagesmittelX"),
+      Flt("QG").Def("0").Range(0, 1000).Label("GewerblicheAbflussSpende"),
+      Flt("AG").Def("8").Range(0, 24).Label("ArbeitsstundenProTag"),
+      Flt("BG").Def("220").Range(0, 365).Label("ArbeitsTageProJahr"),
+      Flt("QF").Def("0").Range(0, 1000).Label("FremdwasserSpende"),
+      Flt("PQRT24").Def("0").Range(0, 10000).Label("ProzentsatzQRT24"),
+      Flt("CHBSB").Def("500").Range(0, 3000).Label("CH.BSB"),
+      Flt("CHNH4").Def("90").Range(0, 3000).Label("CH.NH4"),
+      Flt("CHCSB").Def("1000").Range(0, 6000).Label("CH.CSB"),
+      Flt("CHALK").Def("3").Range(0, 5).Label("CH.Alkalinität"),
+      Flt("CHPH").Def("7,4").Range(0, 12).Label("CH.PH-Wert"),
+      Flt("CHAFS").Def("150").Range(0, 10000).Label("CH.AFS"),
+      Flt("CGBSB").Def("500").Range(0, 3000).Label("CG.BSB"),
+      Flt("CGNH4").Def("90").Range(0, 3000).Label("CG.NH4"),
+      Flt("CGPH").Def("7,4").Range(0, 12).Label("CG.PH-Wert"),
+      Flt("CGAFS").Def("150").Range(0, 10000).Label("CG.AFS"),
+      Flt("CGALK").Def("3").Range(0, 5).Label("CG.Alkalinität"),
+      Flt("CGCSB").Def("600").Range(0, 6000),
+      Flt("CRBSB").Def("20").Range(0, 1000),
+      Flt("CRNH4").Def("5").Range(0, 30),
+      Flt("CRAFS").Def("160").Range(0, 3000),
+      Flt("CRPH").Def("7,4").Range(0, 12),
+      Flt("CRCSB").Def("107").Range(0, 3000),
+      Flt("CRALK").Def("3").Range(0, 5),
+      Flt("PSI").Def("0").Range(0, 1),
+      Flt("TF").Def("0").Range(0, 1000),
+      Flt("PSIb").Def("0,9").Range(0, 1).Label("End-Abflussbeiwert PSIe"),
+      Flt("PSInb").Def("0").Range(0, 1),
+      Int("SWGL").Def("0"),
+      Int("FWGL").Def("0"),
+      Flt("K").Def("0").Range(0, 10000),
+      Int("N").Def("3").Range(1, 8),
+      Flt("PSIa").Def("0,3").Range(0, 1),
+      Flt("MV").Def("-1").Range(-1, 10),
+      Flt("BV").Def("0,3").Range(0, 2),
+      Flt("dNBSB").Def("10").Range(0, 1000),
+      Flt("dNNH4").Def("2").Range(0, 30),
+      Flt("dNAFS").Def("80").Range(0, 3000),
+      Flt("PSIm").Def("0").Range(0, 1),
+      Flt("O2Defizit").Def("10").Range(0, 100),
+      Flt("chT").Def("15").Range(0, 100),
+      Flt("cgT").Def("15").Range(0, 100),
+  };
+}
+
+TFieldList EbwFields() {
+  return {
+      Int("ID"),
+      Flt("QM").Def("0").Range(0, 100000000).Label("Drosselabfluss"),
+      Flt("V").Def("0").Range(0, 1000000).Label("Volumen"),
+      Bool("Nebenschluss").Def("FALSE"),
+      Flt("MaxQKUE").Def("999999").Range(0, 1000000),
+      Flt("Ased").Def("0").Range(0, 10000),
+      Flt("O2DefizitBUE").Def("10").Range(0, 100),
+      Flt("O2DefizitKUE").Def("10").Range(0, 100),
+      Flt("rkrit").Def("15"),
+      Flt("xDI").Def("0").Range(0, 1.1).Display("#0.0000"),
+  };
+}
+
+TFieldList OmaFields() {
+  return {
+      Int("ID"),
+      Flt("N").Def("0,5").Range(0, 100).Label("n"),
+      Str("ART", 60).Def("'Regenrückhaltebecken'").Label("BauwerksArt"),
+      Flt("BSB").Def("80").Range(0, 100).Label("AbbauLeistungBSB"),
+      Flt("NH4").Def("60").Range(0, 100).Label("AbbauLeistungNH4"),
+      Flt("AFS").Def("90").Range(0, 100).Label("AbbauLeistungAFS"),
+      Flt("CSB").Def("80").Range(0, 100).Label("AbbauLeistungCSB"),
+      Flt("PH").Def("0").Range(0, 12).Label("AblaufKonzentrationPH-Wert"),
+      Flt("ALK").Def("0").Range(0, 5).Label("AblaufKonzentrationAlkalinität"),
+      Flt("QD").Def("0").Range(0, 100000000).Label("DrosselAbfluss"),
+      Int("Volumen").Def("0").Range(0, 999999),
+      Flt("MaxQKUE").Def("999999"),
+      Bool("Nebenschluss").Def("FALSE"),
+      Flt("DO2").Def("60").Range(0, 100),
+      Flt("DO2BUE").Def("10").Range(0, 100),
+      Flt("DO2KUE").Def("30").Range(0, 100),
+  };
+}
+
+TFieldList EstFields() {
+  return {
+      Int("ID"),
+      Flt("KST").Def("25").Range(0, 200).Label("kst"),
+      Flt("BSO").Def("0").Range(0, 300).Label("SohlBreite"),
+      Flt("BWSP").Def("0").Range(0, 500).Label("WasserspiegelBreite"),
+      Flt("HB").Def("0").Range(0, 20).Label("BösschungsHöhe"),
+      Flt("HMNQ").Def("0").Range(0, 10).Label("FliesstiefeMNQ"),
+      Flt("VMNQ").Def("0").Range(0, 20).Label("FliessgeschwindigkeitMNQ"),
+      Flt("AE0").Def("0").Range(0, 10000).Label("Aeo"),
+      Flt("_MNQ").Def("0").Range(0, 10).Label("SpendeMNQ"),
+      Flt("_HQ1").Def("0").Range(0, 2000).Label("SpendeHQ1"),
+      Flt("LQUELL").Def("0").Range(0, 100000).Label("QuellAbstand"),
+      Bool("QUELLE").Def("FALSE").Label("Quelle"),
+      Bool("QUELLLAUF").Def("FALSE").Label("QuellLauf"),
+      Bool("TEMPORAER").Def("FALSE").Label("TemporärGewässer"),
+      Bool("ORGANISCH").Def("FALSE").Label("OrganischesGewässer"),
+      Bool("STAU").Def("FALSE").Label("StauReguliertAU"),
+      Flt("T").Def("20").Range(0, 30).Label("Temperatur"),
+      Str("GUETE", 6).Def("'?'").Label("GewässerGüte"),
+      Str("STRUKTUR", 1).Def("'?'").Label("StrukturGüte"),
+      Str("EUTROPH", 1).Def("'0'").Label("Eutroph"),
+      Flt("SOLO").Def("0").Range(0, 3000).Label("SohleOben"),
+      Flt("SOLU").Def("0").Range(0, 3000).Label("SohleUnten"),
+      Flt("LEN").Def("0").Range(0, 100000).Label("Länge"),
+      Flt("BSB").Def("5").Range(0, 30).Label("VorbelastungBSB"),
+      Flt("NH4").Def("0,3").Range(0, 30).Label("VorbelastungNH4"),
+      Flt("AFS").Def("15").Range(0, 20000).Label("VorbelastungAFS"),
+      Flt("CSB").Def("10").Range(0, 300).Label("VorbelastungCSB"),
+      Flt("PH").Def("7").Range(0, 9.5).Label("VorbelastungPH-Wert"),
+      Flt("ALK").Def("2").Range(0, 7).Label("VorbelastungAlkalinität"),
+      Int("SO").Def("300").Range(0, 10000),
+      Int("SU").Def("300").Range(0, 10000),
+      Int("LO").Def("0").Range(0, 20000),
+      Str("DIVERSITAETO", 1).Def("'0'").Label("DiversitätOben"),
+      Str("DIVERSITAETU", 1).Def("'0'").Label("DiversitätUnten"),
+      Str("STRUKTURENO", 1).Def("'0'").Label("StrukturenOben"),
+      Str("STRUKTURENU", 1).Def("'0'").Label("StrukturenUnten"),
+      Str("MAKROPHYTENO", 1).Def("'0'").Label("MakrophytenOben"),
+      Str("MAKROPHYTENU", 1).Def("'0'").Label("MakrophytenUnten"),
+      Str("AUFUNDABO", 1).Def("'0'").Label("AufUndAbwanderHindernisseOben"),
+      Str("AUFUNDABU", 1).Def("'0'").Label("AufUndAbwanderHindernisseUnten"),
+      Str("AUFWANDER", 1).Def("'0'").Label("AufwanderHindernisse"),
+      Int("SOEH").Def("0").Range(0, 10000),
+      Int("SUEH").Def("0").Range(0, 10000),
+      Int("SUEH2").Def("0").Range(0, 20000),
+      Str("ZUSAMMENFLUESSEO", 1).Def("'0'").Label("ZusammenflüsseOben"),
+      Str("ZUSAMMENFLUESSEU", 1).Def("'0'").Label("ZusammenflüsseUnten"),
+      Flt("N").Def("0,5").Label("n"),
+      Str("SUBSTRATO", 2).Def("'0'").Label("SubstratOben"),
+      Str("SUBSTRATU", 2).Def("'0'").Label("SubstratUnten"),
+      Str("WBP_ERHOBEN", 1).Def("'0'").Label("VerfahrenWiederbesiedlungsPotential"),
+      Str("LAGE", 1).Def("'0'").Label("Lage"),
+      Str("WBP1StrukturO", 1).Def("'?'").Label("WBP1.StrukturenOben"),
+      Str("WBP1StrukturU", 1).Def("'?'").Label("WBP1.StrukturenUnten"),
+      Bool("WBP1ZuflussO").Def("FALSE").Label("WBP1.ZuflussOben"),
+      Bool("WBP1ZuflussU").Def("FALSE").Label("WBP1.ZuflussUnten"),
+      Str("WBP1AufUndAb", 1).Def("'0'").Label("WBP1.AufUndAbwanderHindernisse"),
+      Str("WBP1Aufwander", 1).Def("'0'").Label("WBP1.AufwanderHindernisse"),
+      Flt("X").Def("0,1").Range(0, 1).Label("x"),
+      Bool("Abflussdrosselung").Def("FALSE"),
+      Flt("QD").Def("0").Range(0, 999999.99),
+      Int("Volumen").Def("0").Range(0, 999999),
+      Bool("Salmoniden").Def("FALSE"),
+  };
+}
+
+TFieldList KlgFields() {
+  return {
+      Int("ID"),
+      Flt("BSB").Def("5").Range(0, 3000).Label("AblaufKonzentrationBSB"),
+      Flt("NH4").Def("10").Range(0, 300).Label("AblaufKonzentrationNH4"),
+      Flt("AFS").Def("15").Range(0, 3000).Label("AblaufKonzentrationAFS"),
+      Flt("PH").Def("7,4").Range(0, 12).Label("AblaufKonzentrationPH"),
+      Flt("ALK").Def("2,8").Range(0, 5).Label("AblaufKonzentrationALK"),
+      Flt("CSB").Def("70").Range(0, 6000).Label("AblaufKonzentrationCSB"),
+      Flt("O2Defizit").Def("80").Range(0, 100),
+      Flt("T").Def("20").Range(0, 100),
+  };
+}
+
+TFieldList ConFields() {
+  return {Int("ID"), Flt("TF").Def("0").Range(0, 1000)};
+}
+
+TFieldList RegFields() {
+  return {Int("ID"), Str("FileName", 256)};
+}
+
+TFieldList AeoFields() {
+  return {Int("ID"), Flt("kB").Def("1").Range(0, 100), Flt("kD").Def("1").Range(0, 100)};
+}
+
+TFieldList HruFields() {
+  return {Int("ID"), Str("Bezeichnung", 32), Flt("AE"), Flt("CN").Range(0, 99)};
+}
+
+TFieldList AekFields() {
+  return {
+      Int("ID"),
+      Str("Bezeichnung", 32),
+      Flt("AE").Def("0").Range(0, 1000),
+      Flt("PSI").Def("1").Range(0, 1),
+      Int("B").Def("0").Range(0, 100),
+      Int("Kategorie").Def("2").Range(1, 3),
+  };
+}
+
+TFieldList KosFields() {
+  TFieldList fields = {Int("ID"), Str("Name", 32), Flt("T").Def("0").Range(0, 1)};
+  for (const char* d : {"5", "10", "15", "20", "30", "45", "60", "90", "120", "180", "240", "360",
+                        "540", "720", "1080", "1440", "2880", "4320"}) {
+    fields.push_back(Flt(std::string("R") + d).Def("0").Range(0, 1000));
+  }
+  return fields;
+}
+
+TFieldList ParFields() {
+  return {
+      Int("ID"),
+      Str("Stoff", 16),
+      Flt("CH").Display("0.00"),
+      Flt("CG").Display("0.00"),
+      Flt("CF").Display("0.00"),
+      Flt("CR").Display("0.00"),
+      Str("Dimension", 20),
+  };
+}
+
+TFieldList EtaFields() {
+  return {
+      Int("ID"),
+      Str("Stoff", 16).Obj("CDSETASTOFF"),
+      Flt("Wert").Display("0.00").Obj("CDSETAWERT"),
+      Str("Dimension", 16),
+  };
+}
+
+TFieldList VflFields() {
+  return {
+      Int("ID"),
+      Flt("KF").Def("0,00001").Range(1e-08, 0.01),
+      Flt("N").Def("0,1").Range(0.1, 1),
+      Flt("R").Def("100").Range(0, 600),
+      Int("D").Def("10").Range(5, 4320),
+  };
+}
+
+TFieldList VbeFields() {
+  return {
+      Int("ID"),
+      Str("Regen", 32).Def("'Reinhold (n=0,1)'"),
+      Flt("FZ").Def("1,2").Range(1.1, 1.2),
+      Flt("FA").Def("1").Range(0.2, 1),
+      Flt("LS").Def("0").Range(0, 100),
+      Flt("BS").Def("0").Range(0, 100),
+      Flt("M").Def("0").Range(0, 100),
+      Flt("Z").Def("1").Range(0, 10),
+      Flt("KFS").Def("0,0001").Range(1e-07, 0.01),
+      Flt("KFB").Def("0,0001").Range(1e-07, 0.01),
+      Bool("Vorreinigung").Def("FALSE"),
+  };
+}
+
+TFieldList VmuFields() {
+  return {
+      Int("ID"),
+      Str("Reihe", 32).Def("'Reinhold (n=0,1)'"),
+      Flt("FZ").Def("1,2").Range(1.1, 1.2),
+      Flt("KF").Def("0,01").Range(1e-07, 0.01),
+      Flt("L").Def("0").Range(0, 100),
+      Flt("B").Def("0").Range(0, 10),
+      Flt("Z").Def("0").Range(0, 0.3),
+      Flt("M").Def("0").Range(0, 10),
+  };
+}
+
+TFieldList VriFields() {
+  return {
+      Int("ID"),
+      Str("Regen", 32).Def("'Reinhold (n=0,1)'"),
+      Flt("FZ").Def("1,2").Range(1.1, 1.2),
+      Flt("KF").Def("0").Range(1e-07, 0.01),
+      Flt("LR").Def("0").Range(0, 100),
+      Flt("BR").Def("0").Range(0, 10),
+      Flt("HR").Def("0").Range(0, 3),
+      Flt("SR").Def("0,35").Range(0, 1),
+      Flt("DI").Def("0").Range(0, 0.5),
+      Flt("DA").Def("0").Range(0, 0.5),
+      Flt("AAUS").Def("0").Range(0, 1),
+      Int("A").Def("0").Range(0, 10),
+  };
+}
+
+TFieldList VscFields() {
+  return {
+      Int("ID"),
+      Str("Regen", 32),
+      Flt("FZ").Def("1,2").Range(1.1, 1.2),
+      Flt("KF").Def("0").Range(1e-07, 0.01),
+      Flt("KFF").Def("0").Range(1e-07, 0.01),
+      Flt("HR").Def("0").Range(0, 10),
+      Flt("DI").Range(0, 10),
+      Flt("DA").Def("0").Range(0, 10),
+      Flt("HF").Range(0, 10),
+      Flt("HS").Range(0, 10),
+  };
+}
+
+TFieldList StrassenFields() { return {Str("STRASSE", 32)}; }
+
+TFieldList AdresseFields() {
+  return {Str("STRASSE", 60), Str("PLZ", 7),      Str("ORT", 60),
+          Str("TELEFON", 20), Str("FAX", 20), Str("EMAIL", 60)};
+}
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+TFieldList ModFields() {
+  return {
+      Str("Name", 255),       Flt("OrgX"),          Flt("OrgY"),          Flt("Zoom"),
+      Flt("GridMinor"),       Flt("GridMajor"),     Int("GridColor"),     Bool("ShowParent"),
+      Bool("ShowKUE"),        Bool("ShowGEW"),      Int("FontCharSet"),   Int("FontColor"),
+      Int("FontSize"),        Str("FontName", 32),  Str("FontStyle", 4),  Int("SelPenColor"),
+      Int("SelPenMode"),      Int("SelPenWidth"),   Bool("AutoOeffnen"),  Bool("AmRaster"),
+      Bool("ShowBUE"),        Bool("ShowREG"),      Bool("ShowGrid"),
+  };
+}
+
+TFieldList ShpFields() {
+  return {
+      Str("Name", 32),      Str("Typ", 3),         Str("Parent", 32),     Str("KUE", 32),
+      Str("GEW", 32),       Flt("X1"),             Flt("Y1"),             Flt("X2"),
+      Flt("Y2"),            Int("FontCharSet"),    Int("FontColor"),      Int("FontSize"),
+      Str("FontName", 32),  Str("FontStyle", 4),   Int("PenColor"),       Int("PenMode"),
+      Int("PenWidth"),      Int("BrushColor"),     Int("BrushStyle"),     Bool("HGespiegelt"),
+      Bool("VGespiegelt"),  Bool("Solid"),         Bool("Selected"),      Bool("Visible"),
+      Int("Ausrichtung"),   Str("Val", 512),       Int("TextPos"),
+  };
+}
+
+TFieldList TWGanglinieFields() {
+  TFieldList fields = {Int("NR"), Str("NAME", 32)};
+  for (int h = 0; h <= 23; ++h) fields.push_back(Flt("H" + std::to_string(h)).Display("0.0"));
+  return fields;
+}
+
+TFieldList FWGanglinieFields() {
+  TFieldList fields = {Int("NR"), Str("NAME", 32)};
+  for (int m = 1; m <= 12; ++m) fields.push_back(Flt("H" + std::to_string(m)).Display("0.0"));
+  return fields;
+}
+
+TDataModule1::TDataModule1()
+    : CDSHyd("CDSHyd", HydFields()),
+      CDSNet("CDSNet", NetFields()),
+      CDSKEZ("CDSKEZ", KezFields()),
+      CDSEbw("CDSEbw", EbwFields()),
+      CDSKlg("CDSKlg", KlgFields()),
+      CDSOma("CDSOma", OmaFields()),
+      CDSEst("CDSEst", EstFields()),
+      CDSCON("CDSCON", ConFields()),
+      CDSREG("CDSREG", RegFields()),
+      CDSPAR("CDSPAR", ParFields()),
+      CDSETA("CDSETA", EtaFields()),
+      CDSAEK("CDSAEK", AekFields()),
+      CDSKOS("CDSKOS", KosFields()),
+      CDSAEO("CDSAEO", AeoFields()),
+      CDSHRU("CDSHRU", HruFields()),
+      CDSVFL("CDSVFL", VflFields()),
+      CDSVBE("CDSVBE", VbeFields()),
+      CDSVMU("CDSVMU", VmuFields()),
+      CDSVRI("CDSVRI", VriFields()),
+      CDSVSC("CDSVSC", VscFields()),
+      CDSTWGanglinie("CDSTWGanglinie", TWGanglinieFields()),
+      CDSFWGanglinie("CDSFWGanglinie", FWGanglinieFields()),
+      CDSMOD("CDSMOD", ModFields()),
+      CDSSHP("CDSSHP", ShpFields()),
+      CDSStrassen("CDSStrassen", StrassenFields()),
+      CDSAdresse("CDSAdresse", AdresseFields()) {
+  for (TTable* detail : {&CDSOma, &CDSEst, &CDSCON, &CDSNet, &CDSKlg, &CDSEbw, &CDSKEZ, &CDSREG,
+                         &CDSPAR, &CDSETA, &CDSAEK, &CDSKOS}) {
+    detail->SetMaster(&CDSHyd, "ID");
+  }
+  for (TTable* table :
+       {&CDSHyd, &CDSOma, &CDSEst, &CDSCON, &CDSKlg, &CDSEbw, &CDSKEZ, &CDSVBE}) {
+    table->OnNewRecord = [this](TTable& t) { NewRecord(t); };
+  }
+  CDSNet.OnNewRecord = [this](TTable& t) { CDSNETNewRecord(t); };
+
+  Registry = {{"HYD", &CDSHyd}, {"NET", &CDSNet}, {"KEZ", &CDSKEZ}, {"EBW", &CDSEbw},
+              {"KLG", &CDSKlg}, {"OMA", &CDSOma}, {"EST", &CDSEst}, {"CON", &CDSCON},
+              {"REG", &CDSREG}, {"AEO", &CDSAEO}, {"PAR", &CDSPAR}, {"ETA", &CDSETA}};
+  for (const TRegistryEntry& entry : Registry) {
+    for (int i = 0; i < entry.table->FieldCount(); ++i) {
+      DesignDefaults.push_back({entry.table->Field(i).defaultExpression, entry.table, i});
+    }
+  }
+}
+
+TTable* TDataModule1::RegistryTable(std::string_view code) {
+  const std::string upper = UpperAscii(code);
+  for (const TRegistryEntry& entry : Registry) {
+    if (entry.code == upper) return entry.table;
+  }
+  return nullptr;
+}
+
+TTable* TDataModule1::GetTable(std::string_view code) {
+  // Whole codes only: a part of a code ("E", "RU,") must not find a table.
+  const std::string upper = UpperAscii(code);
+  for (const char* net : {"KEZ", "KEM", "KES", "KER"}) {
+    if (upper == net) return &CDSKEZ;
+  }
+  for (const char* structure : {"RUE", "RU", "RUB", "RKB"}) {
+    if (upper == structure) return &CDSEbw;
+  }
+  return RegistryTable(upper);
+}
+
+const TDesignDefault* TDataModule1::FindDesignDefault(const TTable& table, int field) const {
+  for (const TDesignDefault& d : DesignDefaults) {
+    if (d.table == &table && d.field == field) return &d;
+  }
+  return nullptr;
+}
+
+TResult<void> TDataModule1::ApplyDefault(TTable& table, int field) {
+  const TFieldDef& def = table.Field(field);
+  std::string expression = def.defaultExpression;
+  if (expression.empty()) {
+    const TDesignDefault* design = FindDesignDefault(table, field);
+    if (design) expression = design->expression;
+  }
+  if (expression.empty()) return {};
+  switch (def.type) {
+    case TFieldType::Float:
+      return table.SetValue(field, ParseNumber(expression, ',').value_or(0.0));
+    case TFieldType::Integer: {
+      const auto parsed = ParseInteger(expression);
+      const bool fits = parsed && *parsed >= INT32_MIN && *parsed <= INT32_MAX;
+      return table.SetValue(field, static_cast<int32_t>(fits ? *parsed : 0));
+    }
+    case TFieldType::String:
+      // The expression is the text in single quotes; the quotes are dropped unseen.
+      return table.SetValue(field, expression.size() >= 2
+                                       ? expression.substr(1, expression.size() - 2)
+                                       : std::string());
+    case TFieldType::Boolean:
+      return table.SetValue(field, expression == "TRUE");
+    case TFieldType::Date:
+    case TFieldType::Memo:
+    case TFieldType::Nested:
+      return {};
+  }
+  return {};
+}
+
+TResult<void> TDataModule1::ApplyDefault(TTable& table, std::string_view field) {
+  const int index = table.FieldIndex(field);
+  if (index < 0) throw std::logic_error(fmt::format("{} has no field {}", table.Name(), field));
+  return ApplyDefault(table, index);
+}
+
+TResult<void> TDataModule1::ResetFieldsToDefault(TTable& table,
+                                                 std::initializer_list<std::string_view> fields) {
+  TResult<void> first;
+  for (std::string_view field : fields) {
+    TResult<void> r = ApplyDefault(table, field);
+    if (!r && first) first = std::move(r);
+  }
+  return first;
+}
+
+void TDataModule1::NewRecord(TTable& table) {
+  for (int i = 0; i < table.FieldCount(); ++i) (void)ApplyDefault(table, i);
+  if (&table == &CDSHyd) {
+    ++NextId;
+    table.SetUnchecked(0, static_cast<int32_t>(NextId));
+  } else {
+    table.SetUnchecked(0, CDSHyd.Value("ID"));
+  }
+  if (&table == &CDSOma) SetOmaRetentionValues();
+  if (&table == &CDSVBE) (void)table.SetString("Regen", "Reinhold (n=0,1)");
+  if (&table == &CDSNet) (void)table.SetString("Regenreihe", "Reinhold (n=1,0)");
+}
+
+void TDataModule1::CDSNETNewRecord(TTable& table) {
+  NewRecord(table);
+  (void)table.SetDate("DATUM", TDatum::Today());
+}
+
+bool TDataModule1::AppendElement(std::string_view name, std::string_view code) {
+  CDSHyd.Append();
+  if (!CDSHyd.SetString("VON", name) || !CDSHyd.SetString("TYP", code)) {
+    CDSHyd.Cancel();
+    return false;
+  }
+  CDSHyd.Post();
+  if (TTable* detail = GetTable(code)) {
+    detail->Append();
+    // Tables without link or handler (CDSAEO) would keep a row without key that no one finds.
+    if (detail->IsNull("ID")) detail->SetUnchecked(0, CDSHyd.Value("ID"));
+    detail->Post();
+  }
+  return true;
+}
+
+bool TDataModule1::LocateElement(std::string_view name) {
+  return CDSHyd.Locate("VON", TValue(std::string(name)));
+}
+
+bool TDataModule1::DeleteElement(std::string_view name) {
+  LocateElement(name);
+  if (!CDSHyd.HasCurrent() || CDSHyd.AsString("VON") != name) return false;
+  if (TTable* detail = GetTable(CDSHyd.AsString("TYP"))) {
+    const TValue id = CDSHyd.Value("ID");
+    // An unlinked table's cursor does not follow the master; find the component's row first.
+    if (detail->Master() == nullptr) detail->Locate("ID", id);
+    if (detail->HasCurrent() && ValuesMatch(detail->Value("ID"), id)) detail->Delete();
+  }
+  CDSHyd.Delete();
+  return true;
+}
+
+void TDataModule1::ClearAll() {
+  for (const TRegistryEntry& entry : Registry) {
+    entry.table->Clear();
+    entry.table->fileName.clear();
+  }
+  NextId = 0;
+}
+
+void TDataModule1::SetNextIdFromLoadedRecords() {
+  int largest = 0;
+  const int idField = CDSHyd.FieldIndex("ID");
+  for (const TRecord& row : CDSHyd.Rows()) {
+    if (const auto* id = std::get_if<int32_t>(&row.values[idField])) largest = std::max(largest, *id);
+  }
+  NextId = largest;
+}
+
+std::optional<std::string> TDataModule1::DeriveDomesticConcentrations() {
+  const double ws = CDSKEZ.AsFloat("WS");
+  if (ws >= 20) {
+    (void)CDSKEZ.SetFloat("CHBSB", 60.0 * 1000.0 / ws);
+    (void)CDSKEZ.SetFloat("CHNH4", 11.0 * 1000.0 / ws - 2.0);
+    (void)CDSKEZ.SetFloat("CHAFS", 150.0);
+    (void)CDSKEZ.SetFloat("CHCSB", 120.0 * 1000.0 / ws);
+    (void)CDSKEZ.SetFloat("CHPH", 7.4);
+    (void)CDSKEZ.SetFloat("CHALK", 3.0);
+    return std::nullopt;
+  }
+  (void)ResetFieldsToDefault(CDSKEZ, {"CHBSB", "CHNH4", "CHAFS", "CHCSB", "CHPH", "CHALK", "chT"});
+  return std::string("Der spezifische Wasserverbrauch ws muss größer als 20 l/(E*d) sein");
+}
+
+void TDataModule1::ResetOmaSoilFilterDefaults() {
+  (void)ResetFieldsToDefault(CDSOma,
+                             {"BSB", "NH4", "AFS", "PH", "ALK", "CSB", "DO2", "DO2KUE", "DO2BUE"});
+}
+
+void TDataModule1::SetOmaRetentionValues() {
+  for (const char* f : {"BSB", "NH4", "AFS", "PH", "ALK", "CSB"}) (void)CDSOma.SetFloat(f, 0.0);
+  for (const char* f : {"DO2", "DO2KUE", "DO2BUE"}) (void)CDSOma.SetFloat(f, 10.0);
+  for (CDSETA.First(); !CDSETA.Eof(); CDSETA.Next()) {
+    (void)CDSETA.SetFloat("Wert", 0.0);
+    CDSETA.Post();
+  }
+}
+
+void TDataModule1::ResetEstQualityClassII() {
+  (void)ResetFieldsToDefault(CDSEst, {"BSB", "NH4", "AFS", "CSB"});
+  const double background[] = {5.0, 0.3, 15.0, 10.0};
+  CDSETA.First();
+  for (double value : background) {
+    if (CDSETA.Eof()) break;
+    (void)CDSETA.SetFloat("Wert", value);
+    CDSETA.Post();
+    CDSETA.Next();
+  }
+}
+
+void TDataModule1::ResetNetRainDefaults() {
+  (void)ResetFieldsToDefault(CDSNet,
+                             {"CrBSB", "CRNH4", "CRPH", "CRALK", "dnBSB", "dnNH4", "crDO2", "crT"});
+}
+
+void TDataModule1::ResetKezCommercialDefaults() {
+  (void)ResetFieldsToDefault(CDSKEZ, {"CGBSB", "CGNH4", "CGAFS", "CGCSB", "CGPH", "CGALK", "cgT"});
+}
+
+void TDataModule1::ResetKlgDefaults() {
+  (void)ResetFieldsToDefault(CDSKlg, {"BSB", "NH4", "AFS", "CSB", "PH", "ALK", "T"});
+}
+
+std::string TDataModule1::FieldObjectName(const TTable& table, int field) {
+  const TFieldDef& def = table.Field(field);
+  return def.objectName.empty() ? table.Name() + def.name : def.objectName;
+}
+
+std::string TDataModule1::DefaultsText() const {
+  std::string text;
+  for (const TRegistryEntry& entry : Registry) {
+    for (int i = 0; i < entry.table->FieldCount(); ++i) {
+      text += FieldObjectName(*entry.table, i);
+      text += '=';
+      text += entry.table->Field(i).defaultExpression;
+      text += "\r\n";
+    }
+  }
+  return text;
+}
+
+void TDataModule1::ApplyDefaultsText(std::string_view utf8Text) {
+  std::size_t pos = 0;
+  while (pos < utf8Text.size()) {
+    std::size_t end = utf8Text.find('\n', pos);
+    if (end == std::string_view::npos) end = utf8Text.size();
+    std::string_view line = utf8Text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string key = UpperAscii(line.substr(0, eq));
+    const std::string_view expression = line.substr(eq + 1);
+    for (const TRegistryEntry& entry : Registry) {
+      for (int i = 0; i < entry.table->FieldCount(); ++i) {
+        if (UpperAscii(FieldObjectName(*entry.table, i)) == key) {
+          entry.table->SetDefaultExpression(i, std::string(expression));
+        }
+      }
+    }
+  }
+}
+
+TResult<void> TDataModule1::SaveDefaults(const std::string& basePath) const {
+  return WriteFileAtomically(basePath + ".DEF", Utf8ToCp1252(DefaultsText()));
+}
+
+TResult<void> TDataModule1::LoadDefaults(const std::string& basePath) {
+  auto bytes = ReadWholeFile(basePath + ".DEF");
+  if (!bytes) return tl::unexpected(bytes.error());
+  ApplyDefaultsText(Cp1252ToUtf8(*bytes));
+  return {};
+}
+
+bool TDataModule1::ProjectFilesComplete(const std::string& basePath, int version) const {
+  switch (version) {
+    case 1:
+      for (const TRegistryEntry& entry : Registry) {
+        if (entry.code == "CON" || entry.code == "REG" || entry.code == "PAR" ||
+            entry.code == "ETA" || entry.code == "AEO") {
+          continue;
+        }
+        if (!FileExists(basePath + "." + entry.code)) return false;
+      }
+      return FileExists(basePath + ".TRE");
+    case 2:
+      for (const TRegistryEntry& entry : Registry) {
+        if (entry.code == "REG" || entry.code == "PAR" || entry.code == "ETA" ||
+            entry.code == "AEO") {
+          continue;
+        }
+        if (!FileExists(basePath + "_" + entry.code + ".xml")) return false;
+      }
+      return FileExists(basePath + ".MOD") && FileExists(basePath + "_SHP.xml");
+    case 3:
+      return FileExists(basePath + ".L21");
+    default:
+      return false;
+  }
+}
+
+bool TDataModule1::ConfirmOverwrite(
+    const std::string& basePath, const std::function<bool(std::string_view question)>& ask) const {
+  bool exists = FileExists(basePath + ".MOD") || FileExists(basePath + "_SHP.xml");
+  for (const TRegistryEntry& entry : Registry) {
+    exists = exists || FileExists(basePath + "_" + entry.code + ".xml");
+  }
+  if (!exists) return false;
+  return !ask("Dieser Ordner enthält bereits Projektdateien.\rSollen diese überschrieben werden?");
+}
+
+}  // namespace lomira
