@@ -1,6 +1,7 @@
 // Program start of the desktop program lomira21.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 #include <QTimer>
 
 #include <cstdio>
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Lomira21"));
   QApplication::setOrganizationName(QStringLiteral("Lomira21"));
   QApplication::setApplicationVersion(QStringLiteral(LOMIRA_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral("de.lomira21.Lomira21"));
+  // Numbers follow the user's locale; without a configured one the German form is used, which
+  // every text of the program assumes (decimal comma).
+  if (QLocale::system().language() == QLocale::C) QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("QRT Lomira21"));
@@ -26,6 +31,12 @@ int main(int argc, char** argv) {
 
   lomira::gui::MainWindow window;
   window.show();
+
+  const QStringList projects = parser.positionalArguments();
+  if (!projects.isEmpty()) {
+    const QString project = projects.first();
+    QTimer::singleShot(0, &window, [&window, project]() { emit window.projectOpenRequested(project); });
+  }
 
   if (parser.isSet(screenshot)) {
     const QString file = parser.value(screenshot);
