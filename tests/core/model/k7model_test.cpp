@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/codec.h"
+#include "data/atomic_file.h"
 #include "model/nets.h"
 #include "model/nodes.h"
 #include "model/rain_gauge.h"
@@ -394,6 +396,27 @@ TEST_F(K7ModelTest, SummaryExportHeaderAndValueLine) {
             "250\t2\t1\t3\t0,5\t3,5\t1\t0,25\t1,25\t1,75\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t"
             "0\t0\t0\t0\t0\t3500000\t0\tHauptstraße\t0\t0\t0\t0\t0\t0\t0");
   EXPECT_EQ(lines[5].substr(0, 20), "Netz\tBecken\tMW-Netz\t");
+}
+
+}  // namespace
+}  // namespace lomira
+
+namespace lomira {
+namespace {
+
+TEST(K7ModelExport, SummaryFileIsWrittenInWindows1252) {
+  TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model model("Test", kostra);
+  model.AddComponent("NET", kProjectNodeName, 0, 0);
+  model.AddComponent("RUB", "Becken Süd", 0, 0);
+  const std::string path = ::testing::TempDir() + "k7model_summary.txt";
+  ASSERT_TRUE(model.ExportSummaryToFile(path).has_value());
+  const TResult<std::string> bytes = ReadWholeFile(path);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(*bytes, Utf8ToCp1252(model.ExportSummary()));
+  EXPECT_NE(bytes->find("Becken S\xFC" "d\tgeschlossenes Siedlungsgebiet\tRegen\xFC" "berlaufbecken"),
+            std::string::npos);
+  std::remove(path.c_str());
 }
 
 }  // namespace
