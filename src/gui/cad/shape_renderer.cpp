@@ -570,13 +570,13 @@ void PaintTitleBlock(Ctx& c, TCadIMP& s) {
     double y = ySep + 0.5 * 1.4 * base;
     for (const QString& line : project) {
       TextTopCentred(c.p, line, mx, y);
-      y += 1.5 * 1.4 * base;
+      y += 1.4 * 1.4 * base;  // a little tighter than 1.5 so that three lines fit
     }
     c.p.setFont(fLine);
     const QFontMetrics mL(fLine);
     const double yLast = r.bottom() - 3 * z - mL.height();
     TextTopLeft(c.p, number, r.left() + mL.horizontalAdvance(QLatin1Char('W')), yLast);
-    TextTopRight(c.p, date, r.right(), yLast);
+    TextTopRight(c.p, date, r.right() - mL.horizontalAdvance(QLatin1Char('W')) / 2.0, yLast);
     c.p.restore();
     Line(c.p, r.left() + inset, yLast - 2 * z, r.right() - inset, yLast - 2 * z);
   }
