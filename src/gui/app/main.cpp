@@ -74,14 +74,16 @@ void ConnectViewCommands(MainWindow& window, CadViewWidget& view) {
     ShowExportResult(window, lomira::gui::ExportDrawingToFile(*view.model(), view.view(), file,
                                                               &view.pictures()));
   });
-  QObject::connect(&view, &CadViewWidget::mouseMoved, &window,
-                   [&window, &view](const lomira::gui::CadMouseEvent& e) {
+  // The status bar follows the mouse and every change of the view.
+  auto lastMouse = std::make_shared<QPoint>();
+  auto showStatus = [&window, &view, lastMouse] {
+                     const QPoint at = *lastMouse;
                      lomira::gui::StatusValues s;
-                     s.mouseX = e.world.x();
-                     s.mouseY = e.world.y();
+                     s.mouseX = view.worldAt(at).x();
+                     s.mouseY = view.worldAt(at).y();
                      s.zoom = view.view().Zoom;
                      lomira::TCadModel* m = view.model();
-                     const lomira::TCadShape* shape = view.shapeAt(e.screen);
+                     const lomira::TCadShape* shape = view.shapeAt(at);
                      if (shape) {
                        s.elementName = QString::fromStdString(shape->Name);
                        s.x1 = shape->X1;
@@ -96,7 +98,13 @@ void ConnectViewCommands(MainWindow& window, CadViewWidget& view) {
                        s.shapeCount = m->Count() - (m->ProjectNode() ? 1 : 0);
                      }
                      window.setStatusValues(s);
+  };
+  QObject::connect(&view, &CadViewWidget::mouseMoved, &window,
+                   [showStatus, lastMouse](const lomira::gui::CadMouseEvent& e) {
+                     *lastMouse = e.screen;
+                     showStatus();
                    });
+  QObject::connect(&view, &CadViewWidget::viewChanged, &window, showStatus);
 }
 
 }  // namespace

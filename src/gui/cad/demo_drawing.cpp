@@ -81,40 +81,50 @@ void BuildDemoDrawing(TCadModel& m) {
   est->SetParent(net);
   reg->SetParent(net);
 
-  // Graphics below the network.
-  TCadShape* title = Add(m, "IMP", "Beschriftungsfeld", 0, -230);
+  // Graphics to the right of the network.
+  TCadShape* title = Add(m, "IMP", "Beschriftungsfeld", 820, 20);
   title->Val =
       "Ingenieurbüro Muster#Hauptstraße 1#12345#Musterstadt#0123 4567#0123 4568#info@muster.de#"
       "2024-017#Nachweis Mischwasser Musterstadt#Variante A#Stadtwerke Musterstadt#12.03.2025";
 
-  TCadShape* lin = Add(m, "LIN", "LIN.1", 420, -40);
-  Box(lin, 160, 40);
+  TCadShape* lin = Add(m, "LIN", "LIN.1", 820, 560);
+  Box(lin, 160, 50);
   lin->Val = "Hauptsammler";
-  TCadShape* rec = Add(m, "REC", "REC.1", 420, -120);
-  Box(rec, 90, 50);
+  auto* pol = dynamic_cast<TCadPOL*>(Add(m, "POL", "POL.1", 0, 0));
+  pol->Points = {{1020, 560}, {1060, 610}, {1100, 570}, {1150, 620}};
+
+  TCadShape* rec = Add(m, "REC", "REC.1", 820, 450);
+  Box(rec, 90, 60);
   rec->Val = "Überlaufschwelle prüfen";
-  TCadShape* rre = Add(m, "RRE", "RRE.1", 530, -120);
-  Box(rre, 80, 50);
+  TCadShape* rre = Add(m, "RRE", "RRE.1", 930, 450);
+  Box(rre, 80, 60);
   rre->Val = "Notiz";
-  TCadShape* rau = Add(m, "RAU", "RAU.1", 630, -120);
-  Box(rau, 70, 50);
-  TCadShape* yon = Add(m, "YON", "YON.1", 720, -130);
+  TCadShape* rau = Add(m, "RAU", "RAU.1", 1030, 450);
+  Box(rau, 70, 60);
+  TCadShape* yon = Add(m, "YON", "YON.1", 1120, 450);
   Box(yon, 90, 60);
   yon->Val = "Drossel?";
-  TCadShape* cir = Add(m, "CIR", "CIR.1", 420, -200);
+
+  TCadShape* cir = Add(m, "CIR", "CIR.1", 820, 330);
   Box(cir, 60, 60);
   cir->Brush = TCadBrush{kClSilver, kBrushSolid};
-  TCadShape* arc = Add(m, "Arc", "Arc.1", 500, -200);
+  TCadShape* arc = Add(m, "Arc", "Arc.1", 900, 330);
   Box(arc, 60, 60);
-  Add(m, "Cho", "Cho.1", 580, -200);
-  TCadShape* pie = Add(m, "PIE", "PIE.1", 650, -210);
+  Add(m, "Cho", "Cho.1", 970, 335);
+  TCadShape* pie = Add(m, "PIE", "PIE.1", 1040, 320);
   Box(pie, 70, 70);
   pie->Brush = TCadBrush{kClYellow, kBrushSolid};
-
-  auto* pol = dynamic_cast<TCadPOL*>(Add(m, "POL", "POL.1", 0, 0));
-  pol->Points = {{740, -40}, {770, 0}, {800, -30}, {840, 10}};
   auto* pog = dynamic_cast<TCadPOL*>(Add(m, "POG", "POG.1", 0, 0));
-  pog->Points = {{760, -200}, {820, -200}, {840, -150}, {780, -140}};
+  pog->Points = {{1130, 330}, {1190, 330}, {1210, 380}, {1150, 390}};
+
+  const char* markers[] = {"+", "o", "x", "*"};
+  for (int i = 0; i < 4; ++i) {
+    TCadShape* dot = Add(m, "DOT", "DOT." + std::to_string(i + 1), 830 + 40.0 * i, 250);
+    dot->Val = markers[i];
+  }
+  TCadShape* bmp = Add(m, "BMP", "BMP.1", 1030, 230);
+  Box(bmp, 80, 60);
+  bmp->Val = "lageplan.png";  // not present: the stock picture stands in
 
   TCadShape* tex = Add(m, "TEX", "TEX.1", 0, 620);
   tex->Val = "Übersichtsplan Entwässerung";
@@ -126,16 +136,6 @@ void BuildDemoDrawing(TCadModel& m) {
   dim->Y2 = 190;
   dim->Offset = 18;
   dim->NumberFormat = "%.1f m";
-
-  const char* markers[] = {"+", "o", "x", "*"};
-  for (int i = 0; i < 4; ++i) {
-    TCadShape* dot = Add(m, "DOT", "DOT." + std::to_string(i + 1), 880, 380 - 40.0 * i);
-    dot->Val = markers[i];
-  }
-
-  TCadShape* bmp = Add(m, "BMP", "BMP.1", 880, -200);
-  Box(bmp, 80, 60);
-  bmp->Val = "lageplan.png";  // not present: the stock picture stands in
 }
 
 }  // namespace lomira::gui

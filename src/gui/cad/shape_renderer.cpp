@@ -393,6 +393,11 @@ void PaintInner(Ctx& c, TCadShape& s) {
     return;
   }
   if (!dynamic_cast<const TCadREC*>(&s) || dynamic_cast<const TCadIMP*>(&s)) return;
+  // A picture's Val is its file name: written over the stock picture only, so that a missing
+  // file is named, never over the picture itself.
+  if (dynamic_cast<const TCadBMP*>(&s) && c.o.pictures &&
+      !c.o.pictures->picture(QString::fromStdString(s.Val)).isNull())
+    return;
   PaintInnerText(c, s);
   if (auto* yon = dynamic_cast<const TCadYON*>(&s)) PaintYesNo(c, *yon, BoxRect(s.ScreenBox()));
 }
