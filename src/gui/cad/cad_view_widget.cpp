@@ -307,6 +307,14 @@ void CadNavigatorWidget::paintEvent(QPaintEvent*) {
   RenderOptions options;
   options.overview = true;
   if (main_ && main_->model()) {
+    // The overview shows the link kinds the main view shows.
+    const TCadView& mv = main_->view();
+    view_.ShowParent = mv.ShowParent;
+    view_.ShowKUE = mv.ShowKUE;
+    view_.ShowBUE = mv.ShowBUE;
+    view_.ShowGEW = mv.ShowGEW;
+    view_.ShowREG = mv.ShowREG;
+    view_.SelPen = mv.SelPen;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     {

@@ -1,5 +1,6 @@
 #include "cad/shape_renderer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <typeinfo>
 
 #include "base/formats.h"
 #include "base/numeric.h"
@@ -175,7 +177,8 @@ QSvgRenderer* ToolPicture(const std::string& code) {
   if (it != renderers.end()) return *it;
   static const bool init = (InitCadResources(), true);
   (void)init;
-  auto* r = new QSvgRenderer(QStringLiteral(":/icons/%1.svg").arg(key));
+  // Owned by the application object, so they go with it.
+  auto* r = new QSvgRenderer(QStringLiteral(":/icons/%1.svg").arg(key), QCoreApplication::instance());
   if (!r->isValid()) {
     delete r;
     r = nullptr;
@@ -704,6 +707,46 @@ QImage PictureCache::picture(const QString& name) {
   if (cache_.size() > 64) cache_.clear();
   cache_.insert(path, Entry{stamp, target.size(), img});
   return img;
+}
+
+// --- printing --------------------------------------------------------------------------
+
+int PrintPenWidth(int tenthsOfMillimetre, double printerDpi) {
+  const int64_t w = Round(tenthsOfMillimetre * printerDpi / 25.4 / 10);
+  return static_cast<int>(std::clamp<int64_t>(w, 1, 10000));
+}
+
+void PrintShape(QPainter& p, const TCadShape& shape, const QRect& rect, double printerDpi,
+                PictureCache* pictures) {
+  if (!shape.Visible) return;
+  p.save();
+  QPen pen = ToQPen(shape.Pen);
+  p.setBrush(ToQBrush(shape.Brush));
+  const QRect r = rect.normalized();
+  if (dynamic_cast<const TCadLIN*>(&shape)) {
+    if (!dynamic_cast<const TCadArc*>(&shape)) {
+      pen.setWidth(PrintPenWidth(shape.Pen.Width, printerDpi));
+      p.setPen(pen);
+      p.drawLine(r.topLeft(), r.bottomRight());
+    }
+  } else if (auto* bmp = dynamic_cast<const TCadBMP*>(&shape)) {
+    const QImage img = pictures ? pictures->picture(QString::fromStdString(bmp->Val)) : QImage();
+    if (img.isNull()) PaintPlaceholderPicture(p, r);
+    else p.drawImage(QRectF(r), img);
+  } else if (dynamic_cast<const TCadRRE*>(&shape)) {
+    p.setPen(pen);
+    const double corner = std::min(r.width(), r.height()) / 4.0;
+    p.drawRoundedRect(r, corner / 2, corner / 2);
+  } else if (dynamic_cast<const TCadCIR*>(&shape)) {
+    p.setPen(pen);
+    p.drawEllipse(r);
+  } else if (typeid(shape) == typeid(TCadREC)) {
+    p.setPen(pen);
+    // A rectangle of one pixel or less in one direction prints as a line.
+    if (r.width() <= 1 || r.height() <= 1) p.drawLine(r.topLeft(), r.bottomRight());
+    else p.drawRect(r);
+  }
+  p.restore();
 }
 
 // --- texts -----------------------------------------------------------------------------

@@ -104,6 +104,13 @@ void PaintScene(QPainter& p, TCadModel* model, TCadView& mapping, QSize size,
 // One shape as PaintShapes draws it, pen and brush already chosen by the caller.
 void PaintShape(QPainter& p, TCadShape& shape, const RenderOptions& options = {});
 
+// Pen width on the printer: stored tenths of a millimetre in printer pixels, at least 1.
+int PrintPenWidth(int tenthsOfMillimetre, double printerDpi);
+// A shape into a rectangle of a report page (lines, rectangles, ellipses, rounded rectangles
+// and pictures; other classes print nothing this way). Invisible shapes are skipped.
+void PrintShape(QPainter& p, const TCadShape& shape, const QRect& rect, double printerDpi,
+                PictureCache* pictures = nullptr);
+
 // Text shown by a text shape: its pattern applied to its value, the value itself when the
 // pattern does not fit.
 QString TextShapeText(const TCadTEX& shape);

@@ -350,6 +350,31 @@ TEST_F(RenderTest, TextBoxFollowsTheTextAndTheTurnedTextStaysInsideIt) {
   }
 }
 
+TEST_F(RenderTest, PrintedLinesTakeTheirWidthInTenthsOfAMillimetre) {
+  struct Case { int width; double dpi; int pixels; };
+  for (const Case c : {Case{5, 600, 12}, Case{10, 254, 10}, Case{1, 96, 1}, Case{0, 600, 1}}) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(PrintPenWidth(c.width, c.dpi), c.pixels);
+  }
+  // A flat rectangle prints as a line; a hidden shape not at all.
+  QImage img(50, 20, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  TCadREC rec;
+  rec.Pen.Color = kClBlue;
+  {
+    QPainter p(&img);
+    PrintShape(p, rec, QRect(5, 10, 40, 1), 96);
+  }
+  EXPECT_EQ(QColor(img.pixel(25, 10)), QColor(Qt::blue));
+  img.fill(Qt::white);
+  rec.Visible = false;
+  {
+    QPainter p(&img);
+    PrintShape(p, rec, QRect(5, 10, 40, 1), 96);
+  }
+  EXPECT_EQ(QColor(img.pixel(25, 10)), QColor(Qt::white));
+}
+
 TEST_F(RenderTest, ColoursAreBlueGreenRedIntegers) {
   EXPECT_EQ(ToQColor(kClRed), QColor(255, 0, 0));
   EXPECT_EQ(ToQColor(kClBlue), QColor(0, 0, 255));

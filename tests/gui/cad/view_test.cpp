@@ -202,6 +202,31 @@ TEST_F(ViewTest, GridDotsAppearAboveTenPixelsAndLinesFromThreePixels) {
   }
 }
 
+TEST_F(ViewTest, RubberBandIsDrawnOverTheDrawingUntilCleared) {
+  v().ShowGrid = false;
+  struct Case { RubberBand kind; QPoint onOutline; };
+  const Case cases[] = {
+      {RubberBand::Rectangle, {50, 70}},  // left side
+      {RubberBand::Line, {100, 90}},      // middle of the diagonal
+      {RubberBand::Ellipse, {100, 40}},   // top of the ellipse
+      {RubberBand::Rhombus, {50, 90}},    // left corner
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    widget->setRubberBand(c.kind, QPoint(50, 40), QPoint(150, 140));
+    EXPECT_EQ(widget->rubberBand(), c.kind);
+    int dark = 0;
+    const QImage img = widget->renderToImage();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        dark += QColor(img.pixel(c.onOutline + QPoint(dx, dy))).lightness() < 128;
+    EXPECT_GT(dark, 0);
+  }
+  widget->clearRubberBand();
+  const QImage img = widget->renderToImage();
+  EXPECT_EQ(QColor(img.pixel(50, 70)), QColor(Qt::white));
+}
+
 TEST_F(ViewTest, NavigatorFrameIsTheVisiblePartAndDraggingItPansTheMainView) {
   model->AddShapeAt("KLG", "K", 0, 0);
   model->AddShapeAt("KLG", "L", 2000, 1000);
