@@ -307,22 +307,9 @@ TbbValue TbbInterpreter::Evaluate(std::string_view s) {
       Push(TbbValue::Text(std::move(text)));
       i = j + 1;
     } else if (c == '[') {
-      int depth = 0;
-      char quote = 0;
-      std::size_t j = i;
-      for (; j < s.size(); ++j) {
-        const char d = s[j];
-        if (quote) {
-          if (d == quote) quote = 0;
-        } else if (d == '\'' || d == '"') {
-          quote = d;
-        } else if (d == '[') {
-          ++depth;
-        } else if (d == ']' && --depth == 0) {
-          break;
-        }
-      }
-      const std::size_t end = std::min(j, s.size());
+      // An unclosed name runs to the end of the expression.
+      const std::size_t close = scriptops::BracketEnd(s, i);
+      const std::size_t end = close == std::string_view::npos ? s.size() : close - 1;
       Push(GetVariable(s.substr(i + 1, end - i - 1)));
       i = end + 1;
     } else if (c == scriptops::kOpMark) {

@@ -14,6 +14,7 @@
 
 namespace lomira {
 
+using scriptops::BracketEnd;
 using scriptops::TOp;
 
 namespace {
@@ -50,26 +51,6 @@ std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-// End (exclusive) of a bracketed name starting at text[p] == '['; brackets nest, brackets
-// between single or double quotes do not count. npos when it is not closed.
-std::size_t BracketEnd(std::string_view text, std::size_t p) {
-  int depth = 0;
-  char quote = 0;
-  for (std::size_t i = p; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '[') {
-      ++depth;
-    } else if (c == ']') {
-      if (--depth == 0) return i + 1;
-    }
-  }
-  return std::string_view::npos;
 }
 
 // Splits the arguments of a call whose "(" is at text[open]: commas inside parentheses,
@@ -319,12 +300,17 @@ bool TbbParser::Block(int depth) {
   }
 }
 
-bool TbbParser::IfStatement(std::size_t p, int depth) {
-  const std::string& t = prep_.text;
-  pos_ = p + 2;
+bool TbbParser::Condition(int depth, std::string& text) {
   const std::size_t start = Skip(pos_);
-  if (!Expression(depth + 1)) return false;
-  std::string cond = t.substr(start, pos_ - start);
+  if (!Expression(depth)) return false;
+  text = prep_.text.substr(start, pos_ - start);
+  return true;
+}
+
+bool TbbParser::IfStatement(std::size_t p, int depth) {
+  pos_ = p + 2;
+  std::string cond;
+  if (!Condition(depth + 1, cond)) return false;
   std::size_t r = Skip(pos_);
   if (!WordIs(r, "THEN")) return Error(r, "erwartet: \"then\"");
   pos_ = r + 4;
@@ -344,11 +330,9 @@ bool TbbParser::IfStatement(std::size_t p, int depth) {
 }
 
 bool TbbParser::WhileStatement(std::size_t p, int depth) {
-  const std::string& t = prep_.text;
   pos_ = p + 5;
-  const std::size_t start = Skip(pos_);
-  if (!Expression(depth + 1)) return false;
-  std::string cond = t.substr(start, pos_ - start);
+  std::string cond;
+  if (!Condition(depth + 1, cond)) return false;
   const std::size_t r = Skip(pos_);
   if (!WordIs(r, "DO")) return Error(r, "erwartet: \"do\"");
   pos_ = r + 2;
@@ -371,9 +355,9 @@ bool TbbParser::RepeatStatement(std::size_t p, int depth) {
     return Error(r,
                  "\"until\" erwartet; mehrere Anweisungen müssen in \"begin .. end\" Block stehen");
   pos_ = r + 5;
-  const std::size_t start = Skip(pos_);
-  if (!Expression(depth + 1)) return false;
-  const std::size_t jump = Emit(TInstrKind::CondJump, t.substr(start, pos_ - start));
+  std::string cond;
+  if (!Condition(depth + 1, cond)) return false;
+  const std::size_t jump = Emit(TInstrKind::CondJump, std::move(cond));
   instrs_[jump].target = body;
   return true;
 }
