@@ -42,10 +42,10 @@ struct TFormatSettings {
 };
 
 // A number by a pattern: "0" digit or zero, "#" digit or nothing, the first "." the decimal
-// comma, any "," thousands grouping, "E+"/"E-"/"e+"/"e-" with up to four "0" an exponent,
-// text in ' or " quotes and every other character literal; up to three sections separated by
-// ";" for positive, negative and zero values (an empty or missing section uses the first,
-// with a "-" in front of negative values). An empty pattern, a pattern over 255 characters and
+// separator, any "," thousands grouping (both written as `settings` gives them), "E+"/"E-"/
+// "e+"/"e-" with up to four "0" an exponent, text in ' or " quotes and every other character
+// literal; up to three sections separated by ";" for positive, negative and zero values (an
+// empty or missing section uses the first, with a "-" in front of negative values). An empty pattern, a pattern over 255 characters and
 // a value needing more than 18 integer digits give FloatToStr's text. NaN and infinities give
 // "NAN", "INF", "-INF".
 std::string FormatFloat(std::string_view pattern, double value,
@@ -86,8 +86,8 @@ std::string FormatArgText(const TFormatArg& arg);
 // date), dddddd (long date); m, mm (month; minutes when directly after an h or hh specifier,
 // literal characters in between not counting), mmm, mmmm (month name "Mrz", "März"); yy, yyyy;
 // h, hh; n, nn; s, ss; z, zzz (milliseconds); t (short time), tt (long time); c (short date
-// and, unless midnight, the long time); "/" and ":" the separators; quoted text literal; every
-// other character literal. An empty pattern means "c". The value is split after rounding to
+// and, unless midnight, the long time); "/" and ":" the date and time separators of
+// `settings`; quoted text literal; every other character literal. An empty pattern means "c". The value is split after rounding to
 // whole milliseconds, so 23:59:59.9996 shows as 00:00:00 of the next day. A value outside
 // the date range (or NaN) gives an empty text.
 std::string FormatDateTime(std::string_view pattern, TDateTime dt,
