@@ -45,9 +45,9 @@ struct TFormatSettings {
 // separator, any "," thousands grouping (both written as `settings` gives them), "E+"/"E-"/
 // "e+"/"e-" with up to four "0" an exponent, text in ' or " quotes and every other character
 // literal; up to three sections separated by ";" for positive, negative and zero values (an
-// empty or missing section uses the first, with a "-" in front of negative values). An empty pattern, a pattern over 255 characters and
-// a value needing more than 18 integer digits give FloatToStr's text. NaN and infinities give
-// "NAN", "INF", "-INF".
+// empty or missing section uses the first, with a "-" in front of negative values). An empty
+// pattern, a pattern over 255 characters and a value needing more than 18 integer digits give
+// FloatToStr's text. NaN and infinities give "NAN", "INF", "-INF".
 std::string FormatFloat(std::string_view pattern, double value,
                         const TFormatSettings& settings = {});
 
