@@ -87,9 +87,9 @@ std::string FormatArgText(const TFormatArg& arg);
 // literal characters in between not counting), mmm, mmmm (month name "Mrz", "März"); yy, yyyy;
 // h, hh; n, nn; s, ss; z, zzz (milliseconds); t (short time), tt (long time); c (short date
 // and, unless midnight, the long time); "/" and ":" the date and time separators of
-// `settings`; quoted text literal; every other character literal. An empty pattern means "c". The value is split after rounding to
-// whole milliseconds, so 23:59:59.9996 shows as 00:00:00 of the next day. A value outside
-// the date range (or NaN) gives an empty text.
+// `settings`; quoted text literal; every other character literal. An empty pattern means "c".
+// The value is split after rounding to whole milliseconds, so 23:59:59.9996 shows as 00:00:00
+// of the next day. A value outside the date range (or NaN) gives an empty text.
 std::string FormatDateTime(std::string_view pattern, TDateTime dt,
                            const TFormatSettings& settings = {});
 
@@ -102,8 +102,8 @@ std::string DateTimeToStr(TDateTime dt);  // "31.12.2000 23:05:09", "31.12.2000"
 // is a date, optionally followed by blanks and a time, or a time alone. The separators are
 // those of `settings`. A two-digit year yy is taken in the century that puts it at or after
 // currentYear - 50 (in 2025: 75 -> 1975, 74 -> 2074) unless `settings` fixes the window.
-// Anything else yields the German message "'…' ist kein gültiges Datum" (… "keine gültige Uhrzeit", … "kein gültiges
-// Datum mit Uhrzeit").
+// Anything else yields the German message "'…' ist kein gültiges Datum" (… "keine gültige
+// Uhrzeit", … "kein gültiges Datum mit Uhrzeit").
 TResult<TDateTime> StrToDate(std::string_view text, int currentYear,
                              const TFormatSettings& settings = {});
 TResult<TDateTime> StrToTime(std::string_view text, const TFormatSettings& settings = {});
