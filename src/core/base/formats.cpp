@@ -89,16 +89,17 @@ std::string IntegerDigits(const TDecimal& d) {
   return s;
 }
 
-void AppendGrouped(std::string& out, std::string_view digits) {
+void AppendGrouped(std::string& out, std::string_view digits, char separator) {
   const size_t n = digits.size();
   for (size_t i = 0; i < n; ++i) {
     out += digits[i];
     const size_t fromRight = n - 1 - i;
-    if (fromRight > 0 && fromRight % 3 == 0) out += kThousandSeparator;
+    if (fromRight > 0 && fromRight % 3 == 0) out += separator;
   }
 }
 
-std::string General(double value, int precision, int minExponentDigits) {
+std::string General(double value, int precision, int minExponentDigits,
+                    const TFormatSettings& fs) {
   if (!std::isfinite(value)) return SpecialText(value);
   const TDecimal d = ToDecimal(value, precision, -1);
   if (d.digits.empty()) return "0";
@@ -107,7 +108,7 @@ std::string General(double value, int precision, int minExponentDigits) {
   if (d.exponent > precision || d.exponent < -4) {
     out += d.digits[0];
     if (d.digits.size() > 1) {
-      out += kDecimalSeparator;
+      out += fs.decimalSeparator;
       out.append(d.digits, 1);
     }
     out += 'E';
@@ -125,41 +126,41 @@ std::string General(double value, int precision, int minExponentDigits) {
   }
   if (d.exponent <= 0) {
     out += '0';
-    out += kDecimalSeparator;
+    out += fs.decimalSeparator;
     out.append(static_cast<size_t>(-d.exponent), '0');
     out += d.digits;
     return out;
   }
   out += IntegerDigits(d);
   if (static_cast<int>(d.digits.size()) > d.exponent) {
-    out += kDecimalSeparator;
+    out += fs.decimalSeparator;
     out.append(d.digits, static_cast<size_t>(d.exponent));
   }
   return out;
 }
 
-std::string Fixed(double value, int decimals, bool grouped) {
+std::string Fixed(double value, int decimals, bool grouped, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return SpecialText(value);
   decimals = std::clamp(decimals, 0, kMaxPrecision);
   const TDecimal d = ToDecimal(value, kMaxPrecision, decimals);
-  if (d.exponent > kMaxPrecision) return FloatToStr(value);
+  if (d.exponent > kMaxPrecision) return FloatToStr(value, fs);
   std::string out;
   if (d.negative && !d.digits.empty()) out += '-';
   std::string integer = IntegerDigits(d);
   if (integer.empty()) integer = "0";
   if (grouped) {
-    AppendGrouped(out, integer);
+    AppendGrouped(out, integer, fs.thousandSeparator);
   } else {
     out += integer;
   }
   if (decimals > 0) {
-    out += kDecimalSeparator;
+    out += fs.decimalSeparator;
     for (int k = 0; k < decimals; ++k) out += DigitAt(d, d.exponent + k);
   }
   return out;
 }
 
-std::string Exponent(double value, int precision) {
+std::string Exponent(double value, int precision, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return SpecialText(value);
   precision = std::clamp(precision, 1, kMaxPrecision);
   const TDecimal d = ToDecimal(value, precision, -1);
@@ -167,7 +168,7 @@ std::string Exponent(double value, int precision) {
   if (d.negative && !d.digits.empty()) out += '-';
   out += DigitAt(d, 0);
   if (precision > 1) {
-    out += kDecimalSeparator;
+    out += fs.decimalSeparator;
     for (int k = 1; k < precision; ++k) out += DigitAt(d, k);
   }
   const int e = d.digits.empty() ? 0 : d.exponent - 1;
@@ -253,7 +254,7 @@ TSectionInfo ScanSection(std::string_view s) {
 
 // Writes one section for the decimal d (already rounded for this section).
 std::string ApplySection(std::string_view s, const TSectionInfo& info, const TDecimal& d,
-                         bool withSign) {
+                         bool withSign, const TFormatSettings& fs) {
   std::string integer;
   std::string fraction;
   int shownExponent = 0;
@@ -282,7 +283,7 @@ std::string ApplySection(std::string_view s, const TSectionInfo& info, const TDe
   auto emitInteger = [&](int index) {  // index into `integer`
     out += integer[static_cast<size_t>(index)];
     const int fromRight = intLen - 1 - index;
-    if (grouping && fromRight > 0 && fromRight % 3 == 0) out += kThousandSeparator;
+    if (grouping && fromRight > 0 && fromRight % 3 == 0) out += fs.thousandSeparator;
   };
   bool leadingDone = false;
   auto emitLeading = [&]() {
@@ -307,7 +308,7 @@ std::string ApplySection(std::string_view s, const TSectionInfo& info, const TDe
     } else if (c == '.') {
       if (!decimalDone) {
         emitLeading();
-        if (!fraction.empty()) out += kDecimalSeparator;
+        if (!fraction.empty()) out += fs.decimalSeparator;
         decimalDone = true;
       }
     } else if (c == ',') {
@@ -363,6 +364,7 @@ struct TDateContext {
   TDateTimeParts parts;
   int dayOfWeek = 0;  // 0 Sunday .. 6 Saturday
   bool hasTime = false;
+  const TFormatSettings* settings = nullptr;
 };
 
 void AppendDateFormat(std::string& out, std::string_view pattern, const TDateContext& ctx,
@@ -440,11 +442,11 @@ void AppendDateFormat(std::string& out, std::string_view pattern, const TDateCon
         i += count;
         break;
       case '/':
-        out += kDateSeparator;
+        out += ctx.settings->dateSeparator;
         ++i;
         break;
       case ':':
-        out += kTimeSeparator;
+        out += ctx.settings->timeSeparator;
         ++i;
         break;
       case '\'':
@@ -491,11 +493,14 @@ int ReadCount(std::string_view s, size_t& i) {
 
 }  // namespace
 
-std::string FloatToStr(double value) { return General(value, 15, 0); }
+std::string FloatToStr(double value, const TFormatSettings& settings) {
+  return General(value, 15, 0, settings);
+}
 
-std::string FormatFloat(std::string_view pattern, double value) {
+std::string FormatFloat(std::string_view pattern, double value,
+                        const TFormatSettings& settings) {
   if (!std::isfinite(value)) return SpecialText(value);
-  if (pattern.empty() || pattern.size() > kMaxPatternLength) return FloatToStr(value);
+  if (pattern.empty() || pattern.size() > kMaxPatternLength) return FloatToStr(value, settings);
   const std::vector<std::string_view> sections = Sections(pattern);
   auto section = [&](size_t index) -> std::string_view {
     return index < sections.size() && !sections[index].empty() ? sections[index] : sections[0];
@@ -506,20 +511,20 @@ std::string FormatFloat(std::string_view pattern, double value) {
   const TDecimal d = info.scientific
                          ? ToDecimal(value, std::max(info.digitCount, 1), -1)
                          : ToDecimal(value, kMaxPrecision, info.maxDecimals);
-  if (!info.scientific && d.exponent > kMaxPrecision) return FloatToStr(value);
+  if (!info.scientific && d.exponent > kMaxPrecision) return FloatToStr(value, settings);
   if (d.digits.empty()) {
     // Rounded to zero: the zero section, or the first, and no sign.
     s = section(2);
     info = ScanSection(s);
-    return ApplySection(s, info, TDecimal{}, false);
+    return ApplySection(s, info, TDecimal{}, false, settings);
   }
   const bool usesFirstForNegative = value < 0 && s.data() == sections[0].data();
-  return ApplySection(s, info, d, usesFirstForNegative);
+  return ApplySection(s, info, d, usesFirstForNegative, settings);
 }
 
-std::string FormatFixed(double value, int decimals) { return Fixed(value, decimals, false); }
+std::string FormatFixed(double value, int decimals) { return Fixed(value, decimals, false, {}); }
 
-std::string FormatNumber(double value, int decimals) { return Fixed(value, decimals, true); }
+std::string FormatNumber(double value, int decimals) { return Fixed(value, decimals, true, {}); }
 
 std::string FormatN(int width, int precision, double value) {
   return PadToWidth(FormatNumber(value, precision), width, false);
@@ -600,8 +605,10 @@ std::optional<std::string> TryFormat(std::string_view pattern,
         if (!v) return std::nullopt;
         if (type == 'f') text = FormatFixed(*v, precision < 0 ? 6 : precision);
         if (type == 'n') text = FormatNumber(*v, precision < 0 ? 2 : precision);
-        if (type == 'e') text = Exponent(*v, precision < 0 ? 15 : precision);
-        if (type == 'g') text = General(*v, std::clamp(precision < 0 ? 15 : precision, 1, kMaxPrecision), 0);
+        if (type == 'e') text = Exponent(*v, precision < 0 ? 15 : precision, {});
+        if (type == 'g') {
+          text = General(*v, std::clamp(precision < 0 ? 15 : precision, 1, kMaxPrecision), 0, {});
+        }
         break;
       }
       case 's': {
@@ -634,8 +641,10 @@ std::string Format(std::string_view pattern, const TFormatArg& arg) {
   return result ? std::move(*result) : FormatArgText(arg);
 }
 
-std::string FormatDateTime(std::string_view pattern, TDateTime dt) {
+std::string FormatDateTime(std::string_view pattern, TDateTime dt,
+                           const TFormatSettings& settings) {
   TDateContext ctx;
+  ctx.settings = &settings;
   ctx.parts = DecodeDateTime(dt);
   if (ctx.parts.date.year == 0) return {};
   ctx.dayOfWeek = DayOfTheWeek(dt) % 7;
@@ -672,22 +681,24 @@ std::optional<int> ReadField(std::string_view s, size_t& pos, int maxDigits, int
 }
 
 // The date at the start of s; pos is left after it.
-std::optional<TDateTime> ScanDate(std::string_view s, size_t& pos, int currentYear) {
+std::optional<TDateTime> ScanDate(std::string_view s, size_t& pos, int currentYear,
+                                  const TFormatSettings& fs) {
   int digits = 0;
   const auto day = ReadField(s, pos, 2, digits);
-  if (!day || pos >= s.size() || s[pos] != kDateSeparator) return std::nullopt;
+  if (!day || pos >= s.size() || s[pos] != fs.dateSeparator) return std::nullopt;
   ++pos;
   const auto month = ReadField(s, pos, 2, digits);
   if (!month) return std::nullopt;
   int year = currentYear;
-  if (pos < s.size() && s[pos] == kDateSeparator) {
+  if (pos < s.size() && s[pos] == fs.dateSeparator) {
     ++pos;
     if (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
       const auto y = ReadField(s, pos, 4, digits);
       if (!y) return std::nullopt;
       year = *y;
       if (digits <= 2) {
-        const int threshold = currentYear - 50;
+        const int threshold =
+            fs.twoDigitYearStart != 0 ? fs.twoDigitYearStart : currentYear - 50;
         year += threshold / 100 * 100;
         if (year < threshold) year += 100;
       }
@@ -699,21 +710,21 @@ std::optional<TDateTime> ScanDate(std::string_view s, size_t& pos, int currentYe
 }
 
 // The time at pos; pos is left after it.
-std::optional<TDateTime> ScanTime(std::string_view s, size_t& pos) {
+std::optional<TDateTime> ScanTime(std::string_view s, size_t& pos, const TFormatSettings& fs) {
   int digits = 0;
   const auto hour = ReadField(s, pos, 2, digits);
-  if (!hour || pos >= s.size() || s[pos] != kTimeSeparator) return std::nullopt;
+  if (!hour || pos >= s.size() || s[pos] != fs.timeSeparator) return std::nullopt;
   ++pos;
   const auto minute = ReadField(s, pos, 2, digits);
   if (!minute) return std::nullopt;
   int second = 0;
   int millisecond = 0;
-  if (pos < s.size() && s[pos] == kTimeSeparator) {
+  if (pos < s.size() && s[pos] == fs.timeSeparator) {
     ++pos;
     const auto sec = ReadField(s, pos, 2, digits);
     if (!sec) return std::nullopt;
     second = *sec;
-    if (pos < s.size() && s[pos] == kDecimalSeparator) {
+    if (pos < s.size() && s[pos] == fs.decimalSeparator) {
       ++pos;
       const auto ms = ReadField(s, pos, 3, digits);
       if (!ms) return std::nullopt;
@@ -729,37 +740,39 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 }  // namespace
 
-TResult<TDateTime> StrToDate(std::string_view text, int currentYear) {
+TResult<TDateTime> StrToDate(std::string_view text, int currentYear,
+                             const TFormatSettings& settings) {
   const std::string_view s = TrimBlanks(text);
   size_t pos = 0;
-  const auto date = ScanDate(s, pos, currentYear);
+  const auto date = ScanDate(s, pos, currentYear, settings);
   if (!date || pos != s.size()) return Fehler(Quoted(text) + " ist kein gültiges Datum");
   return *date;
 }
 
-TResult<TDateTime> StrToTime(std::string_view text) {
+TResult<TDateTime> StrToTime(std::string_view text, const TFormatSettings& settings) {
   const std::string_view s = TrimBlanks(text);
   size_t pos = 0;
-  const auto time = ScanTime(s, pos);
+  const auto time = ScanTime(s, pos, settings);
   if (!time || pos != s.size()) return Fehler(Quoted(text) + " ist keine gültige Uhrzeit");
   return *time;
 }
 
-TResult<TDateTime> StrToDateTime(std::string_view text, int currentYear) {
+TResult<TDateTime> StrToDateTime(std::string_view text, int currentYear,
+                                 const TFormatSettings& settings) {
   const std::string_view s = TrimBlanks(text);
   size_t pos = 0;
-  const auto date = ScanDate(s, pos, currentYear);
+  const auto date = ScanDate(s, pos, currentYear, settings);
   if (date) {
     if (pos == s.size()) return *date;
     const size_t blanks = pos;
     while (pos < s.size() && s[pos] == ' ') ++pos;
     if (pos > blanks) {
-      const auto time = ScanTime(s, pos);
+      const auto time = ScanTime(s, pos, settings);
       if (time && pos == s.size()) return *date >= 0 ? *date + *time : *date - *time;
     }
   } else {
     pos = 0;  // a time alone is a time on 30.12.1899
-    const auto time = ScanTime(s, pos);
+    const auto time = ScanTime(s, pos, settings);
     if (time && pos == s.size()) return *time;
   }
   return Fehler(Quoted(text) + " ist kein gültiges Datum mit Uhrzeit");

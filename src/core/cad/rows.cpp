@@ -38,17 +38,7 @@ std::string FormatPolyPoints(const std::vector<TPolyPoint>& points) {
 }
 
 std::vector<TPolyPoint> ParsePolyPoints(const std::string& text) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : text) {
-    if (c == ';') {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) parts.push_back(cur);
+  const std::vector<std::string> parts = SplitVal(text, ';');
   std::vector<TPolyPoint> points;
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
     points.push_back({ReadNumber(parts[i]), ReadNumber(parts[i + 1])});

@@ -112,6 +112,17 @@ const TCadView& DefaultView() {
 
 }  // namespace
 
+std::vector<std::string> SplitVal(std::string_view text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(separator, start), text.size());
+    parts.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
 void TWorldBounds::Widen(const TWorldBounds& b) {
   minX = std::min(minX, b.minX);
   minY = std::min(minY, b.minY);
@@ -632,20 +643,7 @@ TCadIMP::TCadIMP() {
   Font.Size = 8;
 }
 
-std::vector<std::string> TCadIMP::Fields() const {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : Val) {
-    if (c == '#') {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
+std::vector<std::string> TCadIMP::Fields() const { return SplitVal(Val, '#'); }
 
 TCadCIR::TCadCIR() { SetBox(0, 0); }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/view.h"
@@ -20,6 +21,10 @@ class TCadElementBase {
  public:
   virtual ~TCadElementBase() = default;
 };
+
+// The parts of a text between separators, as `Val` stores lists: "a;b;" and "a;b" both give
+// "a", "b"; inner empty parts stay ("a;;b" gives "a", "", "b"); "" gives none.
+std::vector<std::string> SplitVal(std::string_view text, char separator);
 
 struct TPolyPoint {
   double X = 0;  // world

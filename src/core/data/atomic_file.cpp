@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "base/formats.h"
 
 namespace lomira {
 
@@ -61,17 +62,25 @@ TResult<void> WriteFileAtomically(const std::string& path, std::string_view byte
   return {};
 }
 
-TResult<std::string> ReadWholeFile(const std::string& path) {
+TResult<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     return Fehler("Die Datei \"" + path + "\" ist nicht vorhanden.", path);
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fehler("Die Datei \"" + path + "\" kann nicht geöffnet werden.", path);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  std::string bytes;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > maxBytes) {
+      return Fehler("Die Datei \"" + path + "\" ist zu groß (höchstens " +
+                        FormatNumber(static_cast<double>(maxBytes), 0) + " Bytes).",
+                    path);
+    }
+  }
   if (in.bad()) return Fehler("Die Datei \"" + path + "\" kann nicht gelesen werden.", path);
-  return buffer.str();
+  return bytes;
 }
 
 }  // namespace lomira

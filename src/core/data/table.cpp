@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "base/codec.h"
+#include "base/datetime.h"
 #include "base/numbers.h"
 #include "base/numeric.h"
 
@@ -28,31 +29,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-// Days from 1 January 1970 of a proleptic Gregorian date (H. Hinnant's algorithm).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-TDatum CivilFromDays(long long z) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long y = static_cast<long long>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  return TDatum{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
-}
-
-const long long kEpochOffset = DaysFromCivil(1899, 12, 30);
 
 std::string CutToCharacters(std::string_view text, int width) {
   if (width <= 0) return std::string(text);
@@ -79,23 +55,14 @@ const char* TypeName(TFieldType type) {
 // ---------------------------------------------------------------- TDatum
 
 bool TDatum::IsValid() const {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int last = month == 2 && leap ? 29 : kDays[month - 1];
-  return day <= last;
+  return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
-double TDatum::ToDateTime() const {
-  if (!IsValid()) return 0.0;
-  return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                           static_cast<unsigned>(day)) -
-                             kEpochOffset);
-}
+double TDatum::ToDateTime() const { return EncodeDate(year, month, day).value_or(0.0); }
 
 TDatum TDatum::FromDateTime(double dateTime) {
-  if (!std::isfinite(dateTime) || std::fabs(dateTime) > 3.0e6) return TDatum{};
-  return CivilFromDays(static_cast<long long>(std::floor(dateTime)) + kEpochOffset);
+  const TDateParts d = DecodeDate(dateTime);
+  return TDatum{d.year, d.month, d.day};
 }
 
 TDatum TDatum::Today() {

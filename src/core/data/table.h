@@ -24,9 +24,10 @@ struct TDatum {
   int day = 0;
 
   bool IsValid() const;
-  // Days since 30 December 1899, the epoch of the program's date-times.
+  // Days since 30 December 1899, the epoch of the program's date-times; 0 for an invalid date.
   double ToDateTime() const;
-  // Date part of a date-time in days since 30 December 1899.
+  // The calendar day of a date-time as base/datetime.h splits it (-1.25 is 29.12.1899);
+  // all zero outside 01.01.0001..31.12.9999 and for NaN.
   static TDatum FromDateTime(double dateTime);
   static TDatum Today();
 

@@ -4,9 +4,10 @@
 #include <fmt/format.h>
 
 #include "base/codec.h"
+#include "base/datetime.h"
+#include "base/formats.h"
 #include "base/numbers.h"
 #include "base/numeric.h"
-#include "script/script_dates.h"
 
 namespace lomira {
 
@@ -306,22 +307,9 @@ TbbValue TbbInterpreter::Evaluate(std::string_view s) {
       Push(TbbValue::Text(std::move(text)));
       i = j + 1;
     } else if (c == '[') {
-      int depth = 0;
-      char quote = 0;
-      std::size_t j = i;
-      for (; j < s.size(); ++j) {
-        const char d = s[j];
-        if (quote) {
-          if (d == quote) quote = 0;
-        } else if (d == '\'' || d == '"') {
-          quote = d;
-        } else if (d == '[') {
-          ++depth;
-        } else if (d == ']' && --depth == 0) {
-          break;
-        }
-      }
-      const std::size_t end = std::min(j, s.size());
+      // An unclosed name runs to the end of the expression.
+      const std::size_t close = scriptops::BracketEnd(s, i);
+      const std::size_t end = close == std::string_view::npos ? s.size() : close - 1;
       Push(GetVariable(s.substr(i + 1, end - i - 1)));
       i = end + 1;
     } else if (c == scriptops::kOpMark) {
@@ -435,14 +423,11 @@ void TbbInterpreter::ApplyFunction(TOp op, TbbValue& v) {
   auto num = [&]() { return ScriptToNumber(v, locale_); };
   auto real = [&](double x) { v = TbbValue::Real(Finite(x)); };
   auto whole = [&](double x) { v = TbbValue::Integer(x); };
-  auto date = [&]() {
-    const auto p = scriptdates::Decode(ScriptToDateTime(v, locale_));
-    if (!p) throw TScriptAbbruch("Ungültiges Datum");
-    return *p;
-  };
+  // The value as date-time; ScriptToDateTime refuses values without a calendar date.
+  auto date = [&]() { return ScriptToDateTime(v, locale_); };
   auto currentYear = [&]() {
-    const auto p = scriptdates::Decode(host_ ? host_->Now() : 0.0);
-    return p ? p->year : 2000;
+    const int year = host_ ? YearOf(host_->Now()) : 0;
+    return year != 0 ? year : 2000;
   };
   auto text = [&]() { return ScriptToText(v, locale_); };
   switch (op) {
@@ -506,22 +491,22 @@ void TbbInterpreter::ApplyFunction(TOp op, TbbValue& v) {
     case TOp::StrToTime:
     case TOp::StrToDateTime: {
       const std::string s = text();
-      const auto d = op == TOp::StrToDate ? scriptdates::ParseDate(s, locale_, currentYear())
-                     : op == TOp::StrToTime
-                         ? scriptdates::ParseTime(s, locale_)
-                         : scriptdates::ParseDateTime(s, locale_, currentYear());
+      const TFormatSettings fs = ScriptFormatSettings(locale_);
+      const auto d = op == TOp::StrToDate   ? StrToDate(s, currentYear(), fs)
+                     : op == TOp::StrToTime ? StrToTime(s, fs)
+                                            : StrToDateTime(s, currentYear(), fs);
       if (!d)
         throw TScriptAbbruch("'" + s.substr(0, 60) + "' ist kein gültiges Datum / keine gültige Zeit");
       v = TbbValue::Date(*d);
       break;
     }
-    case TOp::DayOfWeek: whole(date().dayOfWeek); break;
-    case TOp::DayOfMonth: whole(date().day); break;
-    case TOp::DayOfYear: whole(date().dayOfYear); break;
-    case TOp::HourOf: whole(date().hour); break;
-    case TOp::MinuteOf: whole(date().minute); break;
-    case TOp::MonthOf: whole(date().month); break;
-    case TOp::YearOf: whole(date().year); break;
+    case TOp::DayOfWeek: whole(DayOfTheWeek(date())); break;
+    case TOp::DayOfMonth: whole(DayOf(date())); break;
+    case TOp::DayOfYear: whole(DayOfYear(date())); break;
+    case TOp::HourOf: whole(HourOf(date())); break;
+    case TOp::MinuteOf: whole(MinuteOf(date())); break;
+    case TOp::MonthOf: whole(MonthOf(date())); break;
+    case TOp::YearOf: whole(YearOf(date())); break;
     case TOp::Show: {
       if (host_) host_->Show(text());
       break;

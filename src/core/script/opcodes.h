@@ -1,6 +1,7 @@
 // Operator and function codes of the compiled (postfix) script form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +17,27 @@ inline constexpr unsigned char kOpBase = 0x21;
 inline constexpr char kCondJump = '\x01';
 inline constexpr char kJump = '\x02';
 inline constexpr char kEval = '\x03';
+
+// End (exclusive) of a bracketed name starting at text[p] == '[', in the script text and in
+// the postfix form alike; brackets nest, brackets between single or double quotes do not
+// count. npos when it is not closed.
+inline std::size_t BracketEnd(std::string_view text, std::size_t p) {
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = p; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      if (--depth == 0) return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
 
 enum class TOp : std::uint8_t {
   Add, Sub, Mul, Div, Pow, And, Or, Mod,

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fmt/format.h>
 #include <unordered_map>
 
 #include "base/codec.h"
+#include "base/formats.h"
 #include "base/numbers.h"
 #include "script/interpreter.h"
 #include "script/opcodes.h"
-#include "script/script_dates.h"
 #include "script/variables.h"
 
 namespace lomira {
 
+using scriptops::BracketEnd;
 using scriptops::TOp;
 
 namespace {
@@ -53,26 +53,6 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-// End (exclusive) of a bracketed name starting at text[p] == '['; brackets nest, brackets
-// between single or double quotes do not count. npos when it is not closed.
-std::size_t BracketEnd(std::string_view text, std::size_t p) {
-  int depth = 0;
-  char quote = 0;
-  for (std::size_t i = p; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '[') {
-      ++depth;
-    } else if (c == ']') {
-      if (--depth == 0) return i + 1;
-    }
-  }
-  return std::string_view::npos;
-}
-
 // Splits the arguments of a call whose "(" is at text[open]: commas inside parentheses,
 // single quotes or brackets do not split. Returns the index after the closing ")".
 std::size_t SplitArguments(std::string_view text, std::size_t open, std::vector<std::string>& args) {
@@ -108,105 +88,6 @@ std::size_t SplitArguments(std::string_view text, std::size_t open, std::vector<
     }
   }
   throw TScriptAbbruch("erwartet: )");
-}
-
-// FORMATFLOAT: digit placeholders "0" and "#", grouping ",", decimal point ".", up to three
-// sections "positive;negative;zero", texts in quotes kept as they are.
-std::string FormatFloat(std::string_view format, double value, const TScriptLocale& loc) {
-  if (format.empty()) return ScriptFloatToText(value, loc);
-  std::vector<std::string_view> sections;
-  {
-    std::size_t start = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-      const char c = format[i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '\'' || c == '"') {
-        quote = c;
-      } else if (c == ';' && sections.size() < 2) {
-        sections.push_back(format.substr(start, i - start));
-        start = i + 1;
-      }
-    }
-    sections.push_back(format.substr(start));
-  }
-  std::string_view section = sections[0];
-  bool sign = value < 0;
-  if (value < 0 && sections.size() > 1 && !sections[1].empty()) {
-    section = sections[1];
-    sign = false;
-  } else if (value == 0 && sections.size() > 2 && !sections[2].empty()) {
-    section = sections[2];
-  }
-  // Placeholders and literals of the section.
-  int minInt = 0, minFrac = 0, maxFrac = 0;
-  bool grouping = false, point = false;
-  std::string prefix, suffix;
-  bool seenDigit = false;
-  char quote = 0;
-  for (char c : section) {
-    if (quote) {
-      if (c == quote) quote = 0;
-      else (seenDigit ? suffix : prefix) += c;
-      continue;
-    }
-    if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '0' || c == '#') {
-      if (!suffix.empty()) {  // literals between placeholders go to the end
-      }
-      seenDigit = true;
-      if (point) {
-        ++maxFrac;
-        if (c == '0') minFrac = maxFrac;
-      } else if (c == '0') {
-        ++minInt;
-      }
-    } else if (c == '.') {
-      point = true;
-      seenDigit = true;
-    } else if (c == ',') {
-      grouping = true;
-    } else {
-      (seenDigit ? suffix : prefix) += c;
-    }
-  }
-  if (!seenDigit) return prefix + suffix;
-  maxFrac = std::min(maxFrac, 30);
-  minInt = std::min(minInt, 400);
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", maxFrac, std::fabs(value));
-  std::string digits = buf;
-  std::string intPart = digits, fracPart;
-  if (const auto dot = digits.find('.'); dot != std::string::npos) {
-    intPart = digits.substr(0, dot);
-    fracPart = digits.substr(dot + 1);
-  }
-  while (static_cast<int>(fracPart.size()) > minFrac && fracPart.back() == '0') fracPart.pop_back();
-  if (intPart == "0" && minInt == 0) intPart.clear();
-  while (static_cast<int>(intPart.size()) < minInt) intPart.insert(intPart.begin(), '0');
-  if (grouping && intPart.size() > 3) {
-    std::string grouped;
-    const std::size_t n = intPart.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      grouped += intPart[i];
-      if ((n - i - 1) % 3 == 0 && i + 1 < n) grouped += loc.thousandSeparator;
-    }
-    intPart = grouped;
-  }
-  std::string out;
-  const bool nonZero = intPart.find_first_not_of("0") != std::string::npos ||
-                       fracPart.find_first_not_of("0") != std::string::npos;
-  if (sign && nonZero) out += '-';
-  out += prefix;
-  out += intPart;
-  if (!fracPart.empty()) {
-    out += loc.decimalSeparator;
-    out += fracPart;
-  }
-  out += suffix;
-  return out;
 }
 
 }  // namespace
@@ -419,12 +300,17 @@ bool TbbParser::Block(int depth) {
   }
 }
 
-bool TbbParser::IfStatement(std::size_t p, int depth) {
-  const std::string& t = prep_.text;
-  pos_ = p + 2;
+bool TbbParser::Condition(int depth, std::string& text) {
   const std::size_t start = Skip(pos_);
-  if (!Expression(depth + 1)) return false;
-  std::string cond = t.substr(start, pos_ - start);
+  if (!Expression(depth)) return false;
+  text = prep_.text.substr(start, pos_ - start);
+  return true;
+}
+
+bool TbbParser::IfStatement(std::size_t p, int depth) {
+  pos_ = p + 2;
+  std::string cond;
+  if (!Condition(depth + 1, cond)) return false;
   std::size_t r = Skip(pos_);
   if (!WordIs(r, "THEN")) return Error(r, "erwartet: \"then\"");
   pos_ = r + 4;
@@ -444,11 +330,9 @@ bool TbbParser::IfStatement(std::size_t p, int depth) {
 }
 
 bool TbbParser::WhileStatement(std::size_t p, int depth) {
-  const std::string& t = prep_.text;
   pos_ = p + 5;
-  const std::size_t start = Skip(pos_);
-  if (!Expression(depth + 1)) return false;
-  std::string cond = t.substr(start, pos_ - start);
+  std::string cond;
+  if (!Condition(depth + 1, cond)) return false;
   const std::size_t r = Skip(pos_);
   if (!WordIs(r, "DO")) return Error(r, "erwartet: \"do\"");
   pos_ = r + 2;
@@ -471,9 +355,9 @@ bool TbbParser::RepeatStatement(std::size_t p, int depth) {
     return Error(r,
                  "\"until\" erwartet; mehrere Anweisungen müssen in \"begin .. end\" Block stehen");
   pos_ = r + 5;
-  const std::size_t start = Skip(pos_);
-  if (!Expression(depth + 1)) return false;
-  const std::size_t jump = Emit(TInstrKind::CondJump, t.substr(start, pos_ - start));
+  std::string cond;
+  if (!Condition(depth + 1, cond)) return false;
+  const std::size_t jump = Emit(TInstrKind::CondJump, std::move(cond));
   instrs_[jump].target = body;
   return true;
 }
@@ -795,18 +679,20 @@ std::string TbbParser::CompileTimeCall(std::string_view name, const std::vector<
     need(2);
     const std::string format = ScriptToText(value(0), loc);
     const double v = ScriptToNumber(value(1), loc);
-    return Quote(FormatFloat(format, v, loc));
+    // An empty pattern writes the value as script numbers print.
+    return Quote(format.empty() ? ScriptFloatToText(v, loc)
+                                : FormatFloat(format, v, ScriptFormatSettings(loc)));
   }
   if (name == "FORMATDATETIME") {
     need(2);
     const std::string format = ScriptToText(value(0), loc);
     const std::string text = ScriptToText(value(1), loc);
-    const auto dt = scriptdates::ParseDateTime(text, loc, 2000);
+    const TFormatSettings fs = ScriptFormatSettings(loc);
+    const auto dt = StrToDateTime(text, 2000, fs);
     if (!dt) throw TScriptAbbruch("'" + text + "' ist kein gültiges Datum");
-    const auto out = scriptdates::Format(format, *dt, loc);
-    if (!out) throw TScriptAbbruch("'" + text + "' ist kein gültiges Datum");
-    if (out->size() > owner_.Limits().maxTextLength) throw TScriptAbbruch("Text zu lang");
-    return Quote(*out);
+    const std::string out = FormatDateTime(format, *dt, fs);
+    if (out.size() > owner_.Limits().maxTextLength) throw TScriptAbbruch("Text zu lang");
+    return Quote(out);
   }
   if (name == "IF") {
     need(3);

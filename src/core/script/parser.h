@@ -71,6 +71,8 @@ class TbbParser {
   bool GotoStatement(std::size_t p);
   bool AssignOrCall(std::size_t p, std::size_t q, int depth);
   bool Expression(int depth);
+  // Checks the condition of if, while or until at pos_; its text goes to `text`.
+  bool Condition(int depth, std::string& text);
   bool SimpleExpression(int depth);
   bool Term(int depth);
   bool Factor(int depth);

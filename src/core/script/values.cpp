@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/datetime.h"
 #include "base/numbers.h"
-#include "script/script_dates.h"
 
 namespace lomira {
 
@@ -16,6 +16,16 @@ std::string Shorten(std::string_view text) {
 }
 
 }  // namespace
+
+TFormatSettings ScriptFormatSettings(const TScriptLocale& loc) {
+  TFormatSettings fs;
+  fs.decimalSeparator = loc.decimalSeparator;
+  fs.thousandSeparator = loc.thousandSeparator;
+  fs.dateSeparator = loc.dateSeparator;
+  fs.timeSeparator = loc.timeSeparator;
+  fs.twoDigitYearStart = 1950;
+  return fs;
+}
 
 std::string ScriptFloatToText(double v, const TScriptLocale& loc) {
   if (std::isnan(v)) return "NAN";
@@ -65,8 +75,9 @@ std::string ScriptToText(const TbbValue& v, const TScriptLocale& loc) {
       return s;
     }
     case TbbKind::DateTime: {
-      if (auto t = scriptdates::ToText(v.num, loc)) return *t;
-      return ScriptFloatToText(v.num, loc);
+      // "c": "dd.mm.yyyy", plus " hh:nn:ss" when the time of day is not 0.
+      std::string t = FormatDateTime("c", v.num, ScriptFormatSettings(loc));
+      return t.empty() ? ScriptFloatToText(v.num, loc) : t;
     }
   }
   return {};
@@ -90,7 +101,7 @@ double ScriptToDateTime(const TbbValue& v, const TScriptLocale& loc) {
   if (v.kind == TbbKind::Text) {
     // The year for dates written without one; texts carry no clock, so the year of the
     // date itself cannot be known here: 1.1.2000's year serves as a fixed default.
-    if (auto p = scriptdates::ParseDateTime(v.text, loc, 2000)) {
+    if (auto p = StrToDateTime(v.text, 2000, ScriptFormatSettings(loc))) {
       d = *p;
     } else if (auto n = ParseNumber(v.text, loc.decimalSeparator)) {
       d = *n;
@@ -100,7 +111,7 @@ double ScriptToDateTime(const TbbValue& v, const TScriptLocale& loc) {
   } else {
     d = v.num;
   }
-  if (!(d >= scriptdates::kMinDateTime && d < scriptdates::kMaxDateTime))
+  if (DecodeDate(d).year == 0)  // outside the years 1 to 9999, or NaN
     throw TScriptAbbruch("Ungültiges Datum: " + ScriptFloatToText(d, loc));
   return d;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/formats.h"
+
 namespace lomira {
 
 // Number and date conventions that script values use when they turn into text and back.
@@ -17,6 +19,10 @@ struct TScriptLocale {
   char dateSeparator = '.';
   char timeSeparator = ':';
 };
+
+// The locale as settings of the program's formatting and reading functions (base/formats.h),
+// with the scripts' fixed rule for two-digit years: 00-49 are 20xx, 50-99 are 19xx.
+TFormatSettings ScriptFormatSettings(const TScriptLocale& loc);
 
 // Bounds that keep a script from hanging or exhausting memory.
 struct TScriptLimits {

@@ -317,6 +317,43 @@ TEST(StrToDateTime, GermanDatesAndTimes) {
   EXPECT_EQ(*StrToDateTime(DateTimeToStr(-1.25), 2025), -1.25);
 }
 
+TEST(FormatSettings, OtherSeparatorsAndAFixedTwoDigitYearWindow) {
+  TFormatSettings fs;
+  fs.decimalSeparator = '.';
+  fs.thousandSeparator = '\'';
+  fs.dateSeparator = '/';
+  fs.timeSeparator = '.';
+  fs.twoDigitYearStart = 1950;
+  EXPECT_EQ(FormatFloat("#,##0.00", 1234567.891, fs), "1'234'567.89");
+  EXPECT_EQ(FormatFloat("", 0.5, fs), "0.5");
+  EXPECT_EQ(FloatToStr(-1.5e-6, fs), "-1.5E-6");
+
+  const double dt = 36925 + (4 * 3600 + 5 * 60 + 6) / 86400.0;  // 03.02.2001 04:05:06
+  EXPECT_EQ(FormatDateTime("c", dt, fs), "03/02/2001 04.05.06");
+  EXPECT_EQ(FormatDateTime("dd/mm/yy hh:nn", dt, fs), "03/02/01 04.05");
+  EXPECT_EQ(FormatDateTime("dd.mm", dt, fs), "03.02");  // only "/" and ":" are replaced
+  EXPECT_NEAR(*StrToDateTime("3/2/2001 4.05.06", 2025, fs), dt, 1e-11);
+  EXPECT_FALSE(StrToDate("03.02.2001", 2025, fs).has_value());
+
+  // The window fixed at 1950..2049 against the default one of 50 years before 2025.
+  const struct {
+    const char* text;
+    double fixedWindow;
+    double defaultWindow;
+  } years[] = {
+      {"1/1/49", 54424, 54424},        // 2049 both
+      {"1/1/50", 18264, 54424 + 365},  // 1950 / 2050
+      {"1/1/74", 27030, 63555},        // 1974 / 2074
+  };
+  TFormatSettings slashes;
+  slashes.dateSeparator = '/';
+  for (const auto& c : years) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(*StrToDate(c.text, 2025, fs), c.fixedWindow);
+    EXPECT_EQ(*StrToDate(c.text, 2025, slashes), c.defaultWindow);
+  }
+}
+
 TEST(TextToFloat, DecimalCommaOrPointElseDefault) {
   const struct {
     const char* text;

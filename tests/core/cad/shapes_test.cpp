@@ -448,5 +448,27 @@ TEST(TShapeCounter, CountsTheFirstMatchingClass) {
   EXPECT_EQ(c.Counts[TShapeCounter::REC], 0);
 }
 
+TEST(SplitVal, DropsOnlyATrailingEmptyPart) {
+  const struct {
+    const char* text;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a;b;", {"a", "b"}},
+      {"a;b", {"a", "b"}},
+      {"a;;b", {"a", "", "b"}},
+      {";a", {"", "a"}},
+      {"a;;", {"a", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SplitVal(c.text, ';'), c.parts);
+  }
+  TCadIMP imp;
+  imp.Val = "Büro#Hauptstr. 1##Musterstadt#";
+  EXPECT_EQ(imp.Fields(), (std::vector<std::string>{"Büro", "Hauptstr. 1", "", "Musterstadt"}));
+}
+
 }  // namespace
 }  // namespace lomira

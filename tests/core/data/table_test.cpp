@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lomira {
 namespace {
 
@@ -211,6 +213,16 @@ TEST(TDatum, DateTimeConversionUsesTheDayCountFrom1899) {
   EXPECT_EQ(TDatum::FromDateTime(38183.75), (TDatum{2004, 7, 15}));
   EXPECT_FALSE((TDatum{2003, 2, 29}).IsValid());
   EXPECT_TRUE((TDatum{2004, 2, 29}).IsValid());
+}
+
+TEST(TDatum, FromDateTimeFollowsTheProgramsDayConvention) {
+  // Before the epoch the day is the whole part towards zero: -1.25 is 29.12.1899 06:00.
+  EXPECT_EQ(TDatum::FromDateTime(-1.25), (TDatum{1899, 12, 29}));
+  EXPECT_EQ(TDatum::FromDateTime(-0.5), (TDatum{1899, 12, 30}));
+  // Outside the years 1..9999, and for NaN, there is no date; an invalid date has no day count.
+  EXPECT_EQ(TDatum::FromDateTime(1e7), TDatum{});
+  EXPECT_EQ(TDatum::FromDateTime(std::nan("")), TDatum{});
+  EXPECT_EQ((TDatum{2001, 2, 29}).ToDateTime(), 0.0);
 }
 
 }  // namespace

@@ -300,5 +300,22 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileAndNoLeftovers) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(AtomicFile, ReadWholeFileRefusesFilesOverTheLimit) {
+  const auto dir = TempDir();
+  const std::string path = (dir / "gross.bin").string();
+  // More than one read chunk, with a zero byte inside.
+  std::string bytes(100000, 'x');
+  bytes[70000] = '\0';
+  ASSERT_TRUE(WriteFileAtomically(path, bytes));
+  EXPECT_EQ(*ReadWholeFile(path), bytes);
+  EXPECT_EQ(*ReadWholeFile(path, 100000), bytes);
+  const auto tooBig = ReadWholeFile(path, 99999);
+  ASSERT_FALSE(tooBig);
+  EXPECT_EQ(tooBig.error().message,
+            "Die Datei \"" + path + "\" ist zu groß (höchstens 99.999 Bytes).");
+  EXPECT_EQ(tooBig.error().file, path);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace lomira

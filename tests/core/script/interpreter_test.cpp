@@ -90,6 +90,10 @@ TEST(TbbInterpreter, ValuesOperatorsAndFunctions) {
       {"YEAROF(ZEIT)", "2001"},
       {"MINUTEOF(STRTOTIME('13:45'))", "45"},
       {"STRTODATETIME('02.01.2001 06:00') - ZEIT", "0,75"},
+      // two-digit years: 00-49 are 20xx, 50-99 are 19xx; no year: the host's (2023)
+      {"YEAROF(STRTODATE('1.1.49')) * 10000 + YEAROF(STRTODATE('1.1.50'))", "20491950"},
+      {"YEAROF(STRTODATETIME('1.1.72 06:00'))", "1972"},
+      {"YEAROF(STRTODATE('3.2'))", "2023"},
       {"ZEIT", "01.01.2001 12:00:00"},
       {"BILANZSTART", "01.01.2001"},
       {"DT", "5"},

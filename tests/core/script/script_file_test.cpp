@@ -28,6 +28,9 @@ TEST(ScriptFile, SaveWritesCp1252WithCrLfAndLoadReadsItBack) {
   ASSERT_TRUE(SaveScriptFile(path, lines));
   EXPECT_EQ(ReadBytes(path), "begin\r\n  x := 'Gr\xF6\xDF" "e \x80';\r\nend\r\n");
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp~"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            1);  // no temporary file left behind
   const auto loaded = LoadScriptFile(path);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(*loaded, lines);
