@@ -12,52 +12,12 @@ namespace lomira {
 
 namespace {
 
-// Compact field definitions: Flt("R15").Def("100").Range(0, 300).Label("r15,1").
-class F {
- public:
-  F(std::string name, TFieldType type, int width = 0) {
-    def_.name = std::move(name);
-    def_.type = type;
-    def_.width = width;
-  }
-  F& Def(std::string expression) {
-    def_.defaultExpression = std::move(expression);
-    return *this;
-  }
-  F& Range(double lo, double hi) {
-    def_.hasRange = true;
-    def_.minValue = lo;
-    def_.maxValue = hi;
-    return *this;
-  }
-  F& Label(std::string label) {
-    def_.displayLabel = std::move(label);
-    return *this;
-  }
-  F& Display(std::string format) {
-    def_.displayFormat = std::move(format);
-    return *this;
-  }
-  F& EditFmt(std::string format) {
-    def_.editFormat = std::move(format);
-    return *this;
-  }
-  F& Obj(std::string objectName) {
-    def_.objectName = std::move(objectName);
-    return *this;
-  }
-  operator TFieldDef() const { return def_; }  // NOLINT: builder converts implicitly
-
- private:
-  TFieldDef def_;
-};
-
-F Int(std::string name) { return F(std::move(name), TFieldType::Integer); }
-F Flt(std::string name) { return F(std::move(name), TFieldType::Float); }
-F Str(std::string name, int width) { return F(std::move(name), TFieldType::String, width); }
-F Bool(std::string name) { return F(std::move(name), TFieldType::Boolean); }
-F Date(std::string name) { return F(std::move(name), TFieldType::Date); }
-F Memo(std::string name) { return F(std::move(name), TFieldType::Memo); }
+using fld::Bool;
+using fld::Date;
+using fld::Flt;
+using fld::Int;
+using fld::Memo;
+using fld::Str;
 
 TFieldList HydFields() {
   return {

@@ -246,6 +246,8 @@ void TTable::Sync() const {
     TValue key = MasterKey();
     const bool sameKey = key.index() == viewKey_.index() && ValuesMatch(key, viewKey_);
     if (!sameKey) {
+      state_ = TTableState::Browse;  // the pending change of the old master's row is kept
+      editBackup_.reset();
       viewKey_ = std::move(key);
       RebuildView();
       current_ = view_.empty() ? -1 : view_.front();
@@ -690,6 +692,58 @@ void AppendRowsByName(const TTable& source, TTable& target) {
     target.Post();
   }
 }
+
+namespace fld {
+
+TFieldBuilder::TFieldBuilder(std::string name, TFieldType type, int width) {
+  def_.name = std::move(name);
+  def_.type = type;
+  def_.width = width;
+}
+TFieldBuilder& TFieldBuilder::Def(std::string expression) {
+  def_.defaultExpression = std::move(expression);
+  return *this;
+}
+TFieldBuilder& TFieldBuilder::Range(double lo, double hi) {
+  def_.hasRange = true;
+  def_.minValue = lo;
+  def_.maxValue = hi;
+  return *this;
+}
+TFieldBuilder& TFieldBuilder::Label(std::string label) {
+  def_.displayLabel = std::move(label);
+  return *this;
+}
+TFieldBuilder& TFieldBuilder::Display(std::string format) {
+  def_.displayFormat = std::move(format);
+  return *this;
+}
+TFieldBuilder& TFieldBuilder::EditFmt(std::string format) {
+  def_.editFormat = std::move(format);
+  return *this;
+}
+TFieldBuilder& TFieldBuilder::Nest(TFieldList fields) {
+  def_.nestedFields = std::make_shared<const TFieldList>(std::move(fields));
+  return *this;
+}
+TFieldBuilder& TFieldBuilder::Obj(std::string objectName) {
+  def_.objectName = std::move(objectName);
+  return *this;
+}
+
+TFieldBuilder Int(std::string name) { return {std::move(name), TFieldType::Integer}; }
+TFieldBuilder Flt(std::string name) { return {std::move(name), TFieldType::Float}; }
+TFieldBuilder Str(std::string name, int width) {
+  return {std::move(name), TFieldType::String, width};
+}
+TFieldBuilder Bool(std::string name) { return {std::move(name), TFieldType::Boolean}; }
+TFieldBuilder Date(std::string name) { return {std::move(name), TFieldType::Date}; }
+TFieldBuilder Memo(std::string name) { return {std::move(name), TFieldType::Memo}; }
+TFieldBuilder Nested(std::string name, TFieldList fields) {
+  return TFieldBuilder(std::move(name), TFieldType::Nested).Nest(std::move(fields));
+}
+
+}  // namespace fld
 
 bool TTable::SameContent(const TTable& other) const {
   if (fields_->size() != other.fields_->size()) return false;

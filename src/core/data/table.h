@@ -146,7 +146,10 @@ class TTable {
   bool Locate(std::string_view fieldName, const TValue& value);
 
   // --- editing
-  TTableState State() const { return state_; }
+  TTableState State() const {
+    Sync();
+    return state_;
+  }
   void Append();  // new record at the end, current, in insert state
   void Edit();    // no-op without a current record
   void Post();
@@ -207,8 +210,9 @@ class TTable {
   std::string linkField_;
   int linkIndex_ = -1;
 
-  TTableState state_ = TTableState::Browse;
-  std::optional<TRecord> editBackup_;  // the record before Edit, for Cancel
+  // Mutable because a master moving on posts a pending change here (as the link does).
+  mutable TTableState state_ = TTableState::Browse;
+  mutable std::optional<TRecord> editBackup_;  // the record before Edit, for Cancel
 
   // Cursor: absolute row index of the current record, -1 for none. The visible rows are
   // recomputed when the rows change or the master key moves.
@@ -218,6 +222,32 @@ class TTable {
   mutable bool viewValid_ = false;
   mutable TValue viewKey_;
 };
+
+// Field definitions in a few words: fld::Flt("R15").Def("100").Range(0, 300).Label("r15,1").
+namespace fld {
+class TFieldBuilder {
+ public:
+  TFieldBuilder(std::string name, TFieldType type, int width = 0);
+  TFieldBuilder& Def(std::string expression);  // default expression, decimal comma
+  TFieldBuilder& Range(double lo, double hi);
+  TFieldBuilder& Label(std::string label);
+  TFieldBuilder& Display(std::string format);
+  TFieldBuilder& EditFmt(std::string format);
+  TFieldBuilder& Obj(std::string objectName);    // name in the defaults file
+  TFieldBuilder& Nest(TFieldList fields);         // fields of a nested table
+  operator TFieldDef() const { return def_; }  // NOLINT(google-explicit-constructor)
+
+ private:
+  TFieldDef def_;
+};
+TFieldBuilder Int(std::string name);
+TFieldBuilder Flt(std::string name);
+TFieldBuilder Str(std::string name, int width);
+TFieldBuilder Bool(std::string name);
+TFieldBuilder Date(std::string name);
+TFieldBuilder Memo(std::string name);
+TFieldBuilder Nested(std::string name, TFieldList fields);
+}  // namespace fld
 
 // The value as the given field type would hold it (numbers across int/float/text, 0/1 to
 // boolean); nothing when it does not convert.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace lomira {
 namespace {
 
@@ -235,6 +238,45 @@ TEST(TDataModule1, DefaultsFileNamesFieldObjectsAndReplacesExpressions) {
   dm.ApplyDefaultsText("CDSOmaN=\r\n");
   ASSERT_TRUE(dm.AppendElement("Filter 2", "OMA"));
   EXPECT_EQ(dm.CDSOma.AsFloat("N"), 0.5);
+}
+
+TEST(TDataModule1, ProjectFilesCompleteAndOverwriteQuestion) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("lomira_files_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string base = (dir / "Stadt").string();
+  const auto touch = [](const std::string& path) { std::ofstream(path) << "x"; };
+  TDataModule1 dm;
+
+  EXPECT_FALSE(dm.ProjectFilesComplete(base, 3));
+  int asked = 0;
+  const auto refuse = [&](std::string_view question) {
+    ++asked;
+    EXPECT_EQ(question,
+              "Dieser Ordner enthält bereits Projektdateien.\rSollen diese überschrieben werden?");
+    return false;
+  };
+  EXPECT_FALSE(dm.ConfirmOverwrite(base, refuse));  // nothing there: no question
+  EXPECT_EQ(asked, 0);
+
+  touch(base + ".L21");
+  EXPECT_TRUE(dm.ProjectFilesComplete(base, 3));
+
+  // Version 2 needs the drawing files and every table file but REG, PAR, ETA and AEO.
+  touch(base + ".MOD");
+  touch(base + "_SHP.xml");
+  for (const char* code : {"HYD", "NET", "KEZ", "EBW", "KLG", "OMA", "EST"}) {
+    touch(base + "_" + code + ".xml");
+  }
+  EXPECT_FALSE(dm.ProjectFilesComplete(base, 2));
+  touch(base + "_CON.xml");
+  EXPECT_TRUE(dm.ProjectFilesComplete(base, 2));
+  EXPECT_FALSE(dm.ProjectFilesComplete(base, 1));
+
+  EXPECT_TRUE(dm.ConfirmOverwrite(base, refuse));
+  EXPECT_EQ(asked, 1);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

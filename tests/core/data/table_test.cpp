@@ -168,6 +168,17 @@ TEST(TTable, DetailShowsOnlyTheRowsOfTheCurrentMaster) {
   master.First();
   EXPECT_EQ(detail.RecordCount(), 3);
 
+  // A detail row still being entered is posted when the master moves on.
+  detail.Append();
+  ASSERT_TRUE(detail.SetFloat("Wert", 99));
+  master.Last();
+  EXPECT_EQ(detail.State(), TTableState::Browse);
+  ASSERT_TRUE(detail.SetFloat("Wert", 21));  // edits the row now current, not the pending one
+  detail.Post();
+  master.First();
+  EXPECT_EQ(detail.RecordCount(), 4);
+  EXPECT_TRUE(detail.Locate("Wert", 99.0));
+
   master.Append();  // a master without ID shows no rows
   EXPECT_EQ(detail.RecordCount(), 0);
 }
