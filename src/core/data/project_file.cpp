@@ -337,8 +337,9 @@ TResult<void> WriteProjectFile(const TCadModel& model, const TProjectData& data,
 }
 
 TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::string& basePath,
-                              const TAppPaths& paths, std::vector<std::string>& protocol) {
-  const std::string file = MainFileName(basePath);
+                              const TAppPaths& paths, std::vector<std::string>& protocol,
+                              const std::string& mainFile) {
+  const std::string file = mainFile.empty() ? MainFileName(basePath) : mainFile;
   model.Clear();
   model.Name = basePath;
   data = TProjectData{};

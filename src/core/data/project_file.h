@@ -50,8 +50,10 @@ TResult<void> WriteProjectFile(const TCadModel& model, const TProjectData& data,
 // A damaged main file gives a German message naming the file; the model is then in an
 // undefined state and must be discarded. Missing or unreadable companions are skipped
 // (hydrographs fall back to the program-wide files, then to the main file's lists).
+// mainFile names the main file when it is not base + ".L21" (another letter case).
 TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::string& basePath,
-                              const TAppPaths& paths, std::vector<std::string>& protocol);
+                              const TAppPaths& paths, std::vector<std::string>& protocol,
+                              const std::string& mainFile = {});
 
 // Hydrograph files (flat packets of CDSTWGanglinie / CDSFWGanglinie).
 std::string HydrographPacket(const TSWGanglinien& list);
