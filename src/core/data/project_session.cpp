@@ -218,7 +218,7 @@ bool TProjectSession::Close(bool fromUser) {
 
 bool TProjectSession::CloseAll() {
   while (Count() > 0) {
-    if (current_ < 0) current_ = 0;
+    current_ = 0;
     if (!Close(false)) return false;
   }
   return true;
