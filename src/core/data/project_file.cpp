@@ -336,16 +336,14 @@ TResult<void> WriteProjectFile(const TCadModel& model, const TProjectData& data,
   return {};
 }
 
-TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::string& basePath,
-                              const TAppPaths& paths, std::vector<std::string>& protocol,
-                              const std::string& mainFile) {
-  const std::string file = mainFile.empty() ? MainFileName(basePath) : mainFile;
+TResult<void> ReadProjectPacket(TCadModel& model, TProjectData& data, std::string_view bytes,
+                                const std::string& file, std::vector<std::string>& protocol) {
+  const std::string basePath = model.Name;
   model.Clear();
-  model.Name = basePath;
   data = TProjectData{};
   const auto fail = [&](const std::string& problem) { return Fehler(FileFailure(file, problem), file); };
 
-  auto read = ReadPacketFile(file);
+  auto read = ReadPacket(bytes, file);
   if (!read) return tl::unexpected(read.error());
   const TTable& packet = *read;
   if (packet.TotalCount() != 1) {
@@ -410,7 +408,7 @@ TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::s
   std::vector<std::string> linkProtocol;
   if (auto built = model.FromRows(&mod, rows, &linkProtocol); !built) return fail(built.error().message);
   for (std::string& line : linkProtocol) protocol.push_back("\t" + std::move(line));
-  model.Name = basePath;
+  model.Name = basePath;  // FromRows keeps it, but the name is the base path in any case
 
   // Component data, by the row each shape came from.
   for (int i = 0; i < shapeCount; ++i) {
@@ -421,6 +419,18 @@ TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::s
       return fail(fmt::format("Element \"{}\": {}", shape->Name, r.error().message));
     }
   }
+
+  return {};
+}
+
+TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::string& basePath,
+                              const TAppPaths& paths, std::vector<std::string>& protocol,
+                              const std::string& mainFile) {
+  const std::string file = mainFile.empty() ? MainFileName(basePath) : mainFile;
+  auto bytes = ReadWholeFile(file);
+  if (!bytes) return tl::unexpected(bytes.error());
+  model.Name = basePath;
+  if (auto r = ReadProjectPacket(model, data, *bytes, file, protocol); !r) return r;
 
   // Companions; a missing or unreadable one is skipped.
   {

@@ -55,6 +55,11 @@ TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::s
                               const TAppPaths& paths, std::vector<std::string>& protocol,
                               const std::string& mainFile = {});
 
+// The part of ReadProjectFile that reads the main file's bytes: model.Name stays, companions
+// are not touched and the design pass does not run. file names the source in messages.
+TResult<void> ReadProjectPacket(TCadModel& model, TProjectData& data, std::string_view bytes,
+                                const std::string& file, std::vector<std::string>& protocol);
+
 // Hydrograph files (flat packets of CDSTWGanglinie / CDSFWGanglinie).
 std::string HydrographPacket(const TSWGanglinien& list);
 std::string HydrographPacket(const TFWGanglinien& list);
