@@ -9,6 +9,7 @@
 #include "cad/model.h"
 #include "cad/shapes.h"
 #include "data/project_session.h"
+#include "model/k7model.h"
 
 namespace {
 
@@ -39,23 +40,11 @@ struct TCliUi {
   }
 };
 
-// The system summary of the opened project. Until the element model provides its export, the
-// summary lists the components with their follow-on component.
-std::string SystemSummary(const TCadModel& model) {
-  std::string out = "\nSystem\nELEMENT\tFOLGEELEMENT\tKLASSE\n";
-  for (int i = 0; i < model.Count(); ++i) {
-    const TCadShape* s = model.Items(i);
-    if (!s->IsComponent()) continue;
-    out += s->Name + "\t" + (s->Parent() ? s->Parent()->Name : std::string("-")) + "\t" + s->TypeCode() + "\n";
-  }
-  return out;
-}
-
 int Summary(const std::string& file) {
   TCliUi cli;
   TProjectSession session(TAppPaths::FromEnvironment(), cli.Ui());
   if (!session.Open(file)) return kBadInput;
-  std::fputs(SystemSummary(*session.CurrentModel()).c_str(), stdout);
+  std::fputs(static_cast<const TK7Model&>(*session.CurrentModel()).ExportSummary().c_str(), stdout);
   return kOk;
 }
 

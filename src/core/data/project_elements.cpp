@@ -3,6 +3,7 @@
 #include "cad/model.h"
 #include "cad/shapes.h"
 #include "data/project_rows.h"
+#include "model/k7model.h"
 
 namespace lomira {
 
@@ -93,6 +94,14 @@ TResult<void> ReadComponentRows(TCadModel& /*model*/, TCadShape& /*shape*/, cons
   return {};
 }
 
-void FinishProjectRead(TCadModel& /*model*/) {}
+void FinishProjectRead(TCadModel& model) {
+  auto* k7 = dynamic_cast<TK7Model*>(&model);
+  if (!k7) return;
+  k7->Loading = false;
+  k7->ModificationCount = 0;
+  if (!k7->CurrentNet()) return;
+  k7->Recalculate();
+  k7->Recalculate();
+}
 
 }  // namespace lomira

@@ -15,6 +15,7 @@
 #include "data/project_rows.h"
 #include "data/project_tables.h"
 #include "data/xml_packet.h"
+#include "model/k7model.h"
 
 namespace lomira {
 
@@ -448,6 +449,11 @@ TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::s
   }
   if (const std::string fw = companion(basePath + "_FWGanglinien.XML", kFWFile); !fw.empty()) {
     if (auto list = ReadFWGanglinienFile(fw)) data.FWGanglinien = std::move(*list);
+  }
+  // The model computes with its own lists (nets index them by position).
+  if (auto* k7 = dynamic_cast<TK7Model*>(&model)) {
+    k7->SWGanglinien = data.SWGanglinien;
+    k7->FWGanglinien = data.FWGanglinien;
   }
   FinishProjectRead(model);
   return {};

@@ -6,6 +6,7 @@
 
 #include "cad/model.h"
 #include "cad/shapes.h"
+#include "model/k7model.h"
 
 namespace lomira {
 
@@ -37,7 +38,9 @@ TProjectSession::TProjectSession(TAppPaths paths, TFileUi ui)
 
 TProjectSession::~TProjectSession() = default;
 
-int& TProjectSession::ModificationCounter(TOpenProject& project) { return project.Modified; }
+int& TProjectSession::ModificationCounter(TOpenProject& project) {
+  return static_cast<TK7Model&>(*project.Model).ModificationCount;
+}
 
 TOpenProject* TProjectSession::Current() {
   return current_ >= 0 && current_ < Count() ? projects_[static_cast<std::size_t>(current_)].get()
@@ -70,7 +73,7 @@ TAnswer TProjectSession::Ask(const std::string& question, TButtons buttons) {
 }
 
 std::unique_ptr<TCadModel> TProjectSession::CreateModel(const std::string& name) const {
-  return std::make_unique<TCadModel>(name);
+  return std::make_unique<TK7Model>(name, kostra_);
 }
 
 std::string TProjectSession::UnnamedBasePath() const {
@@ -117,7 +120,7 @@ bool TProjectSession::Open(const std::string& fileName) {
     Warn(read.error().message);
     return false;
   }
-  project->Modified = 0;
+  ModificationCounter(*project) = 0;
   projects_.push_back(std::move(project));
   current_ = Count() - 1;
   if (!protocol.empty() && ui_.ShowProtocol) ui_.ShowProtocol(protocol);
@@ -134,7 +137,7 @@ bool TProjectSession::SaveProject(TOpenProject& project) {
     Warn(written.error().message);
     return false;
   }
-  project.Modified = 0;
+  ModificationCounter(project) = 0;
   return true;
 }
 
@@ -194,9 +197,14 @@ void TProjectSession::StartNewProject() {
   auto project = std::make_unique<TOpenProject>();
   project->Model = CreateModel(UnnamedBasePath());
   project->Data = NewProjectData(paths_);
-  TCadShape* node = project->Model->AddShapeAt("NET", kProjectNodeName, 0, 0);
-  if (node) node->Visible = false;
-  project->Modified = 0;
+  auto& model = static_cast<TK7Model&>(*project->Model);
+  model.SWGanglinien = project->Data.SWGanglinien;
+  model.FWGanglinien = project->Data.FWGanglinien;
+  if (TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0)) {
+    node->Visible = false;
+    model.Recalculate();
+  }
+  ModificationCounter(*project) = 0;
   projects_.push_back(std::move(project));
   current_ = Count() - 1;
 }

@@ -12,6 +12,8 @@
 #include "data/app_paths.h"
 #include "data/project_file.h"
 #include "data/project_tables.h"
+#include "model/design_rain.h"
+#include "model/k7model.h"
 
 namespace lomira {
 
@@ -38,7 +40,6 @@ struct TFileUi {
 struct TOpenProject {
   std::unique_ptr<TCadModel> Model;
   TProjectData Data;
-  int Modified = 0;  // modification counter
 };
 
 // The open projects; exactly one is current while any is open.
@@ -90,8 +91,10 @@ class TProjectSession {
   // Program folder + "/Unbenannt" + n with the smallest n >= 1 no open model uses.
   std::string UnnamedBasePath() const;
 
-  // Modification counter of an open project (raised by every editing action).
+  // Modification counter of an open project (the model's, raised by every editing action).
   static int& ModificationCounter(TOpenProject& project);
+  // The program's rain table, shared by the open models.
+  const TKostraList& Kostra() const { return kostra_; }
 
  private:
   std::unique_ptr<TCadModel> CreateModel(const std::string& name) const;
@@ -102,6 +105,7 @@ class TProjectSession {
 
   TAppPaths paths_;
   TFileUi ui_;
+  TKostraList kostra_ = TKostraList::BuiltIn();
   TDataModule1 tables_;  // for the save-as guard against older per-table project files
   std::vector<std::unique_ptr<TOpenProject>> projects_;
   int current_ = -1;
@@ -117,6 +121,5 @@ inline constexpr const char* kMsgProgramFolder =
 inline constexpr const char* kMsgOverwrite =
     "Dieser Ordner enthält bereits Projektdateien.\rSollen diese überschrieben werden?";
 inline constexpr const char* kMsgSaveChanges = "Änderungen jetzt speichern?";
-inline constexpr const char* kProjectNodeName = "geschlossenes Siedlungsgebiet";
 
 }  // namespace lomira

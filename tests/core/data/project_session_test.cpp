@@ -172,13 +172,13 @@ TEST(ProjectSession, AskSaveChangesSaysYesOnlyAfterARealSave) {
     TRecorder ui;
     TProjectSession session(dir.Paths(), ui.Ui());
     ASSERT_TRUE(session.New());
-    session.Current()->Modified = c.modified;
+    TProjectSession::ModificationCounter(*session.Current()) = c.modified;
     ui.answer = c.answer;
     if (c.saveName) ui.saveName = dir / *c.saveName;
     EXPECT_EQ(session.AskSaveChanges(), c.expected);
     EXPECT_EQ(ui.questions.size(), c.modified ? 1u : 0u);
     EXPECT_EQ(fs::exists(dir / "projekte/x.L21"), c.saved);
-    EXPECT_EQ(session.Current()->Modified, c.saved ? 0 : c.modified);
+    EXPECT_EQ(TProjectSession::ModificationCounter(*session.Current()), c.saved ? 0 : c.modified);
 
     // Closing asks the same way and keeps the project unless it may go.
     ui.questions.clear();
@@ -186,7 +186,7 @@ TEST(ProjectSession, AskSaveChangesSaysYesOnlyAfterARealSave) {
     EXPECT_EQ(closed, c.expected != TAnswer::Cancel);
     EXPECT_EQ(session.Count(), 1);  // a closed last project is replaced by a new one
     if (!closed) {
-      EXPECT_EQ(session.Current()->Modified, c.modified);
+      EXPECT_EQ(TProjectSession::ModificationCounter(*session.Current()), c.modified);
     }
   }
 }
@@ -197,11 +197,11 @@ TEST(ProjectSession, ExitStopsAtTheFirstCancel) {
   TProjectSession session(dir.Paths(), ui.Ui());
   ASSERT_TRUE(session.New());
   ASSERT_TRUE(session.New());
-  session.Project(1).Modified = 1;
+  TProjectSession::ModificationCounter(session.Project(1)) = 1;
   ui.answer = TAnswer::Yes;  // but the save dialog is cancelled
   EXPECT_FALSE(session.CloseAll());
   EXPECT_EQ(session.Count(), 1);
-  EXPECT_EQ(session.Current()->Modified, 1);
+  EXPECT_EQ(TProjectSession::ModificationCounter(*session.Current()), 1);
 }
 
 TEST(ProjectSession, SaveAsAsksBeforeReplacingAnotherProject) {
