@@ -3,19 +3,105 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
+#include "cad/model.h"
+#include "cad/shapes.h"
+#include "data/project_session.h"
+#include "model/k7model.h"
+
+namespace {
+
+using namespace lomira;
+
+constexpr int kOk = 0;
+constexpr int kBadInput = 2;
+constexpr int kProgramError = 3;
+
+// File commands without a user: messages go to stderr, questions are answered No/Cancel.
+struct TCliUi {
+  bool failed = false;
+  TFileUi Ui() {
+    TFileUi ui;
+    ui.Message = [this](const std::string& text) {
+      failed = true;
+      std::string line = text;
+      for (char& c : line) {
+        if (c == '\r') c = ' ';
+      }
+      std::fprintf(stderr, "lomira21-cli: %s\n", line.c_str());
+    };
+    ui.ShowProtocol = [](const std::vector<std::string>& lines) {
+      std::fputs("lomira21-cli: Meldungen beim Laden:\n", stderr);
+      for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    return ui;
+  }
+};
+
+int Summary(const std::string& file) {
+  TCliUi cli;
+  TProjectSession session(TAppPaths::FromEnvironment(), cli.Ui());
+  if (!session.Open(file)) return kBadInput;
+  std::fputs(static_cast<const TK7Model&>(*session.CurrentModel()).ExportSummary().c_str(), stdout);
+  return kOk;
+}
+
+int NewProject(const std::string& file) {
+  TCliUi cli;
+  TFileUi ui = cli.Ui();
+  ui.Ask = [&](const std::string&, TButtons) {
+    std::fprintf(stderr, "lomira21-cli: Die Datei \"%s\" oder andere Projektdateien an dieser Stelle "
+                 "bestehen bereits und werden nicht überschrieben.\n", file.c_str());
+    cli.failed = true;
+    return TAnswer::No;
+  };
+  TProjectSession session(TAppPaths::FromEnvironment(), ui);
+  std::string upper = std::filesystem::path(file).extension().string();
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (upper != ".L21") {
+    std::fprintf(stderr, "lomira21-cli: %s: \"%s\"\n", kMsgInvalidName, file.c_str());
+    return kBadInput;
+  }
+  if (!session.New() || !session.SaveAs(file)) return kBadInput;
+  return kOk;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  CLI::App app{"Lomira21 – Kommandozeile für Bemessung, Prüfung und Langzeitsimulation"};
-  app.set_version_flag("--version", std::string("lomira21-cli ") + LOMIRA_VERSION);
-  app.require_subcommand(0, 1);
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  }
-  if (app.get_subcommands().empty()) {
+    CLI::App app{"Lomira21 – Kommandozeile für Bemessung, Prüfung und Langzeitsimulation"};
+    app.set_version_flag("--version", std::string("lomira21-cli ") + LOMIRA_VERSION);
+    app.set_help_flag("-h,--help", "Diese Hilfe anzeigen und beenden");
+    app.require_subcommand(0, 1);
+
+    std::string summaryFile;
+    CLI::App* summary = app.add_subcommand(
+        "summary", "Öffnet das Projekt, rechnet die Bemessung und gibt die Systemübersicht "
+                   "(tabulatorgetrennt) auf der Standardausgabe aus");
+    summary->add_option("PROJEKT", summaryFile, "Projektdatei (.L21)")->required();
+
+    std::string newFile;
+    CLI::App* create = app.add_subcommand(
+        "new", "Legt ein neues Projekt an, das nur das geschlossene Siedlungsgebiet enthält");
+    create->add_option("PROJEKT", newFile, "Name der neuen Projektdatei (.L21)")->required();
+
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+      return app.exit(e);
+    }
+    if (summary->parsed()) return Summary(summaryFile);
+    if (create->parsed()) return NewProject(newFile);
     std::fputs(app.help().c_str(), stdout);
+    return kOk;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lomira21-cli: Interner Programmfehler: %s\n", e.what());
+    return kProgramError;
+  } catch (...) {
+    std::fputs("lomira21-cli: Interner Programmfehler.\n", stderr);
+    return kProgramError;
   }
-  return 0;
 }

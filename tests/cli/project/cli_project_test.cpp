@@ -1,0 +1,89 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the built command-line tool with the user data folder inside dir.
+TRun RunCli(const fs::path& dir, const std::string& args) {
+  const std::string cmd = "XDG_DATA_HOME='" + (dir / "data").string() + "' '" LOMIRA_CLI_PATH "' " + args +
+                          " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+  const int status = std::system(cmd.c_str());
+  TRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = Slurp(dir / "out.txt");
+  run.err = Slurp(dir / "err.txt");
+  return run;
+}
+
+class CliProject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lomira_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(CliProject, NewProjectOpensAndSummarises) {
+  const std::string file = (dir_ / "Neu Projekt.L21").string();
+  const TRun created = RunCli(dir_, "new '" + file + "'");
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(fs::exists(dir_ / "Neu Projekt.DEF"));
+
+  const TRun summary = RunCli(dir_, "summary '" + file + "'");
+  ASSERT_EQ(summary.exitCode, 0) << summary.err;
+  EXPECT_NE(summary.out.find("ELEMENT\tFOLGEELEMENT\tKLASSE"), std::string::npos);
+  EXPECT_NE(summary.out.find("geschlossenes Siedlungsgebiet\t-\t"), std::string::npos) << summary.out;
+
+  // The second time the file exists and is left alone.
+  const TRun again = RunCli(dir_, "new '" + file + "'");
+  EXPECT_EQ(again.exitCode, 2);
+  EXPECT_NE(again.err.find(file), std::string::npos) << again.err;
+}
+
+TEST_F(CliProject, BadInputExitsWithTwoAndNamesTheFile) {
+  std::ofstream(dir_ / "kaputt.L21") << "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\">";
+  struct TCase {
+    std::string args;
+    std::string named;
+  };
+  const TCase cases[] = {
+      {"summary '" + (dir_ / "kaputt.L21").string() + "'", (dir_ / "kaputt.L21").string()},
+      {"summary '" + (dir_ / "fehlt.L21").string() + "'", (dir_ / "fehlt.L21").string()},
+      {"summary '" + (dir_ / "text.txt").string() + "'", "Ungültige Dateibezeichnung"},
+      {"new '" + (dir_ / "neu.xml").string() + "'", (dir_ / "neu.xml").string()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    const TRun run = RunCli(dir_, c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+}  // namespace
