@@ -656,6 +656,53 @@ void TDataModule2::AddGaugeToFilterLists(std::string_view name) {
   Page(TResultPageKind::System).LinkedElements.Add(std::string(name));
 }
 
+void TDataModule2::FillFilterListsFromTables() {
+  auto text = [](const TTable& t, const TRecord& r, std::string_view field) -> std::string {
+    const int i = t.FieldIndex(field);
+    const auto* s = i >= 0 ? std::get_if<std::string>(&r.values[i]) : nullptr;
+    return s != nullptr ? *s : std::string();
+  };
+  const TTable& system = Table("CDSBilSystem");
+  for (const TRecord& r : system.Rows()) {
+    TResultElement e;
+    e.Name = text(system, r, "Element");
+    e.TypeCode = text(system, r, "Typ");
+    if (e.Name.empty()) continue;
+    const std::string& c = e.TypeCode;
+    if (c == "KEM" || c == "KES" || c == "KER") e.Kind = TResultKind::Net;
+    else if (c == "RUB" || c == "RU" || c == "RKB") e.Kind = TResultKind::OverflowStructure;
+    else if (c == "OMA") e.Kind = TResultKind::LocalMeasure;
+    else if (c == "KLG") e.Kind = TResultKind::TreatmentPlant;
+    else if (c == "EST") e.Kind = TResultKind::DischargePoint;
+    AddToFilterLists(e);
+  }
+  const TTable& reg = Table("CDSSumREG");
+  for (const TRecord& r : reg.Rows()) {
+    const std::string name = text(reg, r, "Regenschreiber");
+    if (!name.empty()) AddGaugeToFilterLists(name);
+  }
+  for (const char* name : {"CDSSumKEZ", "CDSSumA128", "CDSSumOMA", "CDSSUMKLG", "CDSSumEST",
+                           "CDSSumREG", "CDSFrachtenBauwerke", "CDSFrachtenGewaesser"}) {
+    const TTable& t = Table(name);
+    for (const TRecord& r : t.Rows()) {
+      const std::string jahr = text(t, r, "Jahr");
+      if (jahr.size() != 4 || jahr.find_first_not_of("0123456789") != std::string::npos) continue;
+      for (TResultPage& p : pages_) {
+        if (p.HasTimeList && !p.TimeIsEvent) p.Times.Add(jahr);
+      }
+    }
+  }
+  const TTable& events = Table("CDSEreignisse");
+  const int beginn = events.FieldIndex("Beginn");
+  for (const TRecord& r : events.Rows()) {
+    if (const auto* start = std::get_if<double>(&r.values[beginn])) {
+      for (TResultPage& p : pages_) {
+        if (p.TimeIsEvent) p.Times.Add(DateTimeToStr(*start));
+      }
+    }
+  }
+}
+
 void TDataModule2::AddError(std::string_view severity, std::string_view subject,
                             std::string_view text) {
   TRow(Table("CDSFehler")).S("S1", severity).S("S2", subject).S("S3", text);

@@ -187,6 +187,11 @@ class TDataModule2 {
   // Puts an element's name into the element lists of its class (run set-up).
   void AddToFilterLists(const TResultElement& element);
   void AddGaugeToFilterLists(std::string_view name);
+  // Puts the element names, years and event starts found in the tables into the lists, so
+  // that loaded results can be filtered like those of a run.
+  void FillFilterListsFromTables();
+  // Empties every list of the result views (names, years, events included).
+  void ClearFilterLists() { InitPages(); }
   // A pre-run finding (severity, subject, text) in CDSFehler.
   void AddError(std::string_view severity, std::string_view subject, std::string_view text);
   // A run report row in CDSReport.

@@ -87,7 +87,9 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   if (!failures.empty()) return Fehler(failures, chosenPath);
 
   store.SwapTables(fresh);
+  store.ClearFilterLists();
   store.PrepareResultViews();
+  store.FillFilterListsFromTables();
   store.ResetFilter();
 
   TResultsLoaded info;

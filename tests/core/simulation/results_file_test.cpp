@@ -52,6 +52,11 @@ void Fill(TDataModule2& dm) {
   (void)kez.SetFloat("AU", 0.1 + 0.2);
   (void)kez.SetFloat("_QR", -1.5e-7);
   kez.Post();
+  TTable& system = dm.Table("CDSBilSystem");
+  system.Append();
+  (void)system.SetString("Element", "Netz 'Süd'");
+  (void)system.SetString("Typ", "KEM");
+  system.Post();
   TTable& scripts = dm.Table("CDSScripts");
   scripts.Append();
   (void)scripts.SetString("Element", "B1");
@@ -97,7 +102,13 @@ TEST_F(ResultsFile, SavedSetLoadsBackIdentical) {
   EXPECT_EQ(info->AnimationMax, 7.25);
   EXPECT_EQ(info->AnimationName, "RÜB 1");
   EXPECT_EQ(info->AnimationType, "RUB");
-  EXPECT_EQ(loaded.Page(TResultPageKind::Netze).Elements.Items.front(), "<alle Netze>");
+  // The views list the fixed entries and what the loaded tables name.
+  const TResultPage& nets = loaded.Page(TResultPageKind::Netze);
+  EXPECT_EQ(nets.Elements.Items.front(), "<alle Netze>");
+  EXPECT_EQ(nets.Elements.Items.back(), "Netz 'Süd'");
+  EXPECT_EQ(nets.Times.Items.back(), "2000");
+  EXPECT_EQ(loaded.Page(TResultPageKind::EreignisseBauwerke).Times.Items.back(),
+            "10.06.2000 10:00:15");
 }
 
 TEST_F(ResultsFile, BaseNameComesFromTheFileNameOnly) {
