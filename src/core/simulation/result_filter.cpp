@@ -146,17 +146,33 @@ class TFilterParser {
     auto next = [&](char c) { return pos_ + 1 < text_.size() && text_[pos_ + 1] == c; };
     if (pos_ >= text_.size()) return Fail("Vergleich erwartet");
     switch (text_[pos_]) {
-      case '=': op = TOp::Eq; pos_ += 1; break;
+      case '=':
+        op = TOp::Eq;
+        pos_ += 1;
+        break;
       case '<':
-        if (next('>')) { op = TOp::Ne; pos_ += 2; }
-        else if (next('=')) { op = TOp::Le; pos_ += 2; }
-        else { op = TOp::Lt; pos_ += 1; }
+        if (next('>')) {
+          op = TOp::Ne;
+          pos_ += 2;
+        } else if (next('=')) {
+          op = TOp::Le;
+          pos_ += 2;
+        } else {
+          op = TOp::Lt;
+          pos_ += 1;
+        }
         break;
       case '>':
-        if (next('=')) { op = TOp::Ge; pos_ += 2; }
-        else { op = TOp::Gt; pos_ += 1; }
+        if (next('=')) {
+          op = TOp::Ge;
+          pos_ += 2;
+        } else {
+          op = TOp::Gt;
+          pos_ += 1;
+        }
         break;
-      default: return Fail("Vergleich erwartet");
+      default:
+        return Fail("Vergleich erwartet");
     }
 
     SkipBlanks();
@@ -188,12 +204,14 @@ class TFilterParser {
     const TFieldDef& def = table_.Field(field);
     auto badValue = [&](std::string_view kind) {
       pos_ = valuePos;
-      return Fail(fmt::format("\"{}\" ist kein gültiger {} für die Spalte \"{}\"", value, kind,
-                              def.name));
+      return Fail(
+          fmt::format("\"{}\" ist kein gültiger {} für die Spalte \"{}\"", value, kind, def.name));
     };
     switch (def.type) {
       case TFieldType::String:
-      case TFieldType::Memo: n.literal.value = value; break;
+      case TFieldType::Memo:
+        n.literal.value = value;
+        break;
       case TFieldType::Integer:
       case TFieldType::Float:
         if (IsDateTimeField(def)) {
@@ -242,21 +260,25 @@ TResult<TResultFilter> TResultFilter::Parse(std::string_view text, const TTable&
   return filter;
 }
 
-bool TResultFilter::Matches(const TRecord& row) const {
-  return root_ < 0 || Eval(root_, row);
-}
+bool TResultFilter::Matches(const TRecord& row) const { return root_ < 0 || Eval(root_, row); }
 
 namespace {
 
 template <typename T>
 bool CompareWith(const T& a, const T& b, int op) {
   switch (op) {
-    case 0: return a == b;
-    case 1: return !(a == b);
-    case 2: return b < a;
-    case 3: return !(a < b);
-    case 4: return a < b;
-    default: return !(b < a);
+    case 0:
+      return a == b;
+    case 1:
+      return !(a == b);
+    case 2:
+      return b < a;
+    case 3:
+      return !(a < b);
+    case 4:
+      return a < b;
+    default:
+      return !(b < a);
   }
 }
 
@@ -265,9 +287,12 @@ bool CompareWith(const T& a, const T& b, int op) {
 bool TResultFilter::Eval(int index, const TRecord& row) const {
   const TNode& n = nodes_[index];
   switch (n.kind) {
-    case TKind::And: return Eval(n.left, row) && Eval(n.right, row);
-    case TKind::Or: return Eval(n.left, row) || Eval(n.right, row);
-    case TKind::Compare: break;
+    case TKind::And:
+      return Eval(n.left, row) && Eval(n.right, row);
+    case TKind::Or:
+      return Eval(n.left, row) || Eval(n.right, row);
+    case TKind::Compare:
+      break;
   }
   if (n.field < 0 || n.field >= static_cast<int>(row.values.size())) return false;
   const TValue& v = row.values[n.field];

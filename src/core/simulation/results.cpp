@@ -39,13 +39,11 @@ void AddLoadGroups(TFieldList& fields) {
   }
 }
 
-TFieldList ReportFields() {
-  return {Str("S1", 32), Str("S2", 64), Str("S3", 32)};
-}
+TFieldList ReportFields() { return {Str("S1", 32), Str("S2", 64), Str("S3", 32)}; }
 
 TFieldList EventStructureFields() {
-  TFieldList f = {Int("Nr"),          Str("Name", kNameWidth), Str("Typ", 3),
-                  Str("Jahr", 32),    DateTimeField("Start"),  DateTimeField("Ende"),
+  TFieldList f = {Int("Nr"),       Str("Name", kNameWidth), Str("Typ", 3),
+                  Str("Jahr", 32), DateTimeField("Start"),  DateTimeField("Ende"),
                   Flt("Dauer")};
   AddLoadGroups(f);
   return f;
@@ -82,8 +80,12 @@ std::vector<TTableDef> TableDefs() {
   defs.push_back({"CDSEreignisseBauwerke", EventStructureFields()});
   defs.push_back({"CDSEreignisseGewaesser", EventStructureFields()});
   {
-    TFieldList f = {Int("Nr"), Str("Name", kNameWidth), DateTimeField("Start"),
-                    DateTimeField("Ende"), Flt("Dauer"), Int("Klasse")};
+    TFieldList f = {Int("Nr"),
+                    Str("Name", kNameWidth),
+                    DateTimeField("Start"),
+                    DateTimeField("Ende"),
+                    Flt("Dauer"),
+                    Int("Klasse")};
     AddFloats(f, {"MAXQ", "Q", "QE", "MinO2", "MaxNH3", "MaxAFS", "MedO2_kurz", "MedO2_mittel",
                   "MedO2_lang", "MedNH3_kurz", "MedNH3_mittel", "MedNH3_lang", "MedAFS_kurz",
                   "MedAFS_mittel", "MedAFS_lang"});
@@ -108,9 +110,9 @@ std::vector<TTableDef> TableDefs() {
                   {Str("Jahr", 32), Str("Element", kNameWidth), Flt("HQ1"), Flt("QE1zul"),
                    Flt("maxQE"), Int("eQ"), Flt("MNQ"), Flt("minO2"), Int("eO2"), Flt("maxNH3"),
                    Int("eNH3"), Flt("maxAFS"), Int("eAFS"), Flt("maxCSB"), Int("eCSB")}});
-  defs.push_back({"CDSSumREG",
-                  {Str("Jahr", 32), Str("Regenschreiber", kNameWidth), Flt("N"), Flt("V"),
-                   Flt("Stunden")}});
+  defs.push_back(
+      {"CDSSumREG",
+       {Str("Jahr", 32), Str("Regenschreiber", kNameWidth), Flt("N"), Flt("V"), Flt("Stunden")}});
   {
     TFieldList f = {Str("Element", kNameWidth), Str("Parameter", kTextWidth)};
     for (char group : {'G', 'E'}) {
@@ -122,31 +124,30 @@ std::vector<TTableDef> TableDefs() {
   }
   {
     TFieldList f = {Str("Element", kNameWidth)};
-    AddFloats(f, {"MNQ", "HQ1pnat", "HQ2pnat", "HQ1vorh", "HQ2vorh", "QE1vorh", "QE2vorh", "A",
-                  "B"});
+    AddFloats(f,
+              {"MNQ", "HQ1pnat", "HQ2pnat", "HQ1vorh", "HQ2vorh", "QE1vorh", "QE2vorh", "A", "B"});
     f.push_back(Bool("OK"));
     f.push_back(Str("OKS", kTextWidth));
     defs.push_back({"CDSHDAbfluss", std::move(f)});
   }
-  defs.push_back({"CDSBilSystem",
-                  {Str("Element", 32), Str("Typ", 3), Str("Folgeelement", 32),
-                   Str("Klaerueberlauf", 32), Str("Beckenueberlauf", 32),
-                   Str("Gewaesserzuordnung", 32), Str("Regenschreiber", 32)}});
+  defs.push_back(
+      {"CDSBilSystem",
+       {Str("Element", 32), Str("Typ", 3), Str("Folgeelement", 32), Str("Klaerueberlauf", 32),
+        Str("Beckenueberlauf", 32), Str("Gewaesserzuordnung", 32), Str("Regenschreiber", 32)}});
   defs.push_back({"CDSBilBauwerke",
                   {Str("Element", 32), Str("Typ", 3), Int("V"), Int("VSR"), Flt("QD"), Int("SUMV"),
                    Int("SUMVSR"), Flt("MAXQKUE"), Bool("NS")}});
   {
     TFieldList f = {Str("Element", 32), Str("Typ", 3)};
-    AddFloats(f, {"A_EK", "A_RED", "A_NB", "A_U", "MV", "K", "TF", "QT24", "SUM_AE_K",
-                  "SUM_A_RED", "SUM_A_NB", "SUM_A_U", "SUM_TF", "SUM_QT24"});
+    AddFloats(f, {"A_EK", "A_RED", "A_NB", "A_U", "MV", "K", "TF", "QT24", "SUM_AE_K", "SUM_A_RED",
+                  "SUM_A_NB", "SUM_A_U", "SUM_TF", "SUM_QT24"});
     f.push_back(Int("SWGL"));
     f.push_back(Int("FWGL"));
     f.push_back(Int("n"));
     f.push_back(Flt("BV"));
     defs.push_back({"CDSBilFlaechen", std::move(f)});
   }
-  defs.push_back({"CDSBilHRU",
-                  {Str("Element", 32), Str("Bezeichnung", 32), Flt("AE"), Flt("CN")}});
+  defs.push_back({"CDSBilHRU", {Str("Element", 32), Str("Bezeichnung", 32), Flt("AE"), Flt("CN")}});
   defs.push_back({"CDSBilAEO", {Str("Element", 32), Flt("KC"), Flt("KG"), Flt("KD"), Flt("KK")}});
   {
     TFieldList f = {Str("Element", 32)};
@@ -254,9 +255,12 @@ enum TLevel { kYear, kRun, kEvent };
 const TFrachten& At(const TState* s, int level) {
   if (s == nullptr) return kEmpty;
   switch (level) {
-    case kYear: return s->BalanceSum;
-    case kRun: return s->AggregateSum;
-    default: return s->EventSum;
+    case kYear:
+      return s->BalanceSum;
+    case kRun:
+      return s->AggregateSum;
+    default:
+      return s->EventSum;
   }
 }
 
@@ -443,7 +447,8 @@ std::string BuildFilterText(const TResultPage& page, const TTable& table) {
     const int first = table.FieldIndex(page.FirstParameterColumn);
     const int column = first + page.Parameters.ItemIndex;
     if (first >= 0 && column < table.FieldCount()) {
-      const std::string cmp = page.Comparisons.Current().empty() ? ">=" : page.Comparisons.Current();
+      const std::string cmp =
+          page.Comparisons.Current().empty() ? ">=" : page.Comparisons.Current();
       parts.push_back(table.Field(column).name + " " + cmp + " " +
                       QuoteFilterValue(page.Value.empty() ? "0" : page.Value));
     }
@@ -527,7 +532,8 @@ void TDataModule2::PrepareResultViews() {
   const std::string gs365(kGesamtsystem365);
   const std::string gsPart = NamePart("Element", kGesamtsystem);
   const std::string gs365Part = NamePart("Element", kGesamtsystem365);
-  auto setElements = [&](TResultPageKind kind, std::vector<std::pair<std::string, std::string>> fixed) {
+  auto setElements = [&](TResultPageKind kind,
+                         std::vector<std::pair<std::string, std::string>> fixed) {
     TResultPage& p = Page(kind);
     std::vector<std::string> items;
     p.FixedParts.clear();
@@ -570,7 +576,8 @@ void TDataModule2::PrepareResultViews() {
                                           {"RKB", TypePart({"RKB"})},
                                           {gs, gsPart},
                                           {gs365, gs365Part}});
-  setElements(TResultPageKind::Massnahmen, {{"<alle Bauwerke>", ""}, {gs, gsPart}, {gs365, gs365Part}});
+  setElements(TResultPageKind::Massnahmen,
+              {{"<alle Bauwerke>", ""}, {gs, gsPart}, {gs365, gs365Part}});
   setElements(TResultPageKind::Klaeranlagen,
               {{"<alle Kläranlagen>", ""}, {gs, gsPart}, {gs365, gs365Part}});
   setElements(TResultPageKind::Regenschreiber,
@@ -595,9 +602,9 @@ void TDataModule2::PrepareResultViews() {
         fixed = {"<alle Zeiträume>", std::string(kJahrSimulation), std::string(kJahrSystemMittel),
                  std::string(kJahrMittel)};
       }
-      std::vector<std::string> added(p.Times.Items.begin() + std::min<std::size_t>(
-                                                                 p.Times.FixedCount, p.Times.Items.size()),
-                                     p.Times.Items.end());
+      std::vector<std::string> added(
+          p.Times.Items.begin() + std::min<std::size_t>(p.Times.FixedCount, p.Times.Items.size()),
+          p.Times.Items.end());
       p.Times.Reset(std::move(fixed));
       for (std::string& a : added) p.Times.Add(std::move(a));
     }
@@ -631,7 +638,9 @@ void TDataModule2::AddToFilterLists(const TResultElement& element) {
   Page(TResultPageKind::System).LinkedElements.Add(element.Name);
   auto add = [&](TResultPageKind k) { Page(k).Elements.Add(element.Name); };
   switch (element.Kind) {
-    case TResultKind::Net: add(TResultPageKind::Netze); break;
+    case TResultKind::Net:
+      add(TResultPageKind::Netze);
+      break;
     case TResultKind::OverflowStructure:
     case TResultKind::LocalMeasure:
       add(element.Kind == TResultKind::LocalMeasure ? TResultPageKind::Massnahmen
@@ -639,14 +648,17 @@ void TDataModule2::AddToFilterLists(const TResultElement& element) {
       add(TResultPageKind::FrachtenBauwerke);
       add(TResultPageKind::EreignisseBauwerke);
       break;
-    case TResultKind::TreatmentPlant: add(TResultPageKind::Klaeranlagen); break;
+    case TResultKind::TreatmentPlant:
+      add(TResultPageKind::Klaeranlagen);
+      break;
     case TResultKind::DischargePoint:
       add(TResultPageKind::Einleitungsstellen);
       add(TResultPageKind::FrachtenGewaesser);
       add(TResultPageKind::EreignisseGewaesser);
       add(TResultPageKind::GewaesserEreignisse);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -669,11 +681,16 @@ void TDataModule2::FillFilterListsFromTables() {
     e.TypeCode = text(system, r, "Typ");
     if (e.Name.empty()) continue;
     const std::string& c = e.TypeCode;
-    if (c == "KEM" || c == "KES" || c == "KER") e.Kind = TResultKind::Net;
-    else if (c == "RUB" || c == "RU" || c == "RKB") e.Kind = TResultKind::OverflowStructure;
-    else if (c == "OMA") e.Kind = TResultKind::LocalMeasure;
-    else if (c == "KLG") e.Kind = TResultKind::TreatmentPlant;
-    else if (c == "EST") e.Kind = TResultKind::DischargePoint;
+    if (c == "KEM" || c == "KES" || c == "KER")
+      e.Kind = TResultKind::Net;
+    else if (c == "RUB" || c == "RU" || c == "RKB")
+      e.Kind = TResultKind::OverflowStructure;
+    else if (c == "OMA")
+      e.Kind = TResultKind::LocalMeasure;
+    else if (c == "KLG")
+      e.Kind = TResultKind::TreatmentPlant;
+    else if (c == "EST")
+      e.Kind = TResultKind::DischargePoint;
     AddToFilterLists(e);
   }
   const TTable& reg = Table("CDSSumREG");
@@ -733,8 +750,7 @@ void TDataModule2::WriteLoadsRow(TTable& table, const TResultElement& e, std::st
   const int nr = table.TotalCount();
   double vorbelastung = 0;
   if (e.Kind == TResultKind::DischargePoint) {
-    vorbelastung =
-        SafeDivide((e.AE0 - e.SumAEbK7 / 100) * 320000 / 365 / 86400 * 1000, e.MNQ);
+    vorbelastung = SafeDivide((e.AE0 - e.SumAEbK7 / 100) * 320000 / 365 / 86400 * 1000, e.MNQ);
   }
   TRow row(table);
   row.I("Nr", nr).S("Name", e.Name).S("Typ", e.TypeCode).S("Jahr", jahr);
@@ -774,8 +790,9 @@ void TDataModule2::RecordEvent(const TEreignis& event, std::span<TResultElement>
       .S("Dauer", FormatFloat("###,##0.00", hours))
       .B("Entlastung", event.Overflowed);
   const std::string startText = DateTimeToStr(event.Start);
-  for (TResultPageKind k : {TResultPageKind::EreignisseBauwerke, TResultPageKind::EreignisseGewaesser,
-                            TResultPageKind::GewaesserEreignisse}) {
+  for (TResultPageKind k :
+       {TResultPageKind::EreignisseBauwerke, TResultPageKind::EreignisseGewaesser,
+        TResultPageKind::GewaesserEreignisse}) {
     Page(k).Times.Add(startText);
   }
   const std::string year = fmt::format("{:04}", YearOf(event.Start));
@@ -823,7 +840,7 @@ void TDataModule2::CloseYear(std::span<TResultElement> elements, std::span<TResu
     // 1. Loads row of every structure; its part sums go into their run sums.
     if (IsStructure(e.Kind)) {
       WriteLoadsRow(Table(e.Kind == TResultKind::DischargePoint ? "CDSFrachtenGewaesser"
-                                                                 : "CDSFrachtenBauwerke"),
+                                                                : "CDSFrachtenBauwerke"),
                     e, year, kYear, 1);
       for (TState* s : {e.OverflowKU, e.OverflowBU, e.Outflow}) {
         if (s != nullptr) s->BalanceSum.AddToAll(s->AggregateSum);
@@ -885,18 +902,35 @@ void TDataModule2::CloseYear(std::span<TResultElement> elements, std::span<TResu
           TFrachten& rx = e.Extremes->AggregateSum;
           TFrachten& yi = e.ExtremeIndex->BalanceSum;
           TFrachten& ri = e.ExtremeIndex->AggregateSum;
-          if (yx.Q > rx.Q) { rx.Q = yx.Q; ri.Q = yi.Q; }
-          if (yx.BSB < rx.BSB) { rx.BSB = yx.BSB; ri.BSB = yi.BSB; }
-          if (yx.NH4 > rx.NH4) { rx.NH4 = yx.NH4; ri.NH4 = yi.NH4; }
-          if (yx.AFS > rx.AFS) { rx.AFS = yx.AFS; ri.AFS = yi.AFS; }
+          if (yx.Q > rx.Q) {
+            rx.Q = yx.Q;
+            ri.Q = yi.Q;
+          }
+          if (yx.BSB < rx.BSB) {
+            rx.BSB = yx.BSB;
+            ri.BSB = yi.BSB;
+          }
+          if (yx.NH4 > rx.NH4) {
+            rx.NH4 = yx.NH4;
+            ri.NH4 = yi.NH4;
+          }
+          if (yx.AFS > rx.AFS) {
+            rx.AFS = yx.AFS;
+            ri.AFS = yi.AFS;
+          }
           yx.Clear();
           yi.Clear();
           yx.BSB = 9.1;  // mg/l, the oxygen minimum starts every year here
         }
         break;
-      case TResultKind::ProjectNode: in.AddToAll(sys(kSysProjectNode)); break;
-      case TResultKind::NaturalCatchment: in.AddToAll(sys(kSysNatural)); break;
-      default: break;
+      case TResultKind::ProjectNode:
+        in.AddToAll(sys(kSysProjectNode));
+        break;
+      case TResultKind::NaturalCatchment:
+        in.AddToAll(sys(kSysNatural));
+        break;
+      default:
+        break;
     }
     // 4. The part sums of a structure start the new year empty.
     if (IsStructure(e.Kind)) {
@@ -991,8 +1025,11 @@ void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResul
           WriteSumKLG(Table("CDSSUMKLG"), r.jahr, e.Name, in, r.divisor);
         }
         break;
-      case TResultKind::DischargePoint: WriteSumESTRow(e, kJahrSimulation, kRun); break;
-      default: break;
+      case TResultKind::DischargePoint:
+        WriteSumESTRow(e, kJahrSimulation, kRun);
+        break;
+      default:
+        break;
     }
   }
   for (const TResultGauge& g : gauges) {
@@ -1014,7 +1051,8 @@ void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResul
   const double r = netRunoff.Q - netRunoff.DryWeather();
   const double nat = netRunoff.NaturalRunoff;
   const double ev = netRunoff.Losses;
-  const double s = (r - nat) + ExternalTransfer + ev * 10 + run.NetVolume * 10 + run.StructureVolume;
+  const double s =
+      (r - nat) + ExternalTransfer + ev * 10 + run.NetVolume * 10 + run.StructureVolume;
   auto num = [](double v) { return FormatFloat(kBilanzFormat, v); };
   auto pct = [&](double v) { return num(SafeDivide(v * 100, p)) + " %"; };
   auto when = [](double t) { return FormatDateTime("dd.mm.yy hh:nn:ss", t); };

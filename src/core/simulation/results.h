@@ -87,9 +87,9 @@ struct TResultGauge {
 
 // What the store reads of the run itself.
 struct TResultRun {
-  int RunDays = 0;             // whole days of the balance period
-  double Clock = 0;            // current simulation time
-  double RainEnd = 0;          // latest time reached in any rain file
+  int RunDays = 0;     // whole days of the balance period
+  double Clock = 0;    // current simulation time
+  double RainEnd = 0;  // latest time reached in any rain file
   double StepMinutes = 5;
   long long StepCount = 0;
   long long RunSeconds = 0;    // whole seconds since the loop started
@@ -104,11 +104,22 @@ double YearDivisor(int runDays);
 
 // The system accumulators: BalanceSum collects a year, AggregateSum the whole run.
 enum TSystemGroup {
-  kSysNetInflow, kSysNetRunoff,
-  kSysA128Inflow, kSysA128KU, kSysA128BU, kSysA128Outflow,
-  kSysOMAInflow, kSysOMAKU, kSysOMABU, kSysOMAOutflow,
-  kSysPlant, kSysProjectNode, kSysNatural, kSysGauge,
-  kSysKU, kSysBU,  // KÜ and BÜ of every overflow structure and local measure
+  kSysNetInflow,
+  kSysNetRunoff,
+  kSysA128Inflow,
+  kSysA128KU,
+  kSysA128BU,
+  kSysA128Outflow,
+  kSysOMAInflow,
+  kSysOMAKU,
+  kSysOMABU,
+  kSysOMAOutflow,
+  kSysPlant,
+  kSysProjectNode,
+  kSysNatural,
+  kSysGauge,
+  kSysKU,
+  kSysBU,  // KÜ and BÜ of every overflow structure and local measure
   kSystemGroupCount
 };
 
@@ -124,18 +135,18 @@ struct TFilterList {
 };
 
 enum class TResultPageKind {
-  System,              // CDSBilSystem
-  Netze,               // CDSSumKEZ
-  Bauwerke,            // CDSSumA128
-  Massnahmen,          // CDSSumOMA
-  Klaeranlagen,        // CDSSUMKLG
-  Regenschreiber,      // CDSSumREG
-  Einleitungsstellen,  // CDSSumEST
-  FrachtenBauwerke,    // CDSFrachtenBauwerke
-  FrachtenGewaesser,   // CDSFrachtenGewaesser
-  EreignisseBauwerke,  // CDSEreignisseBauwerke
-  EreignisseGewaesser, // CDSEreignisseGewaesser
-  GewaesserEreignisse  // CDSESTEreignisse
+  System,               // CDSBilSystem
+  Netze,                // CDSSumKEZ
+  Bauwerke,             // CDSSumA128
+  Massnahmen,           // CDSSumOMA
+  Klaeranlagen,         // CDSSUMKLG
+  Regenschreiber,       // CDSSumREG
+  Einleitungsstellen,   // CDSSumEST
+  FrachtenBauwerke,     // CDSFrachtenBauwerke
+  FrachtenGewaesser,    // CDSFrachtenGewaesser
+  EreignisseBauwerke,   // CDSEreignisseBauwerke
+  EreignisseGewaesser,  // CDSEreignisseGewaesser
+  GewaesserEreignisse   // CDSESTEreignisse
 };
 inline constexpr int kResultPageCount = 12;
 
@@ -143,18 +154,18 @@ inline constexpr int kResultPageCount = 12;
 struct TResultPage {
   TResultPageKind Kind = TResultPageKind::System;
   std::string Table;
-  std::string ElementColumn;           // "Element", "Regenschreiber" or "Name"
+  std::string ElementColumn;  // "Element", "Regenschreiber" or "Name"
   TFilterList Elements;
   std::vector<std::string> FixedParts;  // filter part of each fixed entry ("" = none)
   bool HasTimeList = false;
-  bool TimeIsEvent = false;            // event starts (column Start) instead of years (Jahr)
+  bool TimeIsEvent = false;  // event starts (column Start) instead of years (Jahr)
   TFilterList Times;
   std::string TimeComparison = "=";
   bool HasValueCondition = false;
-  std::string FirstParameterColumn;    // the parameter list starts at this column of the table
-  TFilterList Parameters;              // column labels
-  TFilterList Comparisons;             // "=", "<>", ">", ">=", "<", "<="; ">=" chosen
-  std::string Value;                   // value box; empty means "0"
+  std::string FirstParameterColumn;  // the parameter list starts at this column of the table
+  TFilterList Parameters;            // column labels
+  TFilterList Comparisons;           // "=", "<>", ">", ">=", "<", "<="; ">=" chosen
+  std::string Value;                 // value box; empty means "0"
   // System page only: link column and linked element.
   TFilterList LinkColumns;
   TFilterList LinkedElements;

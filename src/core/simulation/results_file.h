@@ -27,11 +27,12 @@ TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPa
 
 // What a successful load found for the result views.
 struct TResultsLoaded {
-  double AnimationMax = 0;      // largest Q of CDSAnimation (0 without rows)
-  bool HasAnimation = false;    // CDSAnimation has rows
+  double AnimationMax = 0;    // largest Q of CDSAnimation (0 without rows)
+  bool HasAnimation = false;  // CDSAnimation has rows
   // The animation object named by the last report row ("Animationsobjekt"), if any.
   std::optional<std::string> AnimationName;
-  std::optional<std::string> AnimationType;  // REG, KES, KEM, KER, RU, RUB, RKB, OMA, CON, KLG, EST, AEO
+  std::optional<std::string>
+      AnimationType;  // REG, KES, KEM, KER, RU, RUB, RKB, OMA, CON, KLG, EST, AEO
 };
 
 // Loads a saved set into the store ("Simulation laden"). Every table is read into fresh

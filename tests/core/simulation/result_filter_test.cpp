@@ -77,12 +77,9 @@ TEST(ResultFilter, FixedEntriesOfTheSystemAndNetPages) {
 TTable SystemTable() {
   TTable t = TDataModule2::CreateTables()[16];
   EXPECT_EQ(t.Name(), "CDSBilSystem");
-  const char* const rows[][3] = {{"N1", "KEM", "KA"},
-                                 {"X' or Typ = 'KEM", "RUB", "KA"},
-                                 {"OR", "KES", "N1"},
-                                 {"(a) and (b)", "KER", ""},
-                                 {"O'Brien", "EST", ""},
-                                 {"KA", "KLG", ""}};
+  const char* const rows[][3] = {{"N1", "KEM", "KA"},    {"X' or Typ = 'KEM", "RUB", "KA"},
+                                 {"OR", "KES", "N1"},    {"(a) and (b)", "KER", ""},
+                                 {"O'Brien", "EST", ""}, {"KA", "KLG", ""}};
   for (const auto& r : rows) {
     t.Append();
     (void)t.SetString("Element", r[0]);
@@ -127,8 +124,8 @@ TEST(ResultFilter, EvaluatesTextsOnTypedColumns) {
     const char* jahr;
     const char* gauge;
     double n;
-  } rows[] = {{"2003", "R1", 600}, {"2004", "R1", 599.5}, {"Simulation", "R1", 1199.5},
-              {"2003", "R2", 0}};
+  } rows[] = {
+      {"2003", "R1", 600}, {"2004", "R1", 599.5}, {"Simulation", "R1", 1199.5}, {"2003", "R2", 0}};
   for (const auto& r : rows) {
     reg.Append();
     (void)reg.SetString("Jahr", r.jahr);

@@ -140,8 +140,7 @@ TEST(Results, EventYearAndRunRowsOfATankAndItsPlant) {
   EXPECT_EQ(m.rubKU.EventSum.Q, 0);
   EXPECT_EQ(m.rubOut.EventSum.Duration, 0);
   EXPECT_EQ(m.rubIn.EventSum.Q, 0);
-  EXPECT_EQ(dm.Page(TResultPageKind::EreignisseBauwerke).Times.Items.back(),
-            "10.06.2000 10:00:00");
+  EXPECT_EQ(dm.Page(TResultPageKind::EreignisseBauwerke).Times.Items.back(), "10.06.2000 10:00:00");
 
   // Year 2000 closes on the first clock of 2001.
   m.run.Clock = EncodeDT(2001, 1, 1);
@@ -155,11 +154,14 @@ TEST(Results, EventYearAndRunRowsOfATankAndItsPlant) {
 
   const TTable& a128 = dm.Table("CDSSumA128");
   ASSERT_EQ(a128.TotalCount(), 8);
-  const char* const order[8][2] = {{"2000", "RÜB 1"}, {"2000", "Gesamtsystem"},
-                                   {"2001", "RÜB 1"}, {"2001", "Gesamtsystem"},
+  const char* const order[8][2] = {{"2000", "RÜB 1"},
+                                   {"2000", "Gesamtsystem"},
+                                   {"2001", "RÜB 1"},
+                                   {"2001", "Gesamtsystem"},
                                    {"Simulation", "Gesamtsystem"},
                                    {"Jahresmittel", "Gesamtsystem (365 Tage)"},
-                                   {"Simulation", "RÜB 1"}, {"i.M.", "RÜB 1"}};
+                                   {"Simulation", "RÜB 1"},
+                                   {"i.M.", "RÜB 1"}};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(Text(a128, a128.Row(i), "Jahr"), order[i][0]);
     EXPECT_EQ(Text(a128, a128.Row(i), "Element"), order[i][1]);
