@@ -76,7 +76,15 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   for (TTable& table : fresh) {
     const std::string file = ResultTableFile(folder, base, table.Name());
     auto packet = ReadPacketFile(file, table.Name());
-    if (!packet) {
+    // A packet that shares no column with the table belongs to another table.
+    bool foreign = false;
+    if (packet && packet->TotalCount() > 0) {
+      foreign = true;
+      for (const TFieldDef& f : packet->Fields()) {
+        if (table.HasField(f.name)) foreign = false;
+      }
+    }
+    if (!packet || foreign) {
       if (!failures.empty()) failures += "\n";
       failures += "Datei " + file + "konnte nicht geladen werden";
       continue;

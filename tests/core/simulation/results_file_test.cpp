@@ -167,6 +167,10 @@ TEST_F(ResultsFile, MissingOrDamagedTablesKeepTheLoadedResults) {
     foreign << "kein XML \xFF\xFE\x00";
   }
 
+  // Another table's packet in place of the events table.
+  fs::copy_file(dir_ / "Lauf1_CDSReport.s21", dir_ / "Lauf1_CDSEreignisse.xml",
+                fs::copy_options::overwrite_existing);
+
   // The store holds earlier results; they stay as they were.
   TDataModule2 current;
   current.AddReport("alt", "bleibt");
@@ -180,7 +184,9 @@ TEST_F(ResultsFile, MissingOrDamagedTablesKeepTheLoadedResults) {
             std::string::npos);
   EXPECT_NE(msg.find("Datei " + Path("Lauf1_CDSAnimation.xml") + "konnte nicht geladen werden"),
             std::string::npos);
-  EXPECT_EQ(std::count(msg.begin(), msg.end(), '\n'), 2);
+  EXPECT_NE(msg.find("Datei " + Path("Lauf1_CDSEreignisse.xml") + "konnte nicht geladen werden"),
+            std::string::npos);
+  EXPECT_EQ(std::count(msg.begin(), msg.end(), '\n'), 3);
   const TTable& report = current.Table("CDSReport");
   ASSERT_EQ(report.TotalCount(), 1);
   EXPECT_EQ(report.AsString("S1"), "alt");
