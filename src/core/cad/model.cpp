@@ -8,6 +8,7 @@
 
 #include "base/codec.h"
 #include "base/numeric.h"
+#include "base/text.h"
 
 namespace lomira {
 
@@ -100,18 +101,12 @@ std::string Utf8Prefix(const std::string& s, std::size_t maxChars) {
   return s.substr(0, pos);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 constexpr std::size_t kMaxNameLength = 31;
 
 }  // namespace
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
+  return SameTextIgnoringCase(a, b);
 }
 
 TCadModel::TCadModel(std::string name, TCadView* view) : Name(std::move(name)), View(view) {}

@@ -40,7 +40,7 @@ class TCadModel {
   int IndexOf(const TCadShape* s) const;
   // First shape whose name equals name exactly (case-sensitive), or nullptr.
   TCadShape* FindByName(const std::string& name) const;
-  // A shape whose name equals name without regard to (ASCII) case.
+  // A shape whose name equals name without regard to case (umlauts included).
   bool NameExists(const std::string& name) const;
   // Item 0 when it is the project node (TCadNET), else nullptr.
   TCadShape* ProjectNode() const;
@@ -151,7 +151,7 @@ class TCadModel {
   std::vector<std::unique_ptr<TCadShape>> shapes_;
 };
 
-// Component-name comparison without regard to ASCII case.
+// Component-name comparison without regard to case (umlauts included).
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace lomira

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "base/codec.h"
+#include "base/text.h"
 #include "base/numeric.h"
 
 namespace lomira {
@@ -112,37 +112,6 @@ TResult<double> TKostraList::Frequency(std::string_view name) const {
 
 TResult<std::array<double, 18>> TKostraList::Intensities(std::string_view name) const {
   return Row(name).map([](const TSpenden& row) { return row.R; });
-}
-
-namespace {
-
-// Lower-case form of a letter of Windows-1252 (ASCII, Latin-1 letters, Š, Œ, Ž, Ÿ).
-char32_t FoldCase(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  switch (c) {
-    case 0x160:
-      return 0x161;  // Š
-    case 0x152:
-      return 0x153;  // Œ
-    case 0x17D:
-      return 0x17E;  // Ž
-    case 0x178:
-      return 0xFF;  // Ÿ
-    default:
-      return c;
-  }
-}
-
-}  // namespace
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (FoldCase(DecodeUtf8(a, i)) != FoldCase(DecodeUtf8(b, j))) return false;
-  }
-  return i == a.size() && j == b.size();
 }
 
 }  // namespace lomira

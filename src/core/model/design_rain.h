@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/text.h"
 
 namespace lomira {
 
@@ -79,8 +80,5 @@ class TKostraList {
   std::vector<TSpenden> rows_;
 };
 
-// True when two UTF-8 texts are equal without regard to case (ASCII and the letters of
-// Windows-1252, umlauts included).
-bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace lomira

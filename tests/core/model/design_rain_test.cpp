@@ -109,12 +109,6 @@ TEST(TAbflussbeiwerte, PeakRunoffCoefficientFromTheWorkingRow) {
   EXPECT_NEAR(TAbflussbeiwerte::ForR15(400).PSI(100, 4), 0.75 + 0.23, 1e-12);
 }
 
-TEST(TKostraList, SameTextIgnoringCaseCoversUmlauts) {
-  EXPECT_TRUE(SameTextIgnoringCase("Übergang ÄÖÜ", "übergang äöü"));
-  EXPECT_TRUE(SameTextIgnoringCase("", ""));
-  EXPECT_FALSE(SameTextIgnoringCase("abc", "abcd"));
-  EXPECT_FALSE(SameTextIgnoringCase("ab", "ac"));
-}
 
 }  // namespace
 }  // namespace lomira

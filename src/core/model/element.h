@@ -1,0 +1,187 @@
+// The element base of every component, its design sums TSUM, and the element factory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cad/shapes.h"
+#include "model/loads.h"
+
+namespace lomira {
+
+class TDataModule1;
+class TK7Model;
+class TNET;
+struct TSpenden;
+
+// The design sums of an element. Flows in l/s, areas in ha, times in min. The comments give
+// how AddTo combines a contribution into the collector ("add": collector += contribution) and
+// whether the base Calculate copies the field from the collector ("copy").
+struct TSUM {
+  double E = 0;           // inhabitants; add, copy
+  double QHx = 0;         // domestic wastewater flow, peak hour, l/s; add, copy
+  double QH24 = 0;        // domestic wastewater flow, daily mean, l/s; add, copy
+  double QGx = 0;         // commercial wastewater flow, peak, l/s; add, copy
+  double QG24 = 0;        // commercial wastewater flow, daily mean, l/s; add, copy
+  double QF = 0;          // infiltration water flow, l/s; add, copy
+  double QT24direkt = 0;  // "QT24 direkt": dry-weather flow passed directly, l/s; add, copy
+  double UQR = 0;         // rain runoff sum, l/s; add, copy
+  double QR = 0;          // design rain runoff, l/s; see AddTo; copy
+  double QRT24 = 0;       // rain runoff share of the dry-weather flow, l/s; add, copy
+  double NGMSum = 0;      // area-weighted slope sum Σ NGM·AE; add, copy
+  double SumTF = 0;       // "Sum TF": flow time, min; AU-weighted, see AddTo; copy
+  double lTF = 0;         // "l TF": longest flow time, min; larger; copy
+  double SumQD = 0;       // "Sum QD": sum of throttle outflows, l/s; add, copy
+  double SumV = 0;        // "Sum V": required storage volumes upstream, m³; add, copy
+  double CSB = 0;         // CSB value; own
+  double BSCSB = 0;       // CSB load sum; add, copy
+  double RW = 0;          // easting, m; own
+  double HW = 0;          // northing, m; own
+  double GELAENDE = 0;    // ground level, m; own
+  double AE = 0;          // catchment area of the element, ha; add, copy
+  double AEb = 0;         // sealed area of the element, ha; add, copy
+  double AEb1 = 0;        // own sealed area of category 1, ha (filled by the nets); add, copy
+  double AEb2 = 0;        // own sealed area of category 2, ha; add, copy
+  double AEb3 = 0;        // own sealed area of category 3, ha; add, copy
+  double AUVers = 0;      // reduced area for infiltration Σ AEb·fD, ha; add, copy
+  double SumAE = 0;       // "Sum AE": total catchment area upstream, ha; add, copy
+  double SumAEb = 0;      // "Sum AEb": total sealed area upstream, ha; add, copy
+  double SumAEb1 = 0;     // "SUM AEb1": sealed area of category 1, ha; add, copy
+  double SumAEb2 = 0;     // "SUM AEb2"; add, copy
+  double SumAEb3 = 0;     // "SUM AEb3"; add, copy
+  double FDSum = 0;       // fD sum Σ AEb·fD, ha; add, copy
+  double AU = 0;          // reduced (effective) area, ha; add, not copied
+  double SumAEK7 = 0;     // "Sum AE K7": catchment area reaching a water through here, ha
+  double SumAEbK7 = 0;    // "Sum AEb K7": sealed area reaching a water through here, ha
+  double AFS63r = 0;      // AFS63 load of the rain runoff, kg/a; add, copy
+  double AFS63e = 0;      // AFS63 load emitted, kg/a; add, copy
+  int VSum = 0;           // existing storage volumes upstream, m³; add, copy
+  std::string STRASSE;    // street; own
+
+  double QSx() const { return QHx + QGx; }
+  double QTx() const { return QSx() + QF; }
+  double QS24() const { return QH24 + QG24; }
+  double QT24() const { return QS24() + QF; }
+  double TotalFlow() const { return QT24() + UQR + QR + QRT24; }
+  double NGm() const;  // NGMSum / SumAE (0 without area)
+  double fD() const;   // FDSum / SumAEb (0 without sealed area)
+  // Annual AFS63 potential 280·SUM AEb1 + 530·SUM AEb2 + 760·SUM AEb3, kg/a.
+  double AFS63Potential() const { return 280 * SumAEb1 + 530 * SumAEb2 + 760 * SumAEb3; }
+
+  // Combines this contribution into the collector. The flow time is combined first (weighted
+  // by AU when both are > 0, else the larger; with the collector's AU before this addition),
+  // then the sums are added, then collector.QR := max(QR, r(collector.SumTF)·collector.AU)
+  // with r the intensity of the design rain row (0 without a row). The "K7" sums and the
+  // own fields are not touched.
+  void AddTo(TSUM& collector, const TSpenden* rain) const;
+  // Copies the "copy" fields from the collector; the own fields, AU and the K7 sums stay.
+  void CopyFrom(const TSUM& collector);
+
+  // The 37 columns of the system summary, from "E" to "AFS63e", joined by sep.
+  static std::string ExportHeader(std::string_view sep);
+  // Their values (numbers in the general float format, STRASSE as text), joined by sep.
+  std::string ExportValues(std::string_view sep) const;
+};
+
+// What an element's Step needs of the run; the simulation passes one per step.
+struct TStepContext {
+  bool BalanceActive = false;  // the step lies in the balance period
+  bool RunoffInStep = false;   // set by elements when rain water flows in this step
+};
+
+// Base of every component's element. The element belongs to its shape (TCadShape::Element),
+// which holds the name and the links. Input data are plain members of the subclasses; design
+// results live in Sum, Parameters and Messages; run state in State and the run members.
+class TElement : public TCadElementBase {
+ public:
+  TElement() = default;
+  ~TElement() override = default;
+  TElement(const TElement&) = delete;
+  TElement& operator=(const TElement&) = delete;
+
+  // --- input
+  std::vector<std::string> Memo;    // remarks (table field MEMO)
+  std::vector<std::string> Script;  // lines of the control script
+  bool ScriptActive = false;        // the script runs in the simulation (ScriptAktiv)
+
+  TCadShape* Shape = nullptr;  // the shape that owns this element; none for collectors/holders
+  // Holder elements of a structure name the structure here (they have no shape).
+  const TElement* Owner = nullptr;
+  // The model of a collector element (it has neither shape nor owner).
+  TK7Model* ModelRef = nullptr;
+
+  // --- design results
+  TSUM Sum;
+  TParameterArray Parameters;
+  std::vector<std::string> Messages;  // notes of Calculate, shown in forms and sheets
+
+  // --- run state
+  std::array<int32_t, 3> RunScratch{};  // reset to 0 when a run is prepared
+  TState State;
+  std::vector<std::string> Code;  // the compiled script
+
+  // The shape's name ("" without a shape).
+  std::string Name() const;
+  // The element of the shape's Parent, or nullptr.
+  TElement* Successor() const;
+  // The class name without the leading "T" ("KEM", "RUB", "NET").
+  std::string TypeCode() const;
+  virtual std::string ClassName() const { return "TElement"; }
+  // The model the element belongs to (through its shape, owner or ModelRef), or nullptr.
+  TK7Model* Model() const;
+  // The project node element of the model, or nullptr.
+  const TNET* ProjectNode() const;
+  // The design rain row of the project node, or nullptr.
+  const TSpenden* DesignRain() const;
+  // Reads the current table records of this component (LoadElement).
+  void LoadFromTables(TDataModule1& dm) { LoadFields(dm); }
+  // State cleared and RunScratch 0 (the run set-up).
+  virtual void ResetRunState();
+
+  // Slot 0: Sum := the collector's "copy" fields; Parameters := the collector's.
+  virtual void Calculate(const TElement& collector);
+  // Slot 1: passes the current record on: when its Q > 0 it is added to State.BalanceSum
+  // (balance period active) and into the successor's current record.
+  virtual void Step(TStepContext& run);
+  // Slot 2: collector.Sum += Sum (TSUM rules), collector.Parameters += Parameters.
+  virtual void AddTo(TElement& collector) const;
+  // Slot 3: "ELEMENT", sep, the type's columns joined by sep; empty in the base.
+  virtual std::string ExportHeader(std::string_view sep) const;
+  // Slot 4: the values in the same order; empty in the base.
+  virtual std::string ExportValues(std::string_view sep) const;
+  // Slot 5: appends and posts the CDSHyd record; subclasses append their detail records.
+  virtual void SaveToTables(TDataModule1& dm) const;
+  // Slot 6: copies Memo, Script, Code and ScriptActive; subclasses add their input fields
+  // when other is of their class.
+  virtual void AssignFrom(const TElement& other);
+  // Reads the current CDSHyd record (and, in subclasses, the detail records) into the element.
+  virtual void LoadFields(TDataModule1& dm);
+};
+
+#define LOMIRA_ELEMENT_CLASS(Cls) \
+  std::string ClassName() const override { return #Cls; }
+
+// The type code of new components: KEZ -> KEM, RUE -> RU, EBW -> RUB; others unchanged
+// (upper case).
+std::string NormaliseTypeCode(std::string_view code);
+// The element factory: NET, KEM, KES, KER, KEZ, RUB, EBW, RU, RUE, RKB, OMA, KLG, EST, CON,
+// REG, AEO, AEK, VFL, VBE, VSC, VMU, VRI (case-insensitive) -> the element; other codes
+// nullptr.
+std::unique_ptr<TElement> CreateElement(std::string_view code);
+// The element of a shape, or nullptr.
+TElement* ElementOf(const TCadShape* shape);
+// Copies the current table records into the element (dispatch by class).
+void LoadElement(TDataModule1& dm, TElement& element);
+
+// Text helpers shared by the element files.
+std::string JoinLines(const std::vector<std::string>& lines);  // CR LF between lines
+std::vector<std::string> SplitLines(std::string_view text);    // at CR LF, LF or CR
+std::string ExportNumber(double value);                        // the general float format
+std::string BoolText(bool value);                              // "-1" / "0"
+std::string BoolWord(bool value);                              // "True" / "False"
+
+}  // namespace lomira

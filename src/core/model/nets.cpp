@@ -1,0 +1,268 @@
+// Sewer nets: input fields, table records and export columns.
+#include "model/nets.h"
+
+#include <algorithm>
+
+#include "base/numeric.h"
+#include "data/project_tables.h"
+#include "model/nodes.h"
+#include "model/table_io.h"
+
+namespace lomira {
+
+using namespace table_io;
+
+// --- sub-areas ---------------------------------------------------------------------------
+
+double TAreaSums::B() const { return SafeDivide(AEb, AEK) * 100.0; }
+double TAreaSums::PSIm() const { return SafeDivide(AEbPSIm, AEb); }
+
+TAreaSums SumAreas(const std::vector<TAE>& areas) {
+  TAreaSums s;
+  for (const TAE& a : areas) {
+    s.AEK += a.AE;
+    const double aeb = a.AEb();
+    switch (a.Kategorie) {
+      case 1:
+        s.AEb1 += aeb;
+        break;
+      case 3:
+        s.AEb3 += aeb;
+        break;
+      case 2:
+        s.AEb2 += aeb;
+        break;
+      default:
+        // A category outside 1..3 belongs to no sum, as the categories are summed one by one.
+        break;
+    }
+    s.AEbPSIm += aeb * a.PSIm;
+  }
+  s.AEb = s.AEb1 + s.AEb2 + s.AEb3;
+  return s;
+}
+
+void SaveAreas(TDataModule1& dm, const std::vector<TAE>& areas) {
+  TTable& t = dm.CDSAEK;
+  for (const TAE& a : areas) {
+    t.Append();
+    PutString(t, "Bezeichnung", a.Bezeichnung);
+    PutFloat(t, "AE", a.AE);
+    PutFloat(t, "PSI", a.PSIm);
+    PutInt(t, "B", a.B);
+    PutInt(t, "Kategorie", a.Kategorie);
+    t.Post();
+  }
+}
+
+std::vector<TAE> LoadAreas(TDataModule1& dm) {
+  std::vector<TAE> areas;
+  TTable& t = dm.CDSAEK;
+  for (t.First(); !t.Eof(); t.Next()) {
+    TAE a;
+    a.Bezeichnung = t.AsString("Bezeichnung");
+    a.AE = t.AsFloat("AE");
+    a.PSIm = t.IsNull("PSI") ? 1.0 : t.AsFloat("PSI");
+    a.B = t.AsInteger("B");
+    a.Kategorie = t.IsNull("Kategorie") ? 2 : t.AsInteger("Kategorie");
+    areas.push_back(std::move(a));
+  }
+  return areas;
+}
+
+// --- TKEZ --------------------------------------------------------------------------------
+
+namespace {
+
+TParameter Concentrations(double bsb, double nh4, double afs, double csb, double pH) {
+  TParameter p;
+  p.BSB = bsb;
+  p.NH4 = nh4;
+  p.AFS = afs;
+  p.CSB = csb;
+  p.PHQ = pH;
+  p.ALK = TKEZ::AlkalinityFromPH(pH);
+  return p;
+}
+
+}  // namespace
+
+double TKEZ::AlkalinityFromPH(double pH) { return std::max(0.0, 2.0 * (pH - 6.0)); }
+
+TKEZ::TKEZ()
+    : CH(Concentrations(500, 90, 150, 1000, 7.4)), CG(Concentrations(500, 90, 150, 600, 7.4)) {
+  Areas.push_back(TAE{"Fläche 1", 20, 50, 1.0, 2});
+}
+
+void TKEZ::ResetRunState() {
+  TElement::ResetRunState();
+  RunoffState.Clear();
+  WetCapacity = Fill = PrevFill = 0;
+  EventStarts.clear();
+}
+
+std::string TKEZ::ExportHeader(std::string_view sep) const {
+  static constexpr const char* kColumns[] = {
+      "CR BSB5",  "CR NH4-N", "CR AFS",   "CR CSB",    "CR pH",     "CR ALK",  "CR BSB5 (dN)",
+      "CR NH4-N (dN)", "CR AFS (dN)", "CH BSB5", "CH NH4-N", "CH AFS", "CH CSB", "CH pH",
+      "CH ALK",   "CG BSB5",  "CG NH4-N", "CG AFS",    "CG CSB",    "CG pH",   "CG ALK",
+      "NGM",      "ED",       "WS",       "QG",        "AG",        "BG",      "QF",
+      "PQRT24",   "X",        "PSIa",     "PSIe",      "AE",        "TF",      "B",
+      "QR1",      "SW-GANGL.", "FW-GANGL.", "n",       "k",         "MV",      "BV"};
+  std::string out = "ELEMENT";
+  for (const char* c : kColumns) {
+    out += sep;
+    out += c;
+  }
+  return out;
+}
+
+std::string TKEZ::ExportValues(std::string_view sep) const {
+  const TNET* node = ProjectNode();
+  const TParameter cr = node ? node->CR : TParameter{};
+  const TParameter dn = node ? node->dN : TParameter{};
+  const TAreaSums areas = SumAreas(Areas);
+  const double values[] = {cr.BSB,  cr.NH4,  CRAFS63, cr.CSB,  cr.PHQ, cr.ALK, dn.BSB,
+                           dn.NH4,  dn.AFS,  CH.BSB,  CH.NH4,  CH.AFS, CH.CSB, CH.PHQ,
+                           CH.ALK,  CG.BSB,  CG.NH4,  CG.AFS,  CG.CSB, CG.PHQ, CG.ALK,
+                           NGM,     ED,      WS,      QG,      AG,     BG,     QF,
+                           PQRT24,  X,       PSIa,    PSIb,    areas.AEK, TF,  areas.B(),
+                           Q1,      double(SWGL), double(FWGL), double(N), K, MV, BV};
+  std::string out;
+  bool first = true;
+  for (double v : values) {
+    if (!first) out += sep;
+    out += ExportNumber(v);
+    first = false;
+  }
+  return out;
+}
+
+void TKEZ::SaveToTables(TDataModule1& dm) const {
+  TElement::SaveToTables(dm);
+  TTable& t = dm.CDSKEZ;
+  t.Append();
+  const TAreaSums areas = SumAreas(Areas);
+  PutFloat(t, "AEK", areas.AEK);
+  PutInt(t, "B", RoundToInt(areas.B()));
+  PutFloat(t, "NGM", NGM);
+  PutFloat(t, "Q1", Q1);
+  PutFloat(t, "WS", WS);
+  PutFloat(t, "ED", ED);
+  PutFloat(t, "X", X);
+  PutFloat(t, "QG", QG);
+  PutFloat(t, "AG", AG);
+  PutFloat(t, "BG", BG);
+  PutFloat(t, "QF", QF);
+  PutFloat(t, "PQRT24", PQRT24);
+  PutFloat(t, "CHBSB", CH.BSB);
+  PutFloat(t, "CHNH4", CH.NH4);
+  PutFloat(t, "CHCSB", CH.CSB);
+  PutFloat(t, "CHALK", AlkalinityFromPH(CH.PHQ));
+  PutFloat(t, "CHPH", CH.PHQ);
+  PutFloat(t, "CHAFS", CH.AFS);
+  PutFloat(t, "CGBSB", CG.BSB);
+  PutFloat(t, "CGNH4", CG.NH4);
+  PutFloat(t, "CGPH", CG.PHQ);
+  PutFloat(t, "CGAFS", CG.AFS);
+  PutFloat(t, "CGALK", AlkalinityFromPH(CG.PHQ));
+  PutFloat(t, "CGCSB", CG.CSB);
+  if (const TNET* node = ProjectNode()) {
+    PutFloat(t, "CRBSB", node->CR.BSB);
+    PutFloat(t, "CRNH4", node->CR.NH4);
+    PutFloat(t, "CRPH", node->CR.PHQ);
+    PutFloat(t, "CRALK", node->CR.ALK);
+    PutFloat(t, "CRCSB", node->CR.CSB);
+    PutFloat(t, "dNBSB", node->dN.BSB);
+    PutFloat(t, "dNNH4", node->dN.NH4);
+  }
+  PutFloat(t, "PSI", PSI);
+  PutFloat(t, "TF", TF);
+  PutFloat(t, "PSIb", PSIb);
+  PutFloat(t, "PSInb", 0.0);
+  PutInt(t, "SWGL", SWGL);
+  PutInt(t, "FWGL", FWGL);
+  PutFloat(t, "K", K);
+  PutInt(t, "N", N);
+  PutFloat(t, "PSIa", PSIa);
+  PutFloat(t, "MV", MV);
+  PutFloat(t, "BV", BV);
+  PutFloat(t, "PSIm", areas.PSIm());
+  PutFloat(t, "O2Defizit", O2Defizit);
+  PutFloat(t, "chT", chT);
+  PutFloat(t, "cgT", cgT);
+  t.Post();
+  SaveAreas(dm, Areas);
+}
+
+void TKEZ::AssignFrom(const TElement& other) {
+  TElement::AssignFrom(other);
+  const auto* o = dynamic_cast<const TKEZ*>(&other);
+  if (!o || o == this) return;
+  AEK = o->AEK;
+  B = o->B;
+  NGM = o->NGM;
+  Q1 = o->Q1;
+  WS = o->WS;
+  ED = o->ED;
+  X = o->X;
+  QG = o->QG;
+  AG = o->AG;
+  BG = o->BG;
+  QF = o->QF;
+  PQRT24 = o->PQRT24;
+  CH = o->CH;
+  CG = o->CG;
+  TF = o->TF;
+  PSIa = o->PSIa;
+  PSIb = o->PSIb;
+  MV = o->MV;
+  BV = o->BV;
+  K = o->K;
+  N = o->N;
+  SWGL = o->SWGL;
+  FWGL = o->FWGL;
+  O2Defizit = o->O2Defizit;
+  chT = o->chT;
+  cgT = o->cgT;
+  Areas = o->Areas;
+}
+
+void TKEZ::LoadFields(TDataModule1& dm) {
+  TElement::LoadFields(dm);
+  const TTable& t = dm.CDSKEZ;
+  if (!t.HasCurrent()) return;
+  AEK = t.AsFloat("AEK");
+  B = t.AsInteger("B");
+  NGM = t.AsFloat("NGM");
+  Q1 = t.AsFloat("Q1");
+  WS = t.AsFloat("WS");
+  ED = t.AsFloat("ED");
+  X = t.AsFloat("X");
+  QG = t.AsFloat("QG");
+  AG = t.AsFloat("AG");
+  BG = t.AsFloat("BG");
+  QF = t.AsFloat("QF");
+  PQRT24 = t.AsFloat("PQRT24");
+  CH = Concentrations(t.AsFloat("CHBSB"), t.AsFloat("CHNH4"), t.AsFloat("CHAFS"),
+                      t.AsFloat("CHCSB"), t.AsFloat("CHPH"));
+  CG = Concentrations(t.AsFloat("CGBSB"), t.AsFloat("CGNH4"), t.AsFloat("CGAFS"),
+                      t.AsFloat("CGCSB"), t.AsFloat("CGPH"));
+  TF = t.AsFloat("TF");
+  PSIa = t.AsFloat("PSIa");
+  PSIb = t.AsFloat("PSIb");
+  MV = t.AsFloat("MV");
+  BV = t.AsFloat("BV");
+  K = t.AsFloat("K");
+  N = t.AsInteger("N");
+  SWGL = t.AsInteger("SWGL");
+  FWGL = t.AsInteger("FWGL");
+  O2Defizit = t.AsFloat("O2Defizit");
+  chT = t.AsFloat("chT");
+  cgT = t.AsFloat("cgT");
+  Areas = LoadAreas(dm);
+  // Records without sub-area rows (older projects) keep their area as one sub-area.
+  if (Areas.empty() && AEK > 0) Areas.push_back(TAE{" ", AEK, B, 1.0, 2});
+}
+
+}  // namespace lomira
