@@ -64,7 +64,7 @@ double NetAdmissibleStepMinutes(const TKEZ& net) {
   double k = net.K;
   if (k == 0) k = n >= 2 ? (net.TF + 5.0 - net.NGM) * 0.5 / (n - 1) : 1.0;
   if (!(k >= 1.0)) k = 1.0;  // also NaN
-  return k / 2.0;
+  return k;
 }
 
 double TRunHooks::AdmissibleStepMinutes(const TElement& element) const {
@@ -193,7 +193,7 @@ bool TSimulation::Vorlauf() {
       if (!(est->LEN > 0) || !(est->SOLO - est->SOLU > 0)) {
         fail(name, "kein Gefälle oder Gegengefälle. Abbruch!");
         notices_.push_back("Fehler!" + name + " : Kein Gefälle oder Gegengefälle. Abbruch!");
-        break;
+        return false;  // the check ends at this element
       }
     } else if (dynamic_cast<const TBauwerk*>(e)) {
       if (!dynamic_cast<const TRU*>(e) && !shape->GEW()) warn(name, "BÜ undefiniert");
@@ -367,7 +367,7 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
   bool first = true;
   int64_t previous = ClockSeconds;
   while (ClockSeconds < BalanceEndSeconds || EventOpen) {
-    if (ClockSeconds >= BalanceEndSeconds + kMaxOvertimeSeconds) {
+    if (EventOpen && ClockSeconds >= BalanceEndSeconds + kMaxOvertimeSeconds) {
       // An event that does not close within two weeks after the end would keep the run
       // going for ever (a storage that never empties keeps its runoff flag up).
       recorder_->AddErrorRow(kSeverityWarnung, "Simulationsende",
@@ -395,7 +395,9 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
         previous = ClockSeconds;
         AdvanceClock();
       }
-      if (DayNumber(previous) != DayNumber(ClockSeconds) &&
+      // The day before the balance period is run only to fill the stores; its year (when
+      // the period starts on 1 January) has no balance and gets no year rows.
+      if (DayNumber(previous) != DayNumber(ClockSeconds) && previous >= BalanceStartSeconds &&
           DayOfYear(Clock()) < DayOfYear(SecondsToDateTime(previous))) {
         recorder_->OnYearEnd(*this);
       }

@@ -93,10 +93,11 @@ class TCollectingRecorder : public TRunRecorder {
 };
 
 // The largest step, in minutes, at which a combined or storm net's routing stays accurate:
-// half the storage constant K of its cascade (K as the run prepares it: the input K, or
-// (TF + 5 − NGM)·0.5/(n − 1) for n ≥ 2 storages, at least 1 minute). At Δt ≤ K/2 the
-// step-mean inflow of each linear storage stays close to the continuous inflow, so the
-// routed peak and its timing do not depend noticeably on the step.
+// the storage constant K of its cascade, as the run prepares it (the input K, or
+// (TF + 5 − NGM)·0.5/(n − 1) for n ≥ 2 storages, at least 1 minute). Each linear storage is
+// routed exactly for an inflow held constant over the step; a step no longer than K keeps
+// that inflow finer than the storage's response time, so peak and timing of the routed
+// hydrograph do not depend noticeably on the step.
 double NetAdmissibleStepMinutes(const TKEZ& net);
 
 // The element-specific parts of a run. The default implementation does what the element
