@@ -2,6 +2,7 @@
 #include "simulation/simulation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "base/formats.h"
@@ -253,6 +254,9 @@ void TSimulation::PrepareStep() {
   intervals.reserve(gauges_.size());
   for (const TGaugeRun& g : gauges_) intervals.push_back(g.Series.Header().Interval);
   const TStepChoice choice = ChooseStep(stepLimitMinutes_, intervals);
+  StartTicks = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+                   .count();
   lastGaugeInterval_ = intervals.empty() ? 0 : intervals.back();
   StepMinutes = choice.StepMinutes;
   StepSeconds = choice.StepSeconds;
@@ -332,8 +336,9 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
 
   for (TGaugeRun& g : gauges_) {
     for (TElement* consumer : g.Consumers) {
-      if (const auto* net = dynamic_cast<const TKEZ*>(consumer)) {
+      if (auto* net = dynamic_cast<TKEZ*>(consumer)) {
         g.ServedSealedArea += SumAreas(net->Areas).AEb;
+        net->EventStarts.clear();
       }
     }
   }

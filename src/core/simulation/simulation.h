@@ -250,6 +250,7 @@ class TSimulation {
   int SubSteps = 1;
   int RunDays = 0;                   // whole days of the balance period
   int64_t StepCount = 0;             // sub-steps done
+  int64_t StartTicks = 0;            // steady-clock milliseconds when the step was prepared
   int ModelState = -1;               // the model's modification counter at the start
 
   int64_t ClockSeconds = 0;          // the clock, s since 30.12.1899
