@@ -101,6 +101,12 @@ const TSpenden* TKostraList::Find(std::string_view name) const {
   return nullptr;
 }
 
+int TKostraList::IndexOf(std::string_view name) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (SameTextIgnoringCase(rows_[i].Name, name)) return static_cast<int>(i);
+  return -1;
+}
+
 TResult<TSpenden> TKostraList::Row(std::string_view name) const {
   if (const TSpenden* row = Find(name)) return *row;
   return Fehler("Die Regenreihe \"" + std::string(name) + "\" ist nicht vorhanden.");

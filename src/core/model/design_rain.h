@@ -69,6 +69,8 @@ class TKostraList {
 
   // The first row whose name equals name without regard to case, or nullptr.
   const TSpenden* Find(std::string_view name) const;
+  // Position of that row, or -1.
+  int IndexOf(std::string_view name) const;
   // The row of that name, or the error "Die Regenreihe \"…\" ist nicht vorhanden.".
   TResult<TSpenden> Row(std::string_view name) const;
   // Frequency n of the named row.

@@ -10,6 +10,7 @@
 
 #include "cad/shapes.h"
 #include "model/loads.h"
+#include "model/run_context.h"
 
 namespace lomira {
 
@@ -88,10 +89,6 @@ struct TSUM {
 };
 
 // What an element's Step needs of the run; the simulation passes one per step.
-struct TStepContext {
-  bool BalanceActive = false;  // the step lies in the balance period
-  bool RunoffInStep = false;   // set by elements when rain water flows in this step
-};
 
 // Base of every component's element. The element belongs to its shape (TCadShape::Element),
 // which holds the name and the links. Input data are plain members of the subclasses; design

@@ -310,8 +310,6 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
-TEST::TEST() = default;
-
 double TEST::EutrophPHRaise() const {
   if (EUTROPH == "1" || EUTROPH == "2") return 0.5;
   if (EUTROPH == "3") return 1.0;

@@ -161,10 +161,10 @@ struct TESTInput {
 
 };
 
-// Discharge point at a receiving water.
+// Discharge point at a receiving water. (No user-declared constructor: GoogleTest's TEST
+// macro would swallow "TEST(" in test files that include this header after gtest.h.)
 class TEST : public TBauwerk, public TESTInput {
  public:
-  TEST();
   LOMIRA_ELEMENT_CLASS(TEST)
 
   // --- design results (Calculate)

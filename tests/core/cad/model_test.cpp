@@ -375,3 +375,17 @@ TEST(TCadModel, NudgeResizesGraphicsByTheZoomValue) {
 
 }  // namespace
 }  // namespace lomira
+
+namespace lomira {
+namespace {
+
+TEST(TCadModel, NameExistsIgnoresCaseOfUmlauts) {
+  TCadModel model("Projekt");
+  model.AddShapeAt("KEM", "Äußeres Netz", 0, 0);
+  EXPECT_TRUE(model.NameExists("äußeres netz"));
+  EXPECT_TRUE(model.NameExists("ÄUßERES NETZ"));
+  EXPECT_FALSE(model.NameExists("Äußeres Netz 2"));
+}
+
+}  // namespace
+}  // namespace lomira
