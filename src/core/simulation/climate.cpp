@@ -21,8 +21,8 @@ double PotentialEvaporation(int dayOfYear, double airTemperature) {
   // omega is 0 only at x = 1, where the root is 0 too: the bracket then is −1.
   const double ratio = omega > 0.0 ? root / omega : 0.0;
   const double o = std::max(p + cc * (ratio - 1.0), 0.001);
-  const double e = (airTemperature + 5.0) * omega * 446.0 * o * (std::cos(d / 58.1) / 30.0 + 1.0) /
-                   100.0 / 28.5;
+  const double e =
+      (airTemperature + 5.0) * omega * 446.0 * o * (std::cos(d / 58.1) / 30.0 + 1.0) / 100.0 / 28.5;
   return std::max(0.0, e);
 }
 
@@ -40,8 +40,8 @@ THourlyClimate HourlyClimate(const TDailyClimate& day, int hour, double stepMinu
   THourlyClimate c;
   c.AirTemperature = day.AirTemperature;
   c.WaterTemperature = day.WaterTemperature * (1.0 - 0.13 * std::cos(kTwoPi * (hour - 5) / 24.0));
-  c.StepEvaporation = day.Evaporation * (1.0 - 0.9 * std::cos(kTwoPi * (hour - 2.5) / 24.0)) / 24.0 /
-                      60.0 * stepMinutes;
+  c.StepEvaporation = day.Evaporation * (1.0 - 0.9 * std::cos(kTwoPi * (hour - 2.5) / 24.0)) /
+                      24.0 / 60.0 * stepMinutes;
   c.OxygenSaturation = O2Saturation(c.WaterTemperature, mNN);
   c.AmmoniumPKa = PKaNH4(c.WaterTemperature);
   return c;

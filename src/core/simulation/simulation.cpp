@@ -69,7 +69,8 @@ double NetAdmissibleStepMinutes(const TKEZ& net) {
 }
 
 double TRunHooks::AdmissibleStepMinutes(const TElement& element) const {
-  if (IsCombinedOrStorm(&element)) return NetAdmissibleStepMinutes(static_cast<const TKEZ&>(element));
+  if (IsCombinedOrStorm(&element))
+    return NetAdmissibleStepMinutes(static_cast<const TKEZ&>(element));
   return kInfinity;
 }
 
@@ -108,8 +109,11 @@ std::string TSimulation::Stamp(int64_t seconds) const {
 bool TSimulation::SetPeriod(TDateTime start, TDateTime end) {
   BalanceStartSeconds = DateTimeToSeconds(start);
   BalanceEndSeconds = DateTimeToSeconds(end);
-  ClockSeconds = (DayNumber(BalanceStartSeconds) - 1) * kSecondsPerDay;
-  ClockStartSeconds = ClockSeconds;
+  SetClock((DayNumber(BalanceStartSeconds) - 1) * kSecondsPerDay);
+  ClockStartSeconds = Context.ClockSeconds;
+  Context.ClockStart = SecondsToDateTime(ClockStartSeconds);
+  Context.BalanceStart = SecondsToDateTime(BalanceStartSeconds);
+  Context.BalanceEnd = SecondsToDateTime(BalanceEndSeconds);
   if (BalanceEndSeconds <= BalanceStartSeconds) {
     recorder_->AddErrorRow("Fehler", "Simulations-Ende <= ", "Simulationsanfang!");
     return false;
@@ -135,7 +139,7 @@ void TSimulation::BuildRunLists() {
       NetSealedArea += areas.AEb;
     }
   }
-  StepMinutes = stepLimitMinutes_;
+  Context.StepMinutes = stepLimitMinutes_;
 }
 
 bool TSimulation::Vorlauf() {
@@ -208,8 +212,7 @@ bool TSimulation::Vorlauf() {
   }
 
   // Whole years of 365.25 days.
-  const double days =
-      double(BalanceEndSeconds - BalanceStartSeconds) / double(kSecondsPerDay);
+  const double days = double(BalanceEndSeconds - BalanceStartSeconds) / double(kSecondsPerDay);
   if (std::trunc(days / 365.25) < 1) {
     warn("Simulationsdauer < 1 Jahr", "Ergebnisse werden hochgerechnet");
   }
@@ -219,10 +222,10 @@ bool TSimulation::Vorlauf() {
 TResult<void> TSimulation::OpenGauges() {
   gauges_.clear();
   gauges_.reserve(Gauges.size());
-  rainRun_.ClockStart = ClockStart();
-  rainRun_.Clock = Clock();
-  rainRun_.BalanceStart = BalanceStart();
-  rainRun_.BalanceEnd = BalanceEnd();
+  rainRun_.ClockStart = Context.ClockStart;
+  rainRun_.Clock = Context.Clock;
+  rainRun_.BalanceStart = Context.BalanceStart;
+  rainRun_.BalanceEnd = Context.BalanceEnd;
   for (TREG* g : Gauges) {
     TGaugeRun& run = gauges_.emplace_back();
     run.Gauge = g;
@@ -258,51 +261,49 @@ void TSimulation::PrepareStep() {
                    std::chrono::steady_clock::now().time_since_epoch())
                    .count();
   lastGaugeInterval_ = intervals.empty() ? 0 : intervals.back();
-  StepMinutes = choice.StepMinutes;
-  StepSeconds = choice.StepSeconds;
-  StepHours = StepMinutes / 60.0;
-  StepVolumeFactor = StepSeconds / 1000.0;
-  IntensityFactor = (1000.0 / 6.0) / StepMinutes;
-  SubSteps = choice.SubSteps;
+  Context.SetStep(choice.StepMinutes, choice.StepSeconds);
+  Context.SubSteps = choice.SubSteps;
   RunDays = static_cast<int>((BalanceEndSeconds - BalanceStartSeconds) / kSecondsPerDay);
-  StepCount = 0;
-  Slot = 1;
-  SubStep = 1;
-  EventOverflow = false;
-  EventOpen = false;
-  RunoffInEvent = false;
-  RainInStep = false;
-  StorageInUse = false;
-  context_ = TStepContext{};
+  Context.StepCount = 0;
+  Context.BalanceActive = false;
+  Context.RunoffInStep = false;
+  Context.Slot = 1;
+  Context.SubStep = 1;
+  Context.EventOverflow = false;
+  Context.EventOpen = false;
+  Context.RunoffInEvent = false;
+  Context.RainInStep = false;
+  Context.StorageInUse = false;
   Events.clear();
   for (TState& s : Accumulators) s.Clear();
-  rainRun_.StepSeconds = StepSeconds;
+  rainRun_.StepSeconds = Context.StepSeconds;
   UpdateDailyClimate();
 }
 
 void TSimulation::UpdateDailyClimate() {
   Daily = DailyClimate(DayOfYear(Clock()));
-  DailyAirTemperature = Daily.AirTemperature;
-  DailyWaterTemperature = Daily.WaterTemperature;
-  DailyEvaporation = Daily.Evaporation;
+  Context.DailyAirTemperature = Daily.AirTemperature;
+  Context.DailyWaterTemperature = Daily.WaterTemperature;
+  Context.DailyEvaporation = Daily.Evaporation;
 }
 
 void TSimulation::UpdateHourlyClimate() {
-  const int64_t secondOfDay = ClockSeconds - DayNumber(ClockSeconds) * kSecondsPerDay;
+  const int64_t secondOfDay =
+      Context.ClockSeconds - DayNumber(Context.ClockSeconds) * kSecondsPerDay;
   const int hour = static_cast<int>(secondOfDay / 3600);
   const double mNN = model_->CurrentNet() ? model_->CurrentNet()->mNN : 0.0;
-  Hourly = HourlyClimate(Daily, hour, StepMinutes, mNN);
-  AirTemperature = Hourly.AirTemperature;
-  WaterTemperature = Hourly.WaterTemperature;
-  StepEvaporation = Hourly.StepEvaporation;
-  OxygenSaturation = Hourly.OxygenSaturation;
-  AmmoniumPKa = Hourly.AmmoniumPKa;
+  Hourly = HourlyClimate(Daily, hour, Context.StepMinutes, mNN);
+  Context.AirTemperature = Hourly.AirTemperature;
+  Context.WaterTemperature = Hourly.WaterTemperature;
+  Context.StepEvaporation = Hourly.StepEvaporation;
+  Context.OxygenSaturation = Hourly.OxygenSaturation;
+  Context.AmmoniumPKa = Hourly.AmmoniumPKa;
 }
 
 int TSimulation::ProgressPercent() const {
-  if (ClockSeconds >= BalanceEndSeconds) return 100;
-  if (ClockSeconds <= BalanceStartSeconds) return 0;
-  const double f = double(ClockSeconds - BalanceStartSeconds) /
+  if (Context.ClockSeconds >= BalanceEndSeconds) return 100;
+  if (Context.ClockSeconds <= BalanceStartSeconds) return 0;
+  const double f = double(Context.ClockSeconds - BalanceStartSeconds) /
                    double(BalanceEndSeconds - BalanceStartSeconds);
   return static_cast<int>(std::clamp<int64_t>(Round(100.0 * f), 0, 100));
 }
@@ -350,9 +351,10 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
 
   recorder_->AddReportRow("Bilanzierungsbeginn", Stamp(BalanceStartSeconds), "");
   recorder_->AddReportRow("Bilanzierungsende", Stamp(BalanceEndSeconds), "");
-  recorder_->AddReportRow("erstes Intervall", Stamp(ClockSeconds), "");
-  OverflowThreshold = FlowThreshold(StepMinutes);
-  LastRainSeconds = ClockSeconds;
+  recorder_->AddReportRow("erstes Intervall", Stamp(Context.ClockSeconds), "");
+  Context.OverflowThreshold = FlowThreshold(Context.StepMinutes);
+  LastRainSeconds = Context.ClockSeconds;
+  Context.LastRainTime = Context.Clock;
 
   auto loop = TimeLoop(progress);
   if (!loop) return tl::unexpected(loop.error());
@@ -370,39 +372,40 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
 
 TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& progress) {
   bool first = true;
-  int64_t previous = ClockSeconds;
-  while (ClockSeconds < BalanceEndSeconds || EventOpen) {
-    if (EventOpen && ClockSeconds >= BalanceEndSeconds + kMaxOvertimeSeconds) {
+  int64_t previous = Context.ClockSeconds;
+  while (Context.ClockSeconds < BalanceEndSeconds || Context.EventOpen) {
+    if (Context.EventOpen && Context.ClockSeconds >= BalanceEndSeconds + kMaxOvertimeSeconds) {
       // An event that does not close within two weeks after the end would keep the run
       // going for ever (a storage that never empties keeps its runoff flag up).
       recorder_->AddErrorRow(kSeverityWarnung, "Simulationsende",
                              "Ereignis nach 14 Tagen über das Simulationsende hinaus beendet");
-      if (RunoffInEvent) CloseEvent();
-      EventOpen = false;
+      if (Context.RunoffInEvent) CloseEvent();
+      Context.EventOpen = false;
       return TLoopEnd::Overtime;
     }
-    for (Slot = 1; Slot <= 12; ++Slot) {
-      if (first || DayNumber(previous) < DayNumber(ClockSeconds)) {
+    for (Context.Slot = 1; Context.Slot <= 12; ++Context.Slot) {
+      if (first || DayNumber(previous) < DayNumber(Context.ClockSeconds)) {
         first = false;
         UpdateDailyClimate();
         const bool goOn = !progress || progress(Clock(), ProgressPercent());
         if (!goOn || cancelRequested_) return TLoopEnd::Cancelled;
       }
-      for (SubStep = 1; SubStep <= SubSteps; ++SubStep) {
-        ++StepCount;
-        context_.RunoffInStep = false;
-        RainInStep = false;
-        StorageInUse = false;
-        context_.BalanceActive = InBalancePeriod() && ClockSeconds >= BalanceStartSeconds;
+      for (Context.SubStep = 1; Context.SubStep <= Context.SubSteps; ++Context.SubStep) {
+        ++Context.StepCount;
+        Context.RunoffInStep = false;
+        Context.RainInStep = false;
+        Context.StorageInUse = false;
+        Context.BalanceActive = InBalancePeriod() && Context.ClockSeconds >= BalanceStartSeconds;
         if (auto r = ServeGauges(); !r) return tl::unexpected(r.error());
         StepElements();
         PostPass();
-        previous = ClockSeconds;
+        previous = Context.ClockSeconds;
         AdvanceClock();
       }
       // The day before the balance period is run only to fill the stores; its year (when
       // the period starts on 1 January) has no balance and gets no year rows.
-      if (DayNumber(previous) != DayNumber(ClockSeconds) && previous >= BalanceStartSeconds &&
+      if (DayNumber(previous) != DayNumber(Context.ClockSeconds) &&
+          previous >= BalanceStartSeconds &&
           DayOfYear(Clock()) < DayOfYear(SecondsToDateTime(previous))) {
         recorder_->OnYearEnd(*this);
       }
@@ -415,7 +418,7 @@ TResult<void> TSimulation::ServeGauges() {
   if (gauges_.empty()) return {};
   UpdateHourlyClimate();
   rainRun_.Clock = Clock();
-  rainRun_.StepEvaporation = StepEvaporation;
+  rainRun_.StepEvaporation = Context.StepEvaporation;
   for (TGaugeRun& g : gauges_) {
     auto served = g.Series.ServeRain(rainRun_);
     if (!served) return tl::unexpected(served.error());
@@ -423,16 +426,17 @@ TResult<void> TSimulation::ServeGauges() {
     current.Clear();
     // The rain flag, not the sign, decides: a dry step without evaporation serves −0.
     if (served->Rain) {
-      RainInStep = true;
-      LastRainSeconds = ClockSeconds;
+      Context.RainInStep = true;
+      LastRainSeconds = Context.ClockSeconds;
+      Context.LastRainTime = Context.Clock;
       current.Q = served->Value;
-      if (context_.BalanceActive) {
+      if (Context.BalanceActive) {
         g.Gauge->State.BalanceSum.Q += served->Value;
-        g.Gauge->State.BalanceSum.Duration += StepHours;
+        g.Gauge->State.BalanceSum.Duration += Context.StepHours;
       }
     } else {
       current.BSB = -served->Value;
-      if (context_.BalanceActive) g.Gauge->State.BalanceSum.BSB += served->Value;
+      if (Context.BalanceActive) g.Gauge->State.BalanceSum.BSB += served->Value;
     }
     for (TElement* consumer : g.Consumers) hooks_->RainStep(*consumer, served->Value, *this);
   }
@@ -441,7 +445,7 @@ TResult<void> TSimulation::ServeGauges() {
 
 void TSimulation::StepElements() {
   for (TElement* e : Elements) {
-    e->Step(context_);
+    e->Step(Context);
     if (e == projectNode_) {
       DetectEvent();
       recorder_->CloseRiverEvents(*this);
@@ -450,29 +454,32 @@ void TSimulation::StepElements() {
 }
 
 void TSimulation::DetectEvent() {
-  if (context_.RunoffInStep) {
-    RunoffInEvent = true;
-    LastRunoffSeconds = ClockSeconds;
+  if (Context.RunoffInStep) {
+    Context.RunoffInEvent = true;
+    LastRunoffSeconds = Context.ClockSeconds;
+    Context.LastRunoffTime = Context.Clock;
   }
-  if (RainInStep) {
-    if (!EventOpen) {
-      EventStartSeconds = ClockSeconds;
-      EventOpen = true;
+  if (Context.RainInStep) {
+    if (!Context.EventOpen) {
+      EventStartSeconds = Context.ClockSeconds;
+      Context.EventStart = Context.Clock;
+      Context.EventOpen = true;
     }
-  } else if (EventOpen && !context_.RunoffInStep && ClockSeconds - LastRainSeconds > kSixHours) {
-    EventOpen = false;
-    if (RunoffInEvent) CloseEvent();
+  } else if (Context.EventOpen && !Context.RunoffInStep &&
+             Context.ClockSeconds - LastRainSeconds > kSixHours) {
+    Context.EventOpen = false;
+    if (Context.RunoffInEvent) CloseEvent();
   }
 }
 
 void TSimulation::CloseEvent() {
   TEreignis event;
-  event.Start = EventStart();
-  event.End = LastRunoffTime();
-  event.Overflowed = EventOverflow;
+  event.Start = SecondsToDateTime(EventStartSeconds);
+  event.End = SecondsToDateTime(LastRunoffSeconds);
+  event.Overflowed = Context.EventOverflow;
   event.Duration = double(LastRunoffSeconds - EventStartSeconds) / 3600.0;
-  EventOverflow = false;
-  RunoffInEvent = false;
+  Context.EventOverflow = false;
+  Context.RunoffInEvent = false;
   Events.push_back(event);
   recorder_->OnEventClosed(*this, Events.back());
 }
@@ -486,7 +493,7 @@ void TSimulation::PostPass() {
 
 void TSimulation::EndProcessing() {
   for (TGaugeRun& g : gauges_) {
-    if (g.Series.LineTimeSet()) RainEndTime = std::max(RainEndTime, g.Series.LineTime());
+    if (g.Series.LineTimeSet()) Context.RainEnd = std::max(Context.RainEnd, g.Series.LineTime());
     if (auto w = g.Series.DataFaultWarning()) {
       recorder_->AddErrorRow("Warnung", g.Gauge->Name(), *w);
     }
@@ -497,7 +504,7 @@ void TSimulation::EndProcessing() {
   recorder_->OnRunEnd(*this);
   recorder_->AddReportRow("", "", "");
   recorder_->AssessReceivingWaters(*this);
-  context_.BalanceActive = false;
+  Context.BalanceActive = false;
 }
 
 }  // namespace lomira

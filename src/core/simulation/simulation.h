@@ -145,10 +145,10 @@ TStepChoice ChooseStep(double limitMinutes, std::span<const int> gaugeIntervals)
 // A rain gauge of the run with its open series and the elements it serves.
 struct TGaugeRun {
   TREG* Gauge = nullptr;
-  std::filesystem::path File;           // the resolved rain file
-  TRainSeries Series;                   // open from OpenGauges to the end processing
-  std::vector<TElement*> Consumers;     // nets and natural catchments whose KUE is the gauge
-  double ServedSealedArea = 0;          // Σ sealed area of the nets it serves, ha
+  std::filesystem::path File;        // the resolved rain file
+  TRainSeries Series;                // open from OpenGauges to the end processing
+  std::vector<TElement*> Consumers;  // nets and natural catchments whose KUE is the gauge
+  double ServedSealedArea = 0;       // Σ sealed area of the nets it serves, ha
 };
 
 enum class TRunStatus {
@@ -204,10 +204,14 @@ class TSimulation {
   // The clock lies in the balance period: BalanceStart ≤ Clock ≤ BalanceEnd (whole seconds;
   // the 1e-8-day tolerance of date-times is below one second).
   bool InBalancePeriod() const {
-    return ClockSeconds >= BalanceStartSeconds && ClockSeconds <= BalanceEndSeconds;
+    return Context.ClockSeconds >= BalanceStartSeconds && Context.ClockSeconds <= BalanceEndSeconds;
   }
-  // Clock += StepSeconds, exactly.
-  void AdvanceClock() { ClockSeconds += StepSeconds; }
+  // Clock += StepSeconds, exactly; the date-time of the clock follows.
+  void AdvanceClock() { SetClock(Context.ClockSeconds + Context.StepSeconds); }
+  void SetClock(int64_t seconds) {
+    Context.ClockSeconds = seconds;
+    Context.Clock = SecondsToDateTime(seconds);
+  }
   // The day's climate values for the clock's day of the year.
   void UpdateDailyClimate();
   // The hour's climate values for the clock.
@@ -216,77 +220,44 @@ class TSimulation {
   // end, linear in between (exact period length, so runs shorter than a day work).
   int ProgressPercent() const;
 
-  TDateTime Clock() const { return SecondsToDateTime(ClockSeconds); }
-  TDateTime ClockStart() const { return SecondsToDateTime(ClockStartSeconds); }
-  TDateTime BalanceStart() const { return SecondsToDateTime(BalanceStartSeconds); }
-  TDateTime BalanceEnd() const { return SecondsToDateTime(BalanceEndSeconds); }
-  TDateTime LastRainTime() const { return SecondsToDateTime(LastRainSeconds); }
-  TDateTime LastRunoffTime() const { return SecondsToDateTime(LastRunoffSeconds); }
-  TDateTime EventStart() const { return SecondsToDateTime(EventStartSeconds); }
-  TDateTime RainEnd() const { return RainEndTime; }
-  bool EventBeganThisStep() const { return EventOpen && EventStartSeconds == ClockSeconds; }
-
-  // Set by elements during a step.
-  void MarkRunoff() { context_.RunoffInStep = true; }
-  void MarkStorageInUse() { StorageInUse = true; }
-  void MarkOverflow() { EventOverflow = true; }
-  bool RunoffInStep() const { return context_.RunoffInStep; }
-  bool BalanceActive() const { return context_.BalanceActive; }
+  TDateTime Clock() const { return Context.Clock; }
+  int64_t ClockSeconds() const { return Context.ClockSeconds; }
+  bool EventBeganThisStep() const {
+    return Context.EventOpen && EventStartSeconds == Context.ClockSeconds;
+  }
 
   TK7Model& Model() const { return *model_; }
+  const std::vector<TGaugeRun>& GaugeRuns() const { return gauges_; }
   // Folder in which relative rain file names are looked up (the project's folder).
   std::filesystem::path ProjectFolder;
-  const std::vector<TGaugeRun>& GaugeRuns() const { return gauges_; }
 
-  // --- run values (written by the run; elements and the recorder read them)
-  int StepSeconds = 300;             // s
-  double StepMinutes = 5;            // min
-  double StepHours = 5.0 / 60.0;     // h
-  double StepVolumeFactor = 0.3;     // StepSeconds / 1000: l/s over one step -> m³
-  double IntensityFactor = 166.666666666666667 / 5;  // mm per step -> l/(s·ha)
-  double OverflowThreshold = 0.005;  // StepMinutes / 1000, m³ per step
-  int Slot = 1;                      // 1..12
-  int SubStep = 1;                   // 1..SubSteps
-  int SubSteps = 1;
-  int RunDays = 0;                   // whole days of the balance period
-  int64_t StepCount = 0;             // sub-steps done
-  int64_t StartTicks = 0;            // steady-clock milliseconds when the step was prepared
-  int ModelState = -1;               // the model's modification counter at the start
+  // The step values, the clock, the climate and the step's flags, as the elements see them
+  // in their Step; the date-times in it mirror the exact second counts below.
+  TStepContext Context;
 
-  int64_t ClockSeconds = 0;          // the clock, s since 30.12.1899
+  int RunDays = 0;         // whole days of the balance period
+  int64_t StartTicks = 0;  // steady-clock milliseconds when the step was prepared
+  int ModelState = -1;     // the model's modification counter at the start
+
+  // Times of the run in whole seconds since 30.12.1899 (Context holds them as date-times).
   int64_t ClockStartSeconds = 0;
   int64_t BalanceStartSeconds = 0;
   int64_t BalanceEndSeconds = 0;
-  int64_t LastRainSeconds = 0;       // start of the last step with rain
-  int64_t LastRunoffSeconds = 0;     // start of the last step with runoff in the open event
+  int64_t LastRainSeconds = 0;    // start of the last step with rain
+  int64_t LastRunoffSeconds = 0;  // start of the last step with runoff in the open event
   int64_t EventStartSeconds = 0;
-  TDateTime RainEndTime = 0;         // latest line time reached in any rain file
 
-  TDailyClimate Daily;               // the current day's values
-  THourlyClimate Hourly;             // the current step's values
-  double DailyEvaporation = 0;       // mm/d
-  double DailyWaterTemperature = 0;  // °C
-  double DailyAirTemperature = 0;    // °C
-  double AirTemperature = 0;         // °C
-  double WaterTemperature = 0;       // °C
-  double StepEvaporation = 0;        // mm per step
-  double OxygenSaturation = 0;       // mg/l
-  double AmmoniumPKa = 0;
+  TDailyClimate Daily;    // the current day's values
+  THourlyClimate Hourly;  // the current step's values
 
-  bool EventOverflow = false;
-  bool RainInStep = false;
-  bool StorageInUse = false;
-  bool EventOpen = false;
-  bool RunoffInEvent = false;
+  double NetArea = 0;          // ha
+  double NetSealedArea = 0;    // ha
+  double NetVolume = 0;        // m³
+  double StructureVolume = 0;  // m³
 
-  double NetArea = 0;                // ha
-  double NetSealedArea = 0;          // ha
-  double NetVolume = 0;              // m³
-  double StructureVolume = 0;        // m³
-
-  std::vector<TElement*> Elements;   // computation order; the project node last
+  std::vector<TElement*> Elements;  // computation order; the project node last
   std::vector<TREG*> Gauges;
-  std::vector<TEreignis> Events;     // recorded rain events
+  std::vector<TEreignis> Events;          // recorded rain events
   std::array<TState, 16> Accumulators{};  // system-level balances per group
 
  private:
@@ -308,7 +279,6 @@ class TSimulation {
   TRunHooks* hooks_;
   TElement* projectNode_ = nullptr;
   std::vector<TGaugeRun> gauges_;
-  TStepContext context_;
   TRainRun rainRun_;
   double stepLimitMinutes_ = 5;  // smallest admissible step of the nets, min
   int lastGaugeInterval_ = 0;    // interval of the last gauge in Gauges, min

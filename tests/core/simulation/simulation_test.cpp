@@ -86,19 +86,24 @@ class TProbeNet : public TKEM {
   bool runoffForever = false;
 
   int64_t steps = 0;
-  int64_t firstBalanceStep = -1;     // clock of the first step with BalanceActive, s
+  int64_t firstBalanceStep = -1;  // clock of the first step with BalanceActive, s
   int64_t lastStepBeforeBalance = -1;
-  bool clockExact = true;            // every step at ClockStart + n·StepSeconds, whole seconds
-  double rainReceived = 0;           // mm handed over by the gauge
+  bool clockExact = true;   // every step at ClockStart + n·StepSeconds, whole seconds
+  double rainReceived = 0;  // mm handed over by the gauge
 
   void Step(TStepContext& ctx) override {
     ++steps;
-    const int64_t s = run->ClockSeconds;
+    const int64_t s = ctx.ClockSeconds;
     if (ctx.BalanceActive && firstBalanceStep < 0) firstBalanceStep = s;
     if (!ctx.BalanceActive && firstBalanceStep < 0) lastStepBeforeBalance = s;
-    if (s - run->ClockStartSeconds != (run->StepCount - 1) * run->StepSeconds) clockExact = false;
-    const TTimeParts t = DecodeTime(run->Clock());
-    if (t.millisecond != 0 || t.second % 15 != 0) clockExact = false;
+    // What the element sees: the clock at ClockStart + n steps, as seconds and as date-time.
+    if (s - DateTimeToSeconds(ctx.ClockStart) != (ctx.StepCount - 1) * ctx.StepSeconds) {
+      clockExact = false;
+    }
+    const TTimeParts t = DecodeTime(ctx.Clock);
+    if (DateTimeToSeconds(ctx.Clock) != s || t.millisecond != 0 || t.second % 15 != 0) {
+      clockExact = false;
+    }
     if (runoffForever || (s >= runoffFrom && s <= runoffUntil)) ctx.RunoffInStep = true;
     TKEM::Step(ctx);
   }
@@ -124,11 +129,11 @@ class TWatchingRecorder : public TCollectingRecorder {
 
   void OnEventClosed(const TSimulation& run, const TEreignis& event) override {
     TCollectingRecorder::OnEventClosed(run, event);
-    closedAt.push_back(run.ClockSeconds);
+    closedAt.push_back(run.Context.ClockSeconds);
   }
   void CloseRiverEvents(const TSimulation& run) override {
-    if (wasOpen && !run.EventOpen) eventEndsAt.push_back(run.ClockSeconds);
-    wasOpen = run.EventOpen;
+    if (wasOpen && !run.Context.EventOpen) eventEndsAt.push_back(run.Context.ClockSeconds);
+    wasOpen = run.Context.EventOpen;
   }
 };
 
@@ -225,8 +230,8 @@ TEST(NetAdmissibleStep, StorageConstantOfTheCascadeSetsTheStep) {
     ASSERT_TRUE(run.SetPeriod(At(2001, 1, 1), At(2002, 1, 1)));
     run.BuildRunLists();
     run.PrepareStep();
-    EXPECT_EQ(run.StepMinutes, c.stepMinutes);
-    EXPECT_EQ(run.SubSteps, c.subSteps);
+    EXPECT_EQ(run.Context.StepMinutes, c.stepMinutes);
+    EXPECT_EQ(run.Context.SubSteps, c.subSteps);
   }
 }
 
@@ -239,7 +244,7 @@ TEST(NetAdmissibleStep, FoulWaterNetsDoNotLimitTheStep) {
   ASSERT_TRUE(run.SetPeriod(At(2001, 1, 1), At(2002, 1, 1)));
   run.BuildRunLists();
   run.PrepareStep();
-  EXPECT_EQ(run.StepMinutes, 5.0);
+  EXPECT_EQ(run.Context.StepMinutes, 5.0);
 }
 
 // --- set-up -------------------------------------------------------------------------------
@@ -254,7 +259,7 @@ TEST(TSimulation, EndNotAfterStartRunsNothing) {
   EXPECT_EQ(outcome->Message, "Simulations-Ende <= Simulationsanfang!");
   ASSERT_EQ(rec.ErrorRows.size(), 1u);
   EXPECT_TRUE(HasRow(rec.ErrorRows, "Fehler", "Simulations-Ende <= ", "Simulationsanfang!"));
-  EXPECT_EQ(run.StepCount, 0);
+  EXPECT_EQ(run.Context.StepCount, 0);
   EXPECT_EQ(p.probe->steps, 0);
 }
 
@@ -267,9 +272,11 @@ TEST(TSimulation, OnlyTheProjectNodeFailsTheCheck) {
   const auto outcome = run.Run(At(2001, 1, 1), At(2002, 1, 1), {});
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->Status, TRunStatus::SetupFailed);
-  EXPECT_EQ(outcome->Message, "Der Systemaufbau ist fehlerhaft\nDer Simulationslauf wird abgebrochen");
+  EXPECT_EQ(outcome->Message,
+            "Der Systemaufbau ist fehlerhaft\nDer Simulationslauf wird abgebrochen");
   EXPECT_TRUE(HasRow(rec.ErrorRows, "Fehler!", "Das System enthält keine Komponenten", "Abbruch"));
-  EXPECT_TRUE(HasRow(rec.ErrorRows, "Fehler!", "Das System enthält keinen Regenschreiber", "Abbruch"));
+  EXPECT_TRUE(
+      HasRow(rec.ErrorRows, "Fehler!", "Das System enthält keinen Regenschreiber", "Abbruch"));
   EXPECT_TRUE(HasRow(rec.ReportRows, "Abbruch!", "Simulation abgebrochen", ""));
   EXPECT_EQ(rec.RunEnds, 0);
 }
@@ -376,8 +383,8 @@ TEST(TSimulation, ClockStartsTheDayBeforeAndBalanceOpensExactlyAtTheStart) {
   EXPECT_TRUE(HasRow(rec.ReportRows, "Bilanzierungsende", "02.01.01 00:00:00", ""));
   EXPECT_TRUE(HasRow(rec.ReportRows, "erstes Intervall", "31.12.00 00:00:00", ""));
   // Two days of 288 steps; the loop stops when the clock reaches the end.
-  EXPECT_EQ(run.StepCount, 576);
-  EXPECT_EQ(run.ClockSeconds, Sec(2001, 1, 2));
+  EXPECT_EQ(run.Context.StepCount, 576);
+  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 2));
   // The day before the period fills the stores only: its year gets no year rows; the last
   // (partial) year is closed by the end processing.
   EXPECT_EQ(rec.YearEnds, 1);
@@ -395,11 +402,11 @@ TEST(TSimulation, HundredThousandQuarterMinuteStepsKeepWholeSeconds) {
   const auto outcome = run.Run(At(2001, 1, 1), At(2001, 1, 18), {});
   ASSERT_TRUE(outcome);
   ASSERT_EQ(outcome->Status, TRunStatus::Finished);
-  EXPECT_EQ(run.StepSeconds, 15);
-  EXPECT_EQ(run.SubSteps, 20);
-  EXPECT_EQ(run.StepCount, 18 * 5760);  // more than 100 000 steps of 15 s
+  EXPECT_EQ(run.Context.StepSeconds, 15);
+  EXPECT_EQ(run.Context.SubSteps, 20);
+  EXPECT_EQ(run.Context.StepCount, 18 * 5760);  // more than 100 000 steps of 15 s
   EXPECT_TRUE(p.probe->clockExact);
-  EXPECT_EQ(run.ClockSeconds, Sec(2001, 1, 18));
+  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 18));
   EXPECT_EQ(FormatDateTime("dd.mm.yyyy hh:nn:ss", run.Clock()), "18.01.2001 00:00:00");
 }
 
@@ -408,8 +415,8 @@ TEST(TSimulation, HundredThousandQuarterMinuteStepsKeepWholeSeconds) {
 TEST(TSimulation, EventClosesSixHoursAfterTheLastRain) {
   // Rain from 09:00 to 10:00 (0.6 mm in each 5-minute interval).
   const std::array<int, 12> wet{600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600};
-  const fs::path file = WriteRainFile("event.REG", At(2001, 1, 1), At(2001, 1, 3),
-                                      {{At(2001, 1, 1, 9), wet}});
+  const fs::path file =
+      WriteRainFile("event.REG", At(2001, 1, 1), At(2001, 1, 3), {{At(2001, 1, 1, 9), wet}});
   struct Case {
     const char* what;
     bool runoff;
@@ -451,8 +458,8 @@ TEST(TSimulation, EventClosesSixHoursAfterTheLastRain) {
 
 TEST(TSimulation, OpenEventAtTheEndKeepsTheRunGoing) {
   const std::array<int, 12> wet{600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600};
-  const fs::path file = WriteRainFile("overrun.REG", At(2001, 1, 1), At(2001, 1, 3),
-                                      {{At(2001, 1, 1, 9), wet}});
+  const fs::path file =
+      WriteRainFile("overrun.REG", At(2001, 1, 1), At(2001, 1, 3), {{At(2001, 1, 1, 9), wet}});
   TProject p(file);
   p.probe->runoffFrom = Sec(2001, 1, 1, 9);
   p.probe->runoffUntil = Sec(2001, 1, 1, 11, 30);
@@ -466,14 +473,14 @@ TEST(TSimulation, OpenEventAtTheEndKeepsTheRunGoing) {
   ASSERT_EQ(run.Events.size(), 1u);
   EXPECT_EQ(rec.closedAt[0], Sec(2001, 1, 1, 16));
   // The loop finishes the hour in which the event closed.
-  EXPECT_EQ(run.ClockSeconds, Sec(2001, 1, 1, 17));
+  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 1, 17));
   EXPECT_EQ(rec.RunEnds, 1);
 }
 
 TEST(TSimulation, EventThatNeverClosesEndsTwoWeeksAfterTheEnd) {
   const std::array<int, 12> wet{600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  const fs::path file = WriteRainFile("endless.REG", At(2001, 1, 1), At(2001, 1, 3),
-                                      {{At(2001, 1, 1, 9), wet}});
+  const fs::path file =
+      WriteRainFile("endless.REG", At(2001, 1, 1), At(2001, 1, 3), {{At(2001, 1, 1, 9), wet}});
   TProject p(file);
   p.probe->runoffForever = true;
   TTestHooks hooks;
@@ -483,14 +490,14 @@ TEST(TSimulation, EventThatNeverClosesEndsTwoWeeksAfterTheEnd) {
   const auto outcome = run.Run(At(2001, 1, 1), At(2001, 1, 2), {});
   ASSERT_TRUE(outcome);
   ASSERT_EQ(outcome->Status, TRunStatus::Finished);
-  EXPECT_EQ(run.ClockSeconds, Sec(2001, 1, 16));
+  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 16));
   EXPECT_TRUE(HasRow(rec.ErrorRows, "Warnung!", "Simulationsende",
                      "Ereignis nach 14 Tagen über das Simulationsende hinaus beendet"));
   // The event is kept, up to its last step with runoff.
   ASSERT_EQ(run.Events.size(), 1u);
   EXPECT_EQ(DateTimeToSeconds(run.Events[0].Start), Sec(2001, 1, 1, 9));
   EXPECT_EQ(DateTimeToSeconds(run.Events[0].End), Sec(2001, 1, 15, 23, 55));
-  EXPECT_FALSE(run.EventOpen);
+  EXPECT_FALSE(run.Context.EventOpen);
   EXPECT_EQ(rec.RunEnds, 1);
 }
 
@@ -532,8 +539,8 @@ TEST(TSimulation, ProgressOncePerDayInPercentOfThePeriod) {
 
 TEST(TSimulation, CancellingOnTheFirstDayLeavesNoResults) {
   const std::array<int, 12> wet{600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600};
-  const fs::path file = WriteRainFile("cancel.REG", At(2000, 12, 1), At(2001, 2, 1),
-                                      {{At(2000, 12, 31, 9), wet}});
+  const fs::path file =
+      WriteRainFile("cancel.REG", At(2000, 12, 1), At(2001, 2, 1), {{At(2000, 12, 31, 9), wet}});
   struct Case {
     const char* what;
     int cancelAtCall;  // 1 = the first progress point (start of the first simulated day)
@@ -555,7 +562,7 @@ TEST(TSimulation, CancellingOnTheFirstDayLeavesNoResults) {
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->Status, TRunStatus::Cancelled);
     EXPECT_TRUE(outcome->Message.empty());
-    EXPECT_EQ(run.StepCount, c.steps);
+    EXPECT_EQ(run.Context.StepCount, c.steps);
     EXPECT_EQ(rec.ClosedEvents.size(), c.events);
     EXPECT_EQ(rec.YearEnds, 0);
     EXPECT_EQ(rec.RunEnds, 0);
