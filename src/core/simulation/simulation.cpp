@@ -316,6 +316,11 @@ void TSimulation::ReportCancel() {
 TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
                                       const TProgressCallback& progress) {
   TRunOutcome outcome;
+  // A run object serves one run; a second call starts from the same empty state.
+  Context = TStepContext{};
+  NetVolume = 0;
+  StructureVolume = 0;
+  Events.clear();
   notices_.clear();
   cancelRequested_ = false;
   ModelState = model_->ModificationCount;

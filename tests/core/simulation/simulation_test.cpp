@@ -365,6 +365,23 @@ TEST(TSimulation, DischargePointWithoutSlopeStopsTheCheckThere) {
                       "Ergebnisse werden hochgerechnet"));
 }
 
+TEST(TSimulation, DamagedRainFileStopsTheSetUpWithItsMessage) {
+  const fs::path dir = fs::temp_directory_path() / "lomira_simulation_test";
+  fs::create_directories(dir);
+  const fs::path file = dir / "damaged.REG";
+  std::ofstream(file, std::ios::binary) << "4711 ??Teststation\r\nkein Datum\r\n\r\n";
+  TProject p(file);
+  TTestHooks hooks;
+  TCollectingRecorder rec;
+  TSimulation run(p.model, rec, &hooks);
+  p.probe->run = &run;
+  const auto outcome = run.Run(At(2001, 1, 1), At(2001, 1, 2), {});
+  ASSERT_FALSE(outcome);
+  EXPECT_FALSE(outcome.error().message.empty());
+  EXPECT_EQ(p.probe->steps, 0);
+  EXPECT_EQ(rec.RunEnds, 0);
+}
+
 // --- clock --------------------------------------------------------------------------------
 
 TEST(TSimulation, ClockStartsTheDayBeforeAndBalanceOpensExactlyAtTheStart) {
