@@ -1,0 +1,515 @@
+// The long-term simulation run.
+#include "simulation/simulation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "base/formats.h"
+#include "base/numeric.h"
+#include "model/k7model.h"
+#include "model/nets.h"
+#include "model/nodes.h"
+#include "model/rain_gauge.h"
+#include "model/structures.h"
+#include "model/water_chemistry.h"
+
+namespace lomira {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr int64_t kSixHours = 6 * 3600;
+
+// Day number of a time in seconds (floor, so that the day changes at every midnight).
+int64_t DayNumber(int64_t seconds) {
+  int64_t d = seconds / kSecondsPerDay;
+  if (seconds % kSecondsPerDay < 0) --d;
+  return d;
+}
+
+bool IsCombinedOrStorm(const TElement* e) {
+  return dynamic_cast<const TKEM*>(e) != nullptr || dynamic_cast<const TKER*>(e) != nullptr;
+}
+
+bool IsCombinedOrFoul(const TElement* e) {
+  return dynamic_cast<const TKEM*>(e) != nullptr || dynamic_cast<const TKES*>(e) != nullptr;
+}
+
+}  // namespace
+
+// --- recorder --------------------------------------------------------------------------------
+
+void TCollectingRecorder::AddErrorRow(std::string_view severity, std::string_view subject,
+                                      std::string_view text) {
+  ErrorRows.push_back({std::string(severity), std::string(subject), std::string(text)});
+}
+
+void TCollectingRecorder::AddReportRow(std::string_view s1, std::string_view s2,
+                                       std::string_view s3) {
+  ReportRows.push_back({std::string(s1), std::string(s2), std::string(s3)});
+}
+
+void TCollectingRecorder::OnEventClosed(const TSimulation&, const TEreignis& event) {
+  ClosedEvents.push_back(event);
+}
+
+void TCollectingRecorder::OnYearEnd(const TSimulation&) { ++YearEnds; }
+void TCollectingRecorder::OnRunEnd(const TSimulation&) { ++RunEnds; }
+void TCollectingRecorder::AssessReceivingWaters(const TSimulation&) { ++Assessments; }
+
+// --- step limit and step choice ---------------------------------------------------------------
+
+double NetAdmissibleStepMinutes(const TKEZ& net) {
+  const int n = std::clamp(net.N == -1 ? 3 : net.N, 1, TSpeiKa::kMaxStorages);
+  double k = net.K;
+  if (k == 0) k = n >= 2 ? (net.TF + 5.0 - net.NGM) * 0.5 / (n - 1) : 1.0;
+  if (!(k >= 1.0)) k = 1.0;  // also NaN
+  return k;
+}
+
+double TRunHooks::AdmissibleStepMinutes(const TElement& element) const {
+  if (IsCombinedOrStorm(&element))
+    return NetAdmissibleStepMinutes(static_cast<const TKEZ&>(element));
+  return kInfinity;
+}
+
+TStepChoice ChooseStep(double limitMinutes, std::span<const int> gaugeIntervals) {
+  double candidate = 0.25;
+  for (int i = 1; i <= 20; ++i) {
+    const double c = 5.0 / i;
+    const double quarters = c / 0.25;
+    if (c <= limitMinutes && i * c == 5.0 && quarters == std::floor(quarters)) {
+      candidate = c;
+      break;
+    }
+  }
+  TStepChoice choice;
+  choice.StepMinutes = candidate;
+  for (int interval : gaugeIntervals) {
+    if (interval > 0) choice.StepMinutes = std::min(choice.StepMinutes, double(interval));
+  }
+  choice.StepSeconds = static_cast<int>(Round(choice.StepMinutes * 60.0));
+  choice.SubSteps = static_cast<int>(Round(5.0 / choice.StepMinutes));
+  if (!gaugeIntervals.empty() && gaugeIntervals.back() == 1) choice.SubSteps = 1;
+  return choice;
+}
+
+// --- run ----------------------------------------------------------------------------------
+
+TSimulation::TSimulation(TK7Model& model, TRunRecorder& recorder, TRunHooks* hooks)
+    : model_(&model), recorder_(&recorder), hooks_(hooks ? hooks : &defaultHooks_) {}
+
+TSimulation::~TSimulation() = default;
+
+std::string TSimulation::Stamp(int64_t seconds) const {
+  return FormatDateTime("dd.mm.yy hh:nn:ss", SecondsToDateTime(seconds));
+}
+
+bool TSimulation::SetPeriod(TDateTime start, TDateTime end) {
+  BalanceStartSeconds = DateTimeToSeconds(start);
+  BalanceEndSeconds = DateTimeToSeconds(end);
+  SetClock((DayNumber(BalanceStartSeconds) - 1) * kSecondsPerDay);
+  ClockStartSeconds = Context.ClockSeconds;
+  Context.ClockStart = SecondsToDateTime(ClockStartSeconds);
+  Context.BalanceStart = SecondsToDateTime(BalanceStartSeconds);
+  Context.BalanceEnd = SecondsToDateTime(BalanceEndSeconds);
+  if (BalanceEndSeconds <= BalanceStartSeconds) {
+    recorder_->AddErrorRow("Fehler", "Simulations-Ende <= ", "Simulationsanfang!");
+    return false;
+  }
+  return true;
+}
+
+void TSimulation::BuildRunLists() {
+  const TRunOrder order = model_->ComputationOrder();
+  Gauges = order.Gauges;
+  Elements = order.Elements;
+  projectNode_ = model_->CurrentNet();
+  stepLimitMinutes_ = 5.0;
+  NetArea = 0;
+  NetSealedArea = 0;
+  for (TREG* g : Gauges) g->ResetRunState();
+  for (TElement* e : Elements) {
+    e->ResetRunState();
+    stepLimitMinutes_ = std::min(stepLimitMinutes_, hooks_->AdmissibleStepMinutes(*e));
+    if (IsCombinedOrStorm(e)) {
+      const TAreaSums areas = SumAreas(static_cast<const TKEZ*>(e)->Areas);
+      NetArea += areas.AEK;
+      NetSealedArea += areas.AEb;
+    }
+  }
+  Context.StepMinutes = stepLimitMinutes_;
+}
+
+bool TSimulation::Vorlauf() {
+  bool ok = true;
+  auto fail = [&](std::string_view subject, std::string_view text) {
+    recorder_->AddErrorRow(kSeverityFehler, subject, text);
+    ok = false;
+  };
+  auto warn = [&](std::string_view subject, std::string_view text) {
+    recorder_->AddErrorRow(kSeverityWarnung, subject, text);
+  };
+
+  if (Gauges.empty()) fail("Das System enthält keinen Regenschreiber", "Abbruch");
+  for (TREG* g : Gauges) {
+    std::error_code ec;
+    const std::filesystem::path file = ResolveRainFile(ProjectFolder, g->FileName);
+    if (g->FileName.empty() || !std::filesystem::is_regular_file(file, ec)) {
+      fail(g->Name(), "Regendatei nicht gefunden");
+    }
+  }
+  if (Elements.size() < 2) fail("Das System enthält keine Komponenten", "Abbruch");
+
+  const TCadShape* nodeShape = projectNode_ ? projectNode_->Shape : nullptr;
+  for (TElement* e : Elements) {
+    const TCadShape* shape = e->Shape;
+    if (!shape) continue;
+    const std::string name = e->Name();
+    if (e != projectNode_ && nodeShape && shape->Parent() == nodeShape) {
+      recorder_->AddErrorRow(kSeverityHinweis, name, "Nachfolger undefiniert");
+    }
+    if (const auto* net = dynamic_cast<const TKEZ*>(e)) {
+      if (!shape->KUE()) fail(name, "Kein Regenschreiber!");
+      if (IsCombinedOrStorm(e) && !shape->GEW()) warn(name, "Keine Gewässerzuordnung");
+      if (IsCombinedOrFoul(e)) {
+        if (!model_->SWGanglinien.IsValidIndex(net->SWGL)) fail(name, "SW-Ganglinie fehlt!");
+        if (!model_->FWGanglinien.IsValidIndex(net->FWGL)) fail(name, "FW-Ganglinie fehlt!");
+      }
+      // With a final coefficient below the initial one the loss rate turns negative and the
+      // depression-storage fill grows without bound.
+      if (IsCombinedOrStorm(e) && net->PSIb < net->PSIa) {
+        fail(name, "End-Abflussbeiwert PSIe < Anfangs-Abflussbeiwert PSIa");
+      }
+    }
+    if (const auto* est = dynamic_cast<const TEST*>(e)) {
+      if (est->Abflussdrosselung && !shape->KUE()) warn(name, "KÜ undefiniert");
+      TProfil profil;
+      profil.B = est->BSO;
+      profil.HB = est->HB;
+      profil.KST = est->KST;
+      profil.SOLO = est->SOLO;
+      profil.SOLU = est->SOLU;
+      profil.LEN = est->LEN;
+      profil.BWSP = est->BWSP;
+      profil.BankFull();
+      if (profil.QVoll < est->HQ1()) warn(name, "Qvoll < HQ1pnat");
+      if (!(est->LEN > 0) || !(est->SOLO - est->SOLU > 0)) {
+        fail(name, "kein Gefälle oder Gegengefälle. Abbruch!");
+        notices_.push_back("Fehler!" + name + " : Kein Gefälle oder Gegengefälle. Abbruch!");
+        return false;  // the check ends at this element
+      }
+    } else if (dynamic_cast<const TBauwerk*>(e)) {
+      if (!dynamic_cast<const TRU*>(e) && !shape->GEW()) warn(name, "BÜ undefiniert");
+      if (!shape->KUE()) warn(name, "KÜ undefiniert");
+    }
+    if (e->ScriptActive) {
+      e->Code.clear();
+      const std::string text = hooks_->CheckScript(*e);
+      if (!text.empty()) fail(name, text);
+    }
+  }
+
+  // Whole years of 365.25 days.
+  const double days = double(BalanceEndSeconds - BalanceStartSeconds) / double(kSecondsPerDay);
+  if (std::trunc(days / 365.25) < 1) {
+    warn("Simulationsdauer < 1 Jahr", "Ergebnisse werden hochgerechnet");
+  }
+  return ok;
+}
+
+TResult<void> TSimulation::OpenGauges() {
+  gauges_.clear();
+  gauges_.reserve(Gauges.size());
+  rainRun_.ClockStart = Context.ClockStart;
+  rainRun_.Clock = Context.Clock;
+  rainRun_.BalanceStart = Context.BalanceStart;
+  rainRun_.BalanceEnd = Context.BalanceEnd;
+  for (TREG* g : Gauges) {
+    TGaugeRun& run = gauges_.emplace_back();
+    run.Gauge = g;
+    run.File = ResolveRainFile(ProjectFolder, g->FileName);
+    if (auto r = run.Series.OpenSeries(run.File); !r) return tl::unexpected(r.error());
+    auto warnings = run.Series.Position(rainRun_);
+    if (!warnings) return tl::unexpected(warnings.error());
+    for (const std::string& w : *warnings) {
+      recorder_->AddErrorRow("Warnung", g->Name(), w);
+      notices_.push_back(g->Name() + "\n" + w);
+    }
+    // The nets and catchments whose rain gauge this is.
+    if (const TCadShape* gs = g->Shape) {
+      for (TCadShape* s : gs->Inflows()) {
+        if (s->KUE() != gs) continue;
+        TElement* e = ElementOf(s);
+        if (!e || std::find(run.Consumers.begin(), run.Consumers.end(), e) != run.Consumers.end()) {
+          continue;
+        }
+        if (dynamic_cast<TKEZ*>(e) || dynamic_cast<TAEO*>(e)) run.Consumers.push_back(e);
+      }
+    }
+  }
+  return {};
+}
+
+void TSimulation::PrepareStep() {
+  std::vector<int> intervals;
+  intervals.reserve(gauges_.size());
+  for (const TGaugeRun& g : gauges_) intervals.push_back(g.Series.Header().Interval);
+  const TStepChoice choice = ChooseStep(stepLimitMinutes_, intervals);
+  StartTicks = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+                   .count();
+  lastGaugeInterval_ = intervals.empty() ? 0 : intervals.back();
+  Context.SetStep(choice.StepMinutes, choice.StepSeconds);
+  Context.SubSteps = choice.SubSteps;
+  RunDays = static_cast<int>((BalanceEndSeconds - BalanceStartSeconds) / kSecondsPerDay);
+  Context.StepCount = 0;
+  Context.BalanceActive = false;
+  Context.RunoffInStep = false;
+  Context.Slot = 1;
+  Context.SubStep = 1;
+  Context.EventOverflow = false;
+  Context.EventOpen = false;
+  Context.RunoffInEvent = false;
+  Context.RainInStep = false;
+  Context.StorageInUse = false;
+  Events.clear();
+  for (TState& s : Accumulators) s.Clear();
+  rainRun_.StepSeconds = Context.StepSeconds;
+  UpdateDailyClimate();
+}
+
+void TSimulation::UpdateDailyClimate() {
+  Daily = DailyClimate(DayOfYear(Clock()));
+  Context.DailyAirTemperature = Daily.AirTemperature;
+  Context.DailyWaterTemperature = Daily.WaterTemperature;
+  Context.DailyEvaporation = Daily.Evaporation;
+}
+
+void TSimulation::UpdateHourlyClimate() {
+  const int64_t secondOfDay =
+      Context.ClockSeconds - DayNumber(Context.ClockSeconds) * kSecondsPerDay;
+  const int hour = static_cast<int>(secondOfDay / 3600);
+  const double mNN = model_->CurrentNet() ? model_->CurrentNet()->mNN : 0.0;
+  Hourly = HourlyClimate(Daily, hour, Context.StepMinutes, mNN);
+  Context.AirTemperature = Hourly.AirTemperature;
+  Context.WaterTemperature = Hourly.WaterTemperature;
+  Context.StepEvaporation = Hourly.StepEvaporation;
+  Context.OxygenSaturation = Hourly.OxygenSaturation;
+  Context.AmmoniumPKa = Hourly.AmmoniumPKa;
+}
+
+int TSimulation::ProgressPercent() const {
+  if (Context.ClockSeconds >= BalanceEndSeconds) return 100;
+  if (Context.ClockSeconds <= BalanceStartSeconds) return 0;
+  const double f = double(Context.ClockSeconds - BalanceStartSeconds) /
+                   double(BalanceEndSeconds - BalanceStartSeconds);
+  return static_cast<int>(std::clamp<int64_t>(Round(100.0 * f), 0, 100));
+}
+
+void TSimulation::ReportCancel() {
+  recorder_->AddReportRow("", "", "");
+  recorder_->AddReportRow("Abbruch!", "Simulation abgebrochen", "");
+}
+
+TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
+                                      const TProgressCallback& progress) {
+  TRunOutcome outcome;
+  // A run object serves one run; a second call starts from the same empty state.
+  Context = TStepContext{};
+  NetVolume = 0;
+  StructureVolume = 0;
+  Events.clear();
+  notices_.clear();
+  cancelRequested_ = false;
+  ModelState = model_->ModificationCount;
+  if (!SetPeriod(start, end)) {
+    outcome.Status = TRunStatus::InvalidPeriod;
+    outcome.Message = kPeriodErrorMessage;
+    return outcome;
+  }
+  BuildRunLists();
+  if (!Vorlauf()) {
+    ReportCancel();
+    outcome.Status = TRunStatus::SetupFailed;
+    outcome.Message = kSetupFailedMessage;
+    outcome.Notices = notices_;
+    return outcome;
+  }
+  if (auto r = OpenGauges(); !r) return tl::unexpected(r.error());
+  PrepareStep();
+
+  for (TGaugeRun& g : gauges_) {
+    for (TElement* consumer : g.Consumers) {
+      if (auto* net = dynamic_cast<TKEZ*>(consumer)) {
+        g.ServedSealedArea += SumAreas(net->Areas).AEb;
+        net->EventStarts.clear();
+      }
+    }
+  }
+  for (TElement* e : Elements) hooks_->PrepareElement(*e, *this);
+  for (TElement* e : Elements) {
+    if (dynamic_cast<TCON*>(e)) e->State.Current.Clear();
+  }
+  recorder_->OnRunPrepared(*this);
+
+  recorder_->AddReportRow("Bilanzierungsbeginn", Stamp(BalanceStartSeconds), "");
+  recorder_->AddReportRow("Bilanzierungsende", Stamp(BalanceEndSeconds), "");
+  recorder_->AddReportRow("erstes Intervall", Stamp(Context.ClockSeconds), "");
+  Context.OverflowThreshold = FlowThreshold(Context.StepMinutes);
+  LastRainSeconds = Context.ClockSeconds;
+  Context.LastRainTime = Context.Clock;
+
+  auto loop = TimeLoop(progress);
+  if (!loop) return tl::unexpected(loop.error());
+  outcome.Notices = notices_;
+  if (*loop == TLoopEnd::Cancelled) {
+    ReportCancel();
+    outcome.Status = TRunStatus::Cancelled;
+    return outcome;
+  }
+  EndProcessing();
+  outcome.Status = TRunStatus::Finished;
+  outcome.Message = kRunFinishedMessage;
+  return outcome;
+}
+
+TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& progress) {
+  bool first = true;
+  int64_t previous = Context.ClockSeconds;
+  while (Context.ClockSeconds < BalanceEndSeconds || Context.EventOpen) {
+    if (Context.EventOpen && Context.ClockSeconds >= BalanceEndSeconds + kMaxOvertimeSeconds) {
+      // An event that does not close within two weeks after the end would keep the run
+      // going for ever (a storage that never empties keeps its runoff flag up).
+      recorder_->AddErrorRow(kSeverityWarnung, "Simulationsende",
+                             "Ereignis nach 14 Tagen über das Simulationsende hinaus beendet");
+      if (Context.RunoffInEvent) CloseEvent();
+      Context.EventOpen = false;
+      return TLoopEnd::Overtime;
+    }
+    for (Context.Slot = 1; Context.Slot <= 12; ++Context.Slot) {
+      if (first || DayNumber(previous) < DayNumber(Context.ClockSeconds)) {
+        first = false;
+        UpdateDailyClimate();
+        const bool goOn = !progress || progress(Clock(), ProgressPercent());
+        if (!goOn || cancelRequested_) return TLoopEnd::Cancelled;
+      }
+      for (Context.SubStep = 1; Context.SubStep <= Context.SubSteps; ++Context.SubStep) {
+        ++Context.StepCount;
+        Context.RunoffInStep = false;
+        Context.RainInStep = false;
+        Context.StorageInUse = false;
+        Context.BalanceActive = InBalancePeriod() && Context.ClockSeconds >= BalanceStartSeconds;
+        if (auto r = ServeGauges(); !r) return tl::unexpected(r.error());
+        StepElements();
+        PostPass();
+        previous = Context.ClockSeconds;
+        AdvanceClock();
+      }
+      // The day before the balance period is run only to fill the stores; its year (when
+      // the period starts on 1 January) has no balance and gets no year rows.
+      if (DayNumber(previous) != DayNumber(Context.ClockSeconds) &&
+          previous >= BalanceStartSeconds &&
+          DayOfYear(Clock()) < DayOfYear(SecondsToDateTime(previous))) {
+        recorder_->OnYearEnd(*this);
+      }
+    }
+  }
+  return TLoopEnd::Finished;
+}
+
+TResult<void> TSimulation::ServeGauges() {
+  if (gauges_.empty()) return {};
+  UpdateHourlyClimate();
+  rainRun_.Clock = Clock();
+  rainRun_.StepEvaporation = Context.StepEvaporation;
+  for (TGaugeRun& g : gauges_) {
+    auto served = g.Series.ServeRain(rainRun_);
+    if (!served) return tl::unexpected(served.error());
+    TFrachten& current = g.Gauge->State.Current;
+    current.Clear();
+    // The rain flag, not the sign, decides: a dry step without evaporation serves −0.
+    if (served->Rain) {
+      Context.RainInStep = true;
+      LastRainSeconds = Context.ClockSeconds;
+      Context.LastRainTime = Context.Clock;
+      current.Q = served->Value;
+      if (Context.BalanceActive) {
+        g.Gauge->State.BalanceSum.Q += served->Value;
+        g.Gauge->State.BalanceSum.Duration += Context.StepHours;
+      }
+    } else {
+      current.BSB = -served->Value;
+      if (Context.BalanceActive) g.Gauge->State.BalanceSum.BSB += served->Value;
+    }
+    for (TElement* consumer : g.Consumers) hooks_->RainStep(*consumer, served->Value, *this);
+  }
+  return {};
+}
+
+void TSimulation::StepElements() {
+  for (TElement* e : Elements) {
+    e->Step(Context);
+    if (e == projectNode_) {
+      DetectEvent();
+      recorder_->CloseRiverEvents(*this);
+    }
+  }
+}
+
+void TSimulation::DetectEvent() {
+  if (Context.RunoffInStep) {
+    Context.RunoffInEvent = true;
+    LastRunoffSeconds = Context.ClockSeconds;
+    Context.LastRunoffTime = Context.Clock;
+  }
+  if (Context.RainInStep) {
+    if (!Context.EventOpen) {
+      EventStartSeconds = Context.ClockSeconds;
+      Context.EventStart = Context.Clock;
+      Context.EventOpen = true;
+    }
+  } else if (Context.EventOpen && !Context.RunoffInStep &&
+             Context.ClockSeconds - LastRainSeconds > kSixHours) {
+    Context.EventOpen = false;
+    if (Context.RunoffInEvent) CloseEvent();
+  }
+}
+
+void TSimulation::CloseEvent() {
+  TEreignis event;
+  event.Start = SecondsToDateTime(EventStartSeconds);
+  event.End = SecondsToDateTime(LastRunoffSeconds);
+  event.Overflowed = Context.EventOverflow;
+  event.Duration = double(LastRunoffSeconds - EventStartSeconds) / 3600.0;
+  Context.EventOverflow = false;
+  Context.RunoffInEvent = false;
+  Events.push_back(event);
+  recorder_->OnEventClosed(*this, Events.back());
+}
+
+void TSimulation::PostPass() {
+  for (TElement* e : Elements) hooks_->AfterStep(*e, *this);
+  for (TElement* e : Elements) {
+    if (e->State.Current.Q > 0) e->State.Current.Clear();
+  }
+}
+
+void TSimulation::EndProcessing() {
+  for (TGaugeRun& g : gauges_) {
+    if (g.Series.LineTimeSet()) Context.RainEnd = std::max(Context.RainEnd, g.Series.LineTime());
+    if (auto w = g.Series.DataFaultWarning()) {
+      recorder_->AddErrorRow("Warnung", g.Gauge->Name(), *w);
+    }
+    g.Series.Close();
+  }
+  for (TElement* e : Elements) hooks_->AddRemainingVolume(*e, *this);
+  recorder_->OnYearEnd(*this);
+  recorder_->OnRunEnd(*this);
+  recorder_->AddReportRow("", "", "");
+  recorder_->AssessReceivingWaters(*this);
+  Context.BalanceActive = false;
+}
+
+}  // namespace lomira

@@ -1,0 +1,289 @@
+// The long-term simulation run TSimulation: set-up and pre-run checks, the time loop over the
+// rain series with event detection, daily progress with cancellation, and the end processing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/datetime.h"
+#include "base/error.h"
+#include "model/element.h"
+#include "model/loads.h"
+#include "simulation/climate.h"
+#include "simulation/rain_series.h"
+
+namespace lomira {
+
+class TK7Model;
+class TKEZ;
+class TNET;
+class TREG;
+class TSimulation;
+
+// Severities of the error table.
+inline constexpr const char* kSeverityFehler = "Fehler!";
+inline constexpr const char* kSeverityWarnung = "Warnung!";
+inline constexpr const char* kSeverityHinweis = "Hinweis";
+
+// Messages the caller shows in a message box.
+inline constexpr const char* kPeriodErrorMessage = "Simulations-Ende <= Simulationsanfang!";
+inline constexpr const char* kSetupFailedMessage =
+    "Der Systemaufbau ist fehlerhaft\nDer Simulationslauf wird abgebrochen";
+inline constexpr const char* kRunFinishedMessage = "Simulation abgeschlossen";
+
+// Longest time an event still open at the end of the balance period may keep the run going.
+inline constexpr int64_t kMaxOvertimeSeconds = 14 * kSecondsPerDay;
+
+// What the run hands to the result store. Every call comes from the run's own thread, in the
+// order of the run; none is made from the per-step path except CloseRiverEvents.
+class TRunRecorder {
+ public:
+  virtual ~TRunRecorder() = default;
+  // A row of the error table: severity ("Fehler!", "Warnung!", "Hinweis", ...), subject, text.
+  virtual void AddErrorRow(std::string_view severity, std::string_view subject,
+                           std::string_view text) = 0;
+  // A row of the run report (S1, S2, S3).
+  virtual void AddReportRow(std::string_view s1, std::string_view s2, std::string_view s3) = 0;
+  // The run is set up (lists, step, gauges open): filter lists, gauge table rows and the
+  // input-data tables are written here.
+  virtual void OnRunPrepared(const TSimulation& /*run*/) {}
+  // After the project node's step and the event detection, every step: the discharge
+  // points' river events that are due are written. Must not allocate in the common case.
+  virtual void CloseRiverEvents(const TSimulation& /*run*/) {}
+  // An event with runoff has closed and was appended to run.Events (RecordEvent).
+  virtual void OnEventClosed(const TSimulation& run, const TEreignis& event) = 0;
+  // The clock has passed into a new year, or the run ends (the last, partial year).
+  virtual void OnYearEnd(const TSimulation& run) = 0;
+  // After the last year end: whole-run totals, yearly means and the balance report.
+  virtual void OnRunEnd(const TSimulation& run) = 0;
+  // After OnRunEnd and a blank report row: the receiving-water assessment of every
+  // discharge point.
+  virtual void AssessReceivingWaters(const TSimulation& /*run*/) {}
+};
+
+// A recorder that keeps the rows and counts the calls; for the command line until the
+// result store exists, and for tests.
+class TCollectingRecorder : public TRunRecorder {
+ public:
+  struct TRow {
+    std::string S1, S2, S3;
+  };
+  std::vector<TRow> ErrorRows;
+  std::vector<TRow> ReportRows;
+  std::vector<TEreignis> ClosedEvents;
+  int YearEnds = 0;
+  int RunEnds = 0;
+  int Assessments = 0;
+
+  void AddErrorRow(std::string_view severity, std::string_view subject,
+                   std::string_view text) override;
+  void AddReportRow(std::string_view s1, std::string_view s2, std::string_view s3) override;
+  void OnEventClosed(const TSimulation& run, const TEreignis& event) override;
+  void OnYearEnd(const TSimulation& run) override;
+  void OnRunEnd(const TSimulation& run) override;
+  void AssessReceivingWaters(const TSimulation& run) override;
+};
+
+// The largest step, in minutes, at which a combined or storm net's routing stays accurate:
+// the storage constant K of its cascade, as the run prepares it (the input K, or
+// (TF + 5 − NGM)·0.5/(n − 1) for n ≥ 2 storages, at least 1 minute). Each linear storage is
+// routed exactly for an inflow held constant over the step; a step no longer than K keeps
+// that inflow finer than the storage's response time, so peak and timing of the routed
+// hydrograph do not depend noticeably on the step.
+double NetAdmissibleStepMinutes(const TKEZ& net);
+
+// The element-specific parts of a run. The default implementation does what the element
+// classes support today; a model with more run behaviour (nets' RainStep, discharge points'
+// StartRun, scripts) overrides the hooks. All calls except the per-step ones
+// (RainStep, AfterStep) come from the set-up or the end processing.
+class TRunHooks {
+ public:
+  virtual ~TRunHooks() = default;
+  // Largest admissible step of an element, minutes; infinity when it sets no limit. Default:
+  // NetAdmissibleStepMinutes for combined and storm nets.
+  virtual double AdmissibleStepMinutes(const TElement& element) const;
+  // The pre-run check of an active script: compile, evaluate once, keep the code. Returns
+  // the error row text ("Script fehlerhaft!", "Script: Funktionsname / Argument") or "".
+  virtual std::string CheckScript(TElement& /*element*/) { return {}; }
+  // Run set-up of one element (connector delay line, net PrepareRun and StartRun, discharge
+  // point PrepareRun and StartRun, catchment PrepareCatchment), after the step is chosen.
+  virtual void PrepareElement(TElement& /*element*/, TSimulation& /*run*/) {}
+  // A gauge hands the value of the step to a net or natural catchment linked to it: x ≥ 0
+  // is the rain depth in mm, x < 0 minus the evaporation of a dry step.
+  virtual void RainStep(TElement& /*consumer*/, double /*x*/, TSimulation& /*run*/) {}
+  // Post-pass of a step for one element, before its current record is cleared (previous
+  // discharge, per-event start lists when run.EventBeganThisStep()).
+  virtual void AfterStep(TElement& /*element*/, TSimulation& /*run*/) {}
+  // End processing: storage left in the element, added to run.NetVolume or
+  // run.StructureVolume.
+  virtual void AddRemainingVolume(const TElement& /*element*/, TSimulation& /*run*/) {}
+};
+
+// Called once per simulated day with the clock and the progress in percent (0..100);
+// returning false cancels the run.
+using TProgressCallback = std::function<bool(TDateTime clock, int percent)>;
+
+// The time step chosen for a run.
+struct TStepChoice {
+  double StepMinutes = 5;  // min
+  int StepSeconds = 300;   // s
+  int SubSteps = 1;        // sub-steps per 5-minute slot (1 with a last gauge of 1 minute)
+};
+
+// The step rule: the largest of 5, 2.5, 1.25, 1, 0.5 and 0.25 minutes not above limitMinutes
+// (0.25 when none is), then no longer than any gauge interval (minutes, in gauge order).
+TStepChoice ChooseStep(double limitMinutes, std::span<const int> gaugeIntervals);
+
+// A rain gauge of the run with its open series and the elements it serves.
+struct TGaugeRun {
+  TREG* Gauge = nullptr;
+  std::filesystem::path File;        // the resolved rain file
+  TRainSeries Series;                // open from OpenGauges to the end processing
+  std::vector<TElement*> Consumers;  // nets and natural catchments whose KUE is the gauge
+  double ServedSealedArea = 0;       // Σ sealed area of the nets it serves, ha
+};
+
+enum class TRunStatus {
+  Finished,       // end processing done
+  Cancelled,      // stopped at a daily progress point; end processing skipped
+  InvalidPeriod,  // end not after start; nothing ran
+  SetupFailed,    // a "Fehler!" row of the pre-run check
+};
+
+struct TRunOutcome {
+  TRunStatus Status = TRunStatus::Finished;
+  // The message box text: kRunFinishedMessage, kPeriodErrorMessage, kSetupFailedMessage, or
+  // empty for a cancelled run.
+  std::string Message;
+  // Further message boxes of the set-up, in order: a gauge's warnings ("name\ntext"), the
+  // slope error of a discharge point.
+  std::vector<std::string> Notices;
+};
+
+// One run of the model. The caller owns it (the program keeps the current one); the model,
+// the recorder and the hooks must outlive it. Times are kept in whole seconds inside; the
+// date-time accessors convert at the edge.
+class TSimulation {
+ public:
+  TSimulation(TK7Model& model, TRunRecorder& recorder, TRunHooks* hooks = nullptr);
+  ~TSimulation();
+  TSimulation(const TSimulation&) = delete;
+  TSimulation& operator=(const TSimulation&) = delete;
+
+  // The whole run from start to end (date-times, read to whole seconds): SetPeriod,
+  // BuildRunLists, Vorlauf, OpenGauges, PrepareStep, element set-up, the time loop and the
+  // end processing. Fails only when a rain file cannot be read (header, over-long line).
+  TResult<TRunOutcome> Run(TDateTime start, TDateTime end, const TProgressCallback& progress);
+
+  // Asks the run to stop at its next daily progress point (as a false from the callback).
+  void RequestCancel() { cancelRequested_ = true; }
+
+  // --- set-up steps, public for the caller that drives them one by one
+  // Sets the balance period and the clock (midnight of the day before start). End not after
+  // start: an error row ("Fehler", "Simulations-Ende <= ", "Simulationsanfang!"), false.
+  bool SetPeriod(TDateTime start, TDateTime end);
+  // The computation order from the project node; resets every element's run state; the step
+  // limit of the nets; the net area totals.
+  void BuildRunLists();
+  // The pre-run checks; rows into the error table; false when a "Fehler!" row was written.
+  bool Vorlauf();
+  // Opens and positions every gauge's series; warnings into the error table and Notices.
+  TResult<void> OpenGauges();
+  // The step, the counters and the first day's climate.
+  void PrepareStep();
+
+  // --- clock
+  // The clock lies in the balance period: BalanceStart ≤ Clock ≤ BalanceEnd (whole seconds;
+  // the 1e-8-day tolerance of date-times is below one second).
+  bool InBalancePeriod() const {
+    return Context.ClockSeconds >= BalanceStartSeconds && Context.ClockSeconds <= BalanceEndSeconds;
+  }
+  // Clock += StepSeconds, exactly; the date-time of the clock follows.
+  void AdvanceClock() { SetClock(Context.ClockSeconds + Context.StepSeconds); }
+  void SetClock(int64_t seconds) {
+    Context.ClockSeconds = seconds;
+    Context.Clock = SecondsToDateTime(seconds);
+  }
+  // The day's climate values for the clock's day of the year.
+  void UpdateDailyClimate();
+  // The hour's climate values for the clock.
+  void UpdateHourlyClimate();
+  // Progress in percent at the clock: 0 before the balance period, 100 at and after its
+  // end, linear in between (exact period length, so runs shorter than a day work).
+  int ProgressPercent() const;
+
+  TDateTime Clock() const { return Context.Clock; }
+  int64_t ClockSeconds() const { return Context.ClockSeconds; }
+  bool EventBeganThisStep() const {
+    return Context.EventOpen && EventStartSeconds == Context.ClockSeconds;
+  }
+
+  TK7Model& Model() const { return *model_; }
+  const std::vector<TGaugeRun>& GaugeRuns() const { return gauges_; }
+  // Folder in which relative rain file names are looked up (the project's folder).
+  std::filesystem::path ProjectFolder;
+
+  // The step values, the clock, the climate and the step's flags, as the elements see them
+  // in their Step; the date-times in it mirror the exact second counts below.
+  TStepContext Context;
+
+  int RunDays = 0;         // whole days of the balance period
+  int64_t StartTicks = 0;  // steady-clock milliseconds when the step was prepared
+  int ModelState = -1;     // the model's modification counter at the start
+
+  // Times of the run in whole seconds since 30.12.1899 (Context holds them as date-times).
+  int64_t ClockStartSeconds = 0;
+  int64_t BalanceStartSeconds = 0;
+  int64_t BalanceEndSeconds = 0;
+  int64_t LastRainSeconds = 0;    // start of the last step with rain
+  int64_t LastRunoffSeconds = 0;  // start of the last step with runoff in the open event
+  int64_t EventStartSeconds = 0;
+
+  TDailyClimate Daily;    // the current day's values
+  THourlyClimate Hourly;  // the current step's values
+
+  double NetArea = 0;          // ha
+  double NetSealedArea = 0;    // ha
+  double NetVolume = 0;        // m³
+  double StructureVolume = 0;  // m³
+
+  std::vector<TElement*> Elements;  // computation order; the project node last
+  std::vector<TREG*> Gauges;
+  std::vector<TEreignis> Events;          // recorded rain events
+  std::array<TState, 16> Accumulators{};  // system-level balances per group
+
+ private:
+  enum class TLoopEnd { Finished, Cancelled, Overtime };
+
+  TResult<TLoopEnd> TimeLoop(const TProgressCallback& progress);
+  TResult<void> ServeGauges();
+  void StepElements();
+  void DetectEvent();
+  void PostPass();
+  void CloseEvent();
+  void EndProcessing();
+  void ReportCancel();
+  std::string Stamp(int64_t seconds) const;
+
+  TK7Model* model_;
+  TRunRecorder* recorder_;
+  TRunHooks defaultHooks_;
+  TRunHooks* hooks_;
+  TElement* projectNode_ = nullptr;
+  std::vector<TGaugeRun> gauges_;
+  TRainRun rainRun_;
+  double stepLimitMinutes_ = 5;  // smallest admissible step of the nets, min
+  int lastGaugeInterval_ = 0;    // interval of the last gauge in Gauges, min
+  bool cancelRequested_ = false;
+  std::vector<std::string> notices_;
+};
+
+}  // namespace lomira
