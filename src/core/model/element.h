@@ -144,6 +144,17 @@ class TElement : public TCadElementBase {
   // Slot 1: passes the current record on: when its Q > 0 it is added to State.BalanceSum
   // (balance period active) and into the successor's current record.
   virtual void Step(TStepContext& run);
+  // Run set-up after the step is chosen (a connector's delay line, a net's PrepareRun and
+  // StartRun, a discharge point's PrepareRun and StartRun, a catchment's PrepareCatchment).
+  virtual void PrepareRun(TStepContext& /*run*/) {}
+  // A rain gauge hands the value of the step to a net or natural catchment linked to it:
+  // x >= 0 is the rain depth in mm, x < 0 minus the evaporation of a dry step.
+  virtual void RainStep(double /*x*/, TStepContext& /*run*/) {}
+  // Post-pass of a step, before the current record is cleared (previous discharge, per-event
+  // lists); eventBegan is true when an event began in this step.
+  virtual void AfterStep(TStepContext& /*run*/, bool /*eventBegan*/) {}
+  // End processing: water left in the element, m³, added to the run's net or structure volume.
+  virtual void AddRemainingVolume(double& /*netVolume*/, double& /*structureVolume*/) const {}
   // Slot 2: collector.Sum += Sum (TSUM rules), collector.Parameters += Parameters.
   virtual void AddTo(TElement& collector) const;
   // Slot 3: "ELEMENT", sep, the type's columns joined by sep; empty in the base.

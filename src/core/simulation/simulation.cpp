@@ -74,6 +74,22 @@ double TRunHooks::AdmissibleStepMinutes(const TElement& element) const {
   return kInfinity;
 }
 
+void TRunHooks::PrepareElement(TElement& element, TSimulation& run) {
+  element.PrepareRun(run.Context);
+}
+
+void TRunHooks::RainStep(TElement& consumer, double x, TSimulation& run) {
+  consumer.RainStep(x, run.Context);
+}
+
+void TRunHooks::AfterStep(TElement& element, TSimulation& run) {
+  element.AfterStep(run.Context, run.EventBeganThisStep());
+}
+
+void TRunHooks::AddRemainingVolume(const TElement& element, TSimulation& run) {
+  element.AddRemainingVolume(run.NetVolume, run.StructureVolume);
+}
+
 TStepChoice ChooseStep(double limitMinutes, std::span<const int> gaugeIntervals) {
   double candidate = 0.25;
   for (int i = 1; i <= 20; ++i) {

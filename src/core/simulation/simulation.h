@@ -100,9 +100,8 @@ class TCollectingRecorder : public TRunRecorder {
 // hydrograph do not depend noticeably on the step.
 double NetAdmissibleStepMinutes(const TKEZ& net);
 
-// The element-specific parts of a run. The default implementation does what the element
-// classes support today; a model with more run behaviour (nets' RainStep, discharge points'
-// StartRun, scripts) overrides the hooks. All calls except the per-step ones
+// The element-specific parts of a run. The default implementation hands each call to the
+// element's own virtual operation; tests override the hooks to watch or replace them. All calls except the per-step ones
 // (RainStep, AfterStep) come from the set-up or the end processing.
 class TRunHooks {
  public:
@@ -115,16 +114,16 @@ class TRunHooks {
   virtual std::string CheckScript(TElement& /*element*/) { return {}; }
   // Run set-up of one element (connector delay line, net PrepareRun and StartRun, discharge
   // point PrepareRun and StartRun, catchment PrepareCatchment), after the step is chosen.
-  virtual void PrepareElement(TElement& /*element*/, TSimulation& /*run*/) {}
+  virtual void PrepareElement(TElement& element, TSimulation& run);
   // A gauge hands the value of the step to a net or natural catchment linked to it: x ≥ 0
   // is the rain depth in mm, x < 0 minus the evaporation of a dry step.
-  virtual void RainStep(TElement& /*consumer*/, double /*x*/, TSimulation& /*run*/) {}
+  virtual void RainStep(TElement& consumer, double x, TSimulation& run);
   // Post-pass of a step for one element, before its current record is cleared (previous
   // discharge, per-event start lists when run.EventBeganThisStep()).
-  virtual void AfterStep(TElement& /*element*/, TSimulation& /*run*/) {}
+  virtual void AfterStep(TElement& element, TSimulation& run);
   // End processing: storage left in the element, added to run.NetVolume or
   // run.StructureVolume.
-  virtual void AddRemainingVolume(const TElement& /*element*/, TSimulation& /*run*/) {}
+  virtual void AddRemainingVolume(const TElement& element, TSimulation& run);
 };
 
 // Called once per simulated day with the clock and the progress in percent (0..100);
