@@ -1,13 +1,16 @@
-// Structures: input fields, holder elements, table records and export columns.
+// Structures: input fields, holder elements, design passes, table records and export columns.
 #include "model/structures.h"
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
 #include "base/numbers.h"
+#include "base/numeric.h"
 #include "data/project_tables.h"
 #include "model/nodes.h"
 #include "model/table_io.h"
+#include "model/water_chemistry.h"
 
 namespace lomira {
 
@@ -47,8 +50,6 @@ TBauwerk::TBauwerk()
 
 void TBauwerk::Calculate(const TElement&) {}
 
-void TBauwerk::Treat(double) {}
-
 void TBauwerk::ResetRunState() {
   TElement::ResetRunState();
   OverflowKU->ResetRunState();
@@ -76,6 +77,11 @@ void TBauwerk::AssignFrom(const TElement& other) {
 }
 
 // --- TEBW --------------------------------------------------------------------------------
+
+void TEBW::Calculate(const TElement& collector) {
+  TElement::Calculate(collector);
+  CalculateStructure();
+}
 
 void TEBW::CalculateStructure() {}
 
@@ -156,6 +162,55 @@ TOMA::TOMA() {
   Treatment.DO2 = 10;
   O2DefizitBUE = 10;
   O2DefizitKUE = 10;
+}
+
+void TOMA::Calculate(const TElement& collector) {
+  const TSUM& z = collector.Sum;
+  Sum.CopyFrom(z);
+  const double throttle = QM == 0 ? z.TotalFlow() : QM;  // l/s
+  Sum.SumTF = 0;
+  Sum.QR = 0;
+
+  // The dry-weather flow is cut down to what the throttle lets through.
+  const double a = std::min(1.0, SafeDivide(throttle, z.QTx()));
+  Sum.QHx *= a;
+  Sum.QGx *= a;
+  Sum.QF *= a;
+  Sum.QH24 *= a;
+  Sum.QG24 *= a;
+  Sum.QRT24 = std::max(0.0, std::min(z.QRT24, throttle - Sum.QT24()));
+  if (Treatment.BSB > 0) Sum.QT24direkt = 0;
+  Sum.UQR = z.TotalFlow() > 0
+                ? std::max(0.0, std::min(z.QR + z.UQR, throttle - Sum.QT24() - Sum.QRT24))
+                : 0.0;
+  Sum.SumQD = Sum.QT24() + Sum.UQR + Sum.QRT24;
+  Sum.VSum += V;
+
+  const TNET* node = ProjectNode();
+  const double saturation = node ? node->O2SatProject : 0.0;
+  for (int i = 0; i < TParameterArray::kCount; ++i) {
+    const TParameter& u = collector.Parameters.Item(i);
+    TParameter& c = Parameters.Item(i);
+    const double h = std::min(u.Q, throttle);
+    const double pH = Treatment.PHQ != 0 ? Treatment.PHQ : u.PH();
+    const double alk = Treatment.ALK != 0 ? Treatment.ALK : u.ConcALK();
+    const double deficit =
+        Treatment.DO2 != 0 ? Treatment.DO2 / 100 * saturation : u.ConcDO2();  // mg/l
+    c.Q = h;
+    c.BSB = h * u.ConcBSB() * (1 - Treatment.BSB);
+    c.NH4 = h * u.ConcNH4() * (1 - Treatment.NH4);
+    c.AFS = h * u.ConcAFS() * (1 - Treatment.AFS);
+    c.CSB = h * u.ConcCSB() * (1 - Treatment.CSB);
+    c.PHQ = h * pH;
+    c.ALK = h * alk;
+    c.TIC = h * TICFromPH(pH, alk);
+    c.DO2 = h * deficit;
+  }
+
+  Sum.AFS63e = 0;
+  Sum.AFS63r = (1 - Treatment.AFS) * z.AFS63r;
+  Messages.clear();
+  if (throttle == 0) Messages.push_back("nicht konfiguriert");
 }
 
 std::string TOMA::ExportHeader(std::string_view sep) const {

@@ -9,6 +9,15 @@
 
 namespace lomira {
 
+// Runs an element's compiled control script inside its step. The run installs one on every
+// structure whose script is active; without one, an active script is not run.
+class TStepScriptRunner {
+ public:
+  virtual ~TStepScriptRunner() = default;
+  // Executes the element's Code for the current step; the script may set the structure's QD.
+  virtual void RunScript(TElement& element, TStepContext& run) = 0;
+};
+
 // A structure: splits its inflow into the throttled outflow (to Parent), the clarified
 // overflow KÜ (to KUE) and the basin overflow BÜ (to GEW).
 class TBauwerk : public TElement {
@@ -33,17 +42,39 @@ class TBauwerk : public TElement {
   std::unique_ptr<TElement> OverflowBU;
 
   // --- run state
-  double QD = 0;  // current throttle outflow, l/s (QM at the start of a run; scripts change it)
+  // Current throttle outflow, l/s: QM at the start of a run; the one value the step throttles
+  // with, so a script host changes the throttle by setting it (TScriptHost::SetQD).
+  double QD = 0;
   TState Storage;  // the stored water
   TState Outflow;  // the throttled outflow
   double RetainedAFS = 0;  // AFS63 settled in a settling tank and not yet released, g
+  TStepScriptRunner* ScriptRunner = nullptr;  // not owned; set by the run for active scripts
 
   // The base does nothing; the structures compute their own design.
   void Calculate(const TElement& collector) override;
-  // Slot 7: treatment of the throttled outflow; nothing in the base.
-  virtual void Treat(double fraction);
+  // One run step of a tank (storage tank, settling tank, local measure): the inflow in
+  // State.Current (m³ per step with loads) is split into the throttled outflow (Outflow, to
+  // the successor), the basin overflow BÜ (OverflowBU, to GEW) and the clarified overflow KÜ
+  // (OverflowKU, to KUE); the rest stays in Storage. Off-line (Nebenschluss) the throttle is
+  // served from the inflow first. Sets RunoffInStep and EventOverflow; sums while the
+  // balance period is active.
+  void Step(TStepContext& run) override;
+  // Slot 7: treatment of the throttled outflow after the share `fraction` of the storage was
+  // released into it; nothing in the base.
+  virtual void Treat(double fraction, const TStepContext& run);
+  // The stored water, m³, goes to the structure volume.
+  void AddRemainingVolume(double& netVolume, double& structureVolume) const override;
   void ResetRunState() override;
   void AssignFrom(const TElement& other) override;
+
+ protected:
+  // True when an active, compiled script is to run in this step.
+  bool ScriptRuns() const { return ScriptRunner && ScriptActive && !Code.empty(); }
+  // A settling tank's share of the AFS63 of a clarified overflow that settles, for the
+  // overflow volume `overflow` (m³ per step); 0 for the other kinds.
+  virtual double SettlingEfficiency(double /*overflow*/, const TStepContext& /*run*/) const {
+    return 0;
+  }
 };
 
 // Base of the overflow structures; record CDSEbw.
@@ -51,6 +82,8 @@ class TEBW : public TBauwerk {
  public:
   LOMIRA_ELEMENT_CLASS(TEBW)
 
+  // The design sums pass on as in the element base, then CalculateStructure.
+  void Calculate(const TElement& collector) override;
   // Slot 8: the kind's own design, called at the end of Calculate; nothing in the base.
   virtual void CalculateStructure();
 
@@ -83,6 +116,9 @@ class TRU : public TEBW {
     double QKRIT = 0, ct = 0, m = 0, m_erf = 0, QRKRIT = 0, Rkrit = 0, QD_erf = 0;
   } Results;
 
+  // One run step without storage: the throttle volume goes to the successor, everything
+  // above it to the KÜ (KUE link).
+  void Step(TStepContext& run) override;
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
 };
@@ -96,6 +132,11 @@ class TRKB : public TEBW {
 
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
+
+ protected:
+  // η = 0.667·exp(−0.1279·q_A) with the surface loading q_A = overflow per hour / Ased, m/h
+  // (0 without a settling surface).
+  double SettlingEfficiency(double overflow, const TStepContext& run) const override;
 };
 
 // Local measure (retention, soil filter ...); record CDSOma.
@@ -110,6 +151,13 @@ class TOMA : public TBauwerk {
   // 0..1; PHQ = outflow pH, ALK = outflow alkalinity, mmol/l (0: unchanged); DO2 = oxygen
   // deficit of the treated outflow, % (0: unchanged).
   TParameter Treatment;
+
+  // Design of the measure: the collector's sums and load cases limited to the throttle flow
+  // (everything passes when QM is 0) and the load cases treated.
+  void Calculate(const TElement& collector) override;
+  // Applies the removal efficiencies and the outflow pH, alkalinity and oxygen deficit to
+  // the throttled outflow when stored water was released (fraction > 0).
+  void Treat(double fraction, const TStepContext& run) override;
 
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
