@@ -149,9 +149,10 @@ TEST_F(NetDesignTest, FoulNetUpstreamOfCombinedNetAddsItsFlows) {
   EXPECT_NEAR(s.QT24direkt, 6.5, 1e-12);
   EXPECT_DOUBLE_EQ(s.AE, 15);  // the foul net brings no area
   // Flow times add along the chain: 15 + 15 min; r(30) of the Reinhold row
-  // 3800/39·(1 − 0.3684) = 61.5405 l/(s·ha).
+  // 3800/39·(1 − 0.3684) = 61.5405 l/(s·ha). The longest flow time counts only nets with
+  // area, and the foul net has none.
   EXPECT_DOUBLE_EQ(s.SumTF, 30);
-  EXPECT_DOUBLE_EQ(s.lTF, 30);
+  EXPECT_DOUBLE_EQ(s.lTF, 15);
   EXPECT_NEAR(s.QR, 3800.0 / 39.0 * 0.6316 * 7.36, 1e-9);
   EXPECT_NEAR(mixed.Parameters.Item(2).Q, 13 + 1.6, 1e-12);
   EXPECT_NEAR(mixed.Parameters.Item(0).Q, 5 + 1.5, 1e-12);
