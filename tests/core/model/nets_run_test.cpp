@@ -2,7 +2,14 @@
 // event start list and the water left at the end.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,10 +17,24 @@
 #include "model/k7model.h"
 #include "model/nets.h"
 #include "model/nodes.h"
+#include "model/rain_gauge.h"
 #include "simulation/simulation.h"
+
+// Counts every allocation of this test program, to show that the nets' steps make none.
+static std::atomic<long> gAllocations{0};
+
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace lomira {
 namespace {
+
+namespace fs = std::filesystem;
 
 int64_t Seconds(int year, int month, int day, int hour = 0) {
   return DateTimeToSeconds(EncodeDateTime(year, month, day, hour, 0, 0).value());
@@ -356,6 +377,86 @@ TEST_F(NetRunTest, EventStartListHoldsOneEntryPerRecordedEvent) {
   EXPECT_DOUBLE_EQ(net.Fill, 0.1);
   net.RestoreEventStart(2);  // no such event: unchanged
   EXPECT_DOUBLE_EQ(net.Fill, 0.1);
+}
+
+// A 5-minute rain file (layout L, values in 1/1000 mm) from first to last with the given
+// hour lines; the last line of a file is never data, so a closing line follows.
+fs::path WriteRainFile(const std::string& name, TDateTime first, TDateTime last,
+                       std::vector<std::pair<TDateTime, std::array<int, 12>>> lines) {
+  const fs::path dir = fs::temp_directory_path() / "lomira_nets_test";
+  fs::create_directories(dir);
+  const fs::path path = dir / name;
+  std::ofstream out(path, std::ios::binary);
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%5s%3d%-70s\r\n", "1", 5, "Netztest");
+  out << buf;
+  const TDateParts f = DecodeDate(first), l = DecodeDate(last);
+  std::snprintf(buf, sizeof buf, "%20s%2d%3d%5d%2d%3d%5d\r\n", "", f.day, f.month, f.year, l.day,
+                l.month, l.year);
+  out << buf << "Kopfzeile 3\r\n";
+  lines.push_back({last + 1.0, {}});
+  for (const auto& [start, values] : lines) {
+    const TDateTimeParts p = DecodeDateTime(start);
+    std::snprintf(buf, sizeof buf, "%5s    %2d%2d%4d %2d", "1", p.date.day, p.date.month,
+                  p.date.year, p.time.hour);
+    out << buf;
+    for (int v : values) {
+      std::snprintf(buf, sizeof buf, "%5d", v);
+      out << buf;
+    }
+    out << "\r\n";
+  }
+  return path;
+}
+
+TEST(NetInARun, BalanceEventAndNoAllocationInTheSteps) {
+  // A storm net of 10 ha sealed under a gauge with a rain of 7.2 mm from 09:00 to 10:00 on
+  // the first day; the run lasts three days.
+  const TDateTime day1 = EncodeDate(2001, 6, 4).value();
+  const std::array<int, 12> wet{1200, 1200, 1200, 600, 600, 600, 300, 300, 300, 300, 300, 300};
+  const fs::path file =
+      WriteRainFile("lauf.REG", day1, day1 + 4, {{day1 + 9.0 / 24.0, wet}});
+  TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model model{"Test", kostra};
+  TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0);
+  TCadShape* gauge = model.AddComponent("REG", "Regenschreiber", 10, 0);
+  static_cast<TREG*>(ElementOf(gauge))->FileName = file.string();
+  TCadShape* shape = model.AddComponent("KER", "Regennetz", 20, 0);
+  shape->SetKUE(gauge);
+  shape->SetGEW(node);
+  auto& net = static_cast<TKER&>(*ElementOf(shape));
+  model.Recalculate();
+
+  TCollectingRecorder rec;
+  TSimulation run(model, rec);
+  long atDay2 = -1, atDay3 = -1;
+  const auto outcome = run.Run(day1, day1 + 3, [&](TDateTime clock, int) {
+    if (clock == day1 + 1) atDay2 = gAllocations;
+    if (clock == day1 + 2) atDay3 = gAllocations;
+    return true;
+  });
+  ASSERT_TRUE(outcome);
+  ASSERT_EQ(outcome->Status, TRunStatus::Finished);
+
+  // Rain = runoff + losses + what the cascade still holds (the end processing's net volume).
+  const double rain = ElementOf(gauge)->State.BalanceSum.Q;
+  ASSERT_NEAR(rain, 7.2, 1e-9);
+  const TFrachten& sums = net.RunoffState.BalanceSum;
+  EXPECT_GT(sums.RainRunoff, 0);
+  EXPECT_NEAR(rain * net.AEb, sums.RainRunoff / 10 + sums.Losses + run.NetVolume, 1e-9);
+  EXPECT_DOUBLE_EQ(run.NetVolume, net.RemainingSurfaceStorage());
+  EXPECT_DOUBLE_EQ(sums.Sewage, 0);
+
+  // One event from the first rain step to the last step with runoff; its start state kept.
+  ASSERT_EQ(run.Events.size(), 1u);
+  EXPECT_EQ(DateTimeToSeconds(run.Events[0].Start), DateTimeToSeconds(day1 + 9.0 / 24.0));
+  EXPECT_GT(run.Events[0].End, day1 + 10.0 / 24.0);  // runoff outlasts the rain
+  ASSERT_EQ(net.EventStarts.size(), 1u);
+  EXPECT_DOUBLE_EQ(net.EventStarts[0].Value1, 0);
+
+  ASSERT_GE(atDay2, 0);
+  ASSERT_GE(atDay3, 0);
+  EXPECT_EQ(atDay3 - atDay2, 0) << "a dry day of the net allocated memory";
 }
 
 }  // namespace
