@@ -50,6 +50,8 @@ struct TStepContext {
   bool EventOpen = false;       // a rain event is open
   bool RunoffInEvent = false;   // runoff occurred during the open event
   bool RunoffInStep = false;    // a net produced runoff, or a structure's balance moved
+  int EventCount = 0;           // rain events recorded so far in the run
+  bool MainRun = true;          // false while an event is replayed (event view, calibration)
 
   // Recomputes the derived step values from StepMinutes and StepSeconds.
   void SetStep(double stepMinutes, int stepSeconds) {

@@ -502,6 +502,7 @@ void TSimulation::CloseEvent() {
   Context.EventOverflow = false;
   Context.RunoffInEvent = false;
   Events.push_back(event);
+  Context.EventCount = static_cast<int>(Events.size());
   recorder_->OnEventClosed(*this, Events.back());
 }
 

@@ -251,7 +251,7 @@ class TSimulation {
 
   double NetArea = 0;          // ha
   double NetSealedArea = 0;    // ha
-  double NetVolume = 0;        // m³
+  double NetVolume = 0;        // mm·ha (times 10: m³), water still routed in the nets
   double StructureVolume = 0;  // m³
 
   std::vector<TElement*> Elements;  // computation order; the project node last
