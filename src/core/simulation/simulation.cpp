@@ -292,6 +292,7 @@ void TSimulation::PrepareStep() {
   Context.RainInStep = false;
   Context.StorageInUse = false;
   Events.clear();
+  Context.RecordedEvents = 0;
   for (TState& s : Accumulators) s.Clear();
   rainRun_.StepSeconds = Context.StepSeconds;
   UpdateDailyClimate();
@@ -503,6 +504,7 @@ void TSimulation::CloseEvent() {
   Context.EventOverflow = false;
   Context.RunoffInEvent = false;
   Events.push_back(event);
+  Context.RecordedEvents = static_cast<int>(Events.size());
   recorder_->OnEventClosed(*this, Events.back());
 }
 
