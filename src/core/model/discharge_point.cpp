@@ -380,6 +380,7 @@ void TEST::PrepareRun(double dtMinutes) {
   UpdateProfil();
   const TNET* node = ProjectNode();
   Background = BackgroundRecord(node ? node->O2SatProject : 0.0);
+  RunNAM = node && node->NAM;
 
   auto setUp = [&](TSpeiKa& cascade, double qHigh, double qLow, const char* caseName) {
     const TReachCascadeParameters p = ReachCascade(Profil, qHigh, qLow);
@@ -468,6 +469,7 @@ void TEST::ResetRunState() {
   Extremes.BalanceSum.BSB = kO2ExtremeStart;
   Extremes.AggregateSum.BSB = kO2ExtremeStart;
   RiverEvent.reset();
+  RunWarnings.clear();
 }
 
 void TEST::AddRemainingVolume(double&, double& structureVolume) const {
@@ -493,8 +495,7 @@ void TEST::Step(TStepContext& run) {
   TFrachten& k = OverflowKU->State.Current;
   const TFrachten& bg = OverflowBU->State.Current;
   const bool scripted = Abflussdrosselung && ScriptActive && !Code.empty() && run.Scripts;
-  const TNET* node = ProjectNode();
-  const bool nam = node && node->NAM;
+  const bool nam = RunNAM;
 
   // 1. Flood-basin volume bookkeeping: the discharge-borne volume plus the natural flood.
   RiverMix.Clear();

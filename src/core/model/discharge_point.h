@@ -149,6 +149,7 @@ class TEST : public TBauwerk, public TESTInput {
   TState Extremes;
   TState ExtremeIndex;
   double RunStepMinutes = 5;    // the run's step, min (set by PrepareRun)
+  bool RunNAM = false;          // the project node's NAM option at PrepareRun
   // Warnings of the last PrepareRun (too many storages), for the caller to show.
   std::vector<std::string> RunWarnings;
 

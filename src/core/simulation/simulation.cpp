@@ -366,7 +366,13 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
       }
     }
   }
-  for (TElement* e : Elements) hooks_->PrepareElement(*e, *this);
+  for (TElement* e : Elements) {
+    hooks_->PrepareElement(*e, *this);
+    // A discharge point's reach that needs more than 10 storages is shown once per case.
+    if (const auto* est = dynamic_cast<const TEST*>(e)) {
+      notices_.insert(notices_.end(), est->RunWarnings.begin(), est->RunWarnings.end());
+    }
+  }
   for (TElement* e : Elements) {
     if (dynamic_cast<TCON*>(e)) e->State.Current.Clear();
   }
