@@ -63,11 +63,11 @@ void TBauwerk::Step(TStepContext& run) {
   const double direct = Nebenschluss ? std::min(f, in.Q) : 0.0;
   if (direct * perIn > 0) o.MixAll(direct * perIn, in);
 
-  if (ScriptRuns()) {
+  if (ScriptRuns(run)) {
     // The script sees the storage with this step's inflow in it; the step throttles with
     // the mean of the throttle volume before and after the script.
     s.Q += in.Q - direct;
-    ScriptRunner->RunScript(*this, run);
+    run.Scripts->RunScript(*this, run);
     f = (f + QD * dv) / 2;
     s.Q = s.Q - in.Q + direct;
   }
@@ -167,7 +167,7 @@ void TRU::Step(TStepContext& run) {
   if (std::fabs(in.Q - in.DryWeather()) > eps) run.RunoffInStep = true;
 
   const double q0 = QD;
-  if (ScriptRuns()) ScriptRunner->RunScript(*this, run);
+  if (ScriptRuns(run)) run.Scripts->RunScript(*this, run);
 
   const double perIn = SafeReciprocal(in.Q);
   const double t = std::min((QD + q0) / 2 * run.StepVolumeFactor * perIn, 1.0);

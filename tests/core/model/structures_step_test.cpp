@@ -253,7 +253,7 @@ TEST_F(StructureStep, SettlingTankRetainsSolidsOfTheClarifiedOverflow) {
 
 TEST_F(StructureStep, ScriptThrottleCountsWithTheMeanOfOldAndNewValue) {
   // The script raises QD from 10 to 30 l/s: the step throttles (3 + 9)/2 = 6 m³.
-  struct TRaise : TStepScriptRunner {
+  struct TRaise : TStepScripts {
     double seenStorage = -1;
     void RunScript(TElement& e, TStepContext&) override {
       auto& b = dynamic_cast<TBauwerk&>(e);
@@ -269,7 +269,7 @@ TEST_F(StructureStep, ScriptThrottleCountsWithTheMeanOfOldAndNewValue) {
     b.ResetRunState();
     b.ScriptActive = true;
     b.Code = {"QD := 30"};
-    b.ScriptRunner = &script;
+    run.Scripts = &script;
     Step(b, Rain(10));
     EXPECT_NEAR(Received(plant).Q, 6, 1e-9);
     EXPECT_NEAR(Received(std::string(code) == "RU" ? kuTarget : buTarget).Q, 4, 1e-9);
@@ -282,12 +282,12 @@ TEST_F(StructureStep, ScriptThrottleCountsWithTheMeanOfOldAndNewValue) {
 }
 
 TEST_F(StructureStep, InactiveOrUncompiledScriptDoesNotRun) {
-  struct TCount : TStepScriptRunner {
+  struct TCount : TStepScripts {
     int calls = 0;
     void RunScript(TElement&, TStepContext&) override { ++calls; }
   } script;
   auto& tank = Place<TRUB>("RUB");
-  tank.ScriptRunner = &script;
+  run.Scripts = &script;
   tank.Code = {"x"};
   Step(tank, Rain(1));  // not active
   tank.ScriptActive = true;
