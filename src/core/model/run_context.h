@@ -50,6 +50,8 @@ struct TStepContext {
   bool EventOpen = false;       // a rain event is open
   bool RunoffInEvent = false;   // runoff occurred during the open event
   bool RunoffInStep = false;    // a net produced runoff, or a structure's balance moved
+  int RecordedEvents = 0;       // rain events with runoff recorded so far in the run
+  bool EventReplay = false;     // the elements step in an event replay, not the long-term run
 
   // Recomputes the derived step values from StepMinutes and StepSeconds.
   void SetStep(double stepMinutes, int stepSeconds) {

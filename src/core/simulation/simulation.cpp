@@ -291,6 +291,7 @@ void TSimulation::PrepareStep() {
   Context.RainInStep = false;
   Context.StorageInUse = false;
   Events.clear();
+  Context.RecordedEvents = 0;
   for (TState& s : Accumulators) s.Clear();
   rainRun_.StepSeconds = Context.StepSeconds;
   UpdateDailyClimate();
@@ -502,6 +503,7 @@ void TSimulation::CloseEvent() {
   Context.EventOverflow = false;
   Context.RunoffInEvent = false;
   Events.push_back(event);
+  Context.RecordedEvents = static_cast<int>(Events.size());
   recorder_->OnEventClosed(*this, Events.back());
 }
 
