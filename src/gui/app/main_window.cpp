@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -138,8 +139,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(QStringLiteral(":/lomira21.svg")));
 
+  UndoGroup = new QUndoGroup(this);
   UndoStack = new QUndoStack(this);
   UndoStack->setObjectName(QStringLiteral("UndoStack"));
+  UndoGroup->addStack(UndoStack);
+  UndoGroup->setActiveStack(UndoStack);
 
   createFileMenu();
   createEditMenu();
@@ -201,11 +205,11 @@ void MainWindow::createFileMenu() {
 void MainWindow::createEditMenu() {
   BearbeitenMenu = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
   BearbeitenMenu->setObjectName(QStringLiteral("BearbeitenMenu"));
-  Bearbeiten_Rueckgaengig = UndoStack->createUndoAction(this, QStringLiteral("&Rückgängig"));
+  Bearbeiten_Rueckgaengig = UndoGroup->createUndoAction(this, QStringLiteral("&Rückgängig"));
   Bearbeiten_Rueckgaengig->setObjectName(QStringLiteral("Bearbeiten_Rueckgaengig"));
   Bearbeiten_Rueckgaengig->setShortcut(Keys(Qt::CTRL | Qt::Key_Z));
   BearbeitenMenu->addAction(Bearbeiten_Rueckgaengig);
-  Bearbeiten_Wiederholen = UndoStack->createRedoAction(this, QStringLiteral("&Wiederholen"));
+  Bearbeiten_Wiederholen = UndoGroup->createRedoAction(this, QStringLiteral("&Wiederholen"));
   Bearbeiten_Wiederholen->setObjectName(QStringLiteral("Bearbeiten_Wiederholen"));
   Bearbeiten_Wiederholen->setShortcuts({Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   BearbeitenMenu->addAction(Bearbeiten_Wiederholen);
