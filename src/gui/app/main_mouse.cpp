@@ -376,13 +376,15 @@ void MainController::mouseRelease(const CadMouseEvent& e) {
     m->SelectEntry(current_ && current_->IsComponent() ? current_ : m->ProjectNode());
     window_.pressSingleSelection();
   } else if (IsRubberBandTool(tool)) {
-    QRect r = band;
+    int left = std::min(start_.x(), e.screen.x()), right = std::max(start_.x(), e.screen.x());
+    int top = std::min(start_.y(), e.screen.y()), bottom = std::max(start_.y(), e.screen.y());
     if (!IsLineTool(tool)) {
-      if (r.width() < 20) r.setWidth(20);
-      if (r.height() < 20) r.setHeight(20);
+      // Too small a box is widened to 20 pixels from its left or top side.
+      right = std::max(right, left + 20);
+      bottom = std::max(bottom, top + 20);
     }
     pending_ = DrawingSnapshot::Capture(*m);
-    TCadShape* s = newElement(QPoint(r.left(), r.bottom()), true);
+    TCadShape* s = newElement(QPoint(left, bottom), true);
     if (s) {
       const TCadView& v = view_->view();
       if (IsLineTool(tool)) {
@@ -392,8 +394,8 @@ void MainController::mouseRelease(const CadMouseEvent& e) {
         s->X2 = v.WorldX(e.screen.x());
         s->Y2 = v.WorldY(e.screen.y());
       } else {
-        s->X2 = v.WorldX(r.right());
-        s->Y2 = v.WorldY(r.top());
+        s->X2 = v.WorldX(right);
+        s->Y2 = v.WorldY(top);
         if (auto* arc = dynamic_cast<TCadArc*>(s)) arc->ResetArcPoints();
       }
       pushPending(QStringLiteral("Einfügen ") + Q(s->Name));
