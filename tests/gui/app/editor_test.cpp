@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
@@ -198,7 +199,6 @@ TEST_F(EditorTest, LinksByMouseAndContextMenuFollowTheRulesAndUndo) {
   place("REG", {60, 400}, "R");
   place("KLG", {260, 400}, "K");
   place("REG", {460, 400}, "R2");
-  TCadShape* node = model().ProjectNode();
   QUndoStack* undo = controller->undoStack();
   const int placed = undo->count();
 
@@ -262,8 +262,9 @@ TEST_F(EditorTest, LinksByMouseAndContextMenuFollowTheRulesAndUndo) {
   EXPECT_EQ(shape("N")->KUE(), shape("R2"));
 
   // Undo takes back every link step by step; redo brings them again.
-  while (undo->count() > placed && undo->index() > placed) undo->undo();
-  EXPECT_EQ(shape("N")->Parent(), node);
+  // (Undo rebuilds the shapes, so they are looked up anew.)
+  while (undo->index() > placed) undo->undo();
+  EXPECT_EQ(shape("N")->Parent(), model().ProjectNode());
   for (const char* name : {"N", "B"}) {
     EXPECT_EQ(shape(name)->KUE(), nullptr) << name;
     EXPECT_EQ(shape(name)->GEW(), nullptr) << name;
