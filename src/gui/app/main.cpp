@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
   if (parser.isSet(demo)) {
     QTimer::singleShot(0, controller, [controller] {
       controller->view().zoomAll();
+      // The overflow tank is shown with its values in the result bar.
+      const int entry = controller->model()->ElementListIndexOf("RÜB Mitte");
+      if (entry >= 0) controller->chooseEntry(entry);
       controller->refreshAll();
     });
   }

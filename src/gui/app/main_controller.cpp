@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 #include <QUndoStack>
 
 #include <filesystem>
+#include <tuple>
 
 #include "app/main_window.h"
 #include "cad/cad_view_widget.h"
@@ -324,6 +326,7 @@ void MainController::refreshStatus() {
 void MainController::refreshResults() {
   TK7Model* m = model();
   const TElement* e = m ? m->SelectedElement() : nullptr;
+  if (!e && m) e = ElementOf(m->ProjectNode());
   QTreeWidget* lists[] = {window_.ListViewRW,  window_.ListViewRUEB, window_.ListViewTW,  window_.ListViewEST,
                           window_.ListViewRUE, window_.ListViewRKB,  window_.ListViewNET, window_.ListViewKEZ};
   for (QTreeWidget* list : lists) list->clear();
@@ -344,6 +347,24 @@ void MainController::refreshResults() {
   const QStringList values = Q(e->ExportValues("\t")).split(QLatin1Char('\t'));
   auto* nameRow = new QTreeWidgetItem(target, {QStringLiteral("Komponente"), Q(e->Name()), Q(code)});
   (void)nameRow;
+  // The design sums every component carries, then the columns of its kind.
+  const QLocale locale;
+  const auto number = [&locale](double v) { return locale.toString(v, 'f', 3); };
+  const std::tuple<const char*, double, const char*> sums[] = {
+      {"Einwohner E", e->Sum.E, "E"},
+      {"Trockenwetterabfluss QT24", e->Sum.QT24(), "l/s"},
+      {"Fremdwasserabfluss QF", e->Sum.QF, "l/s"},
+      {"Regenabfluss QR", e->Sum.QR, "l/s"},
+      {"Einzugsgebiet AE", e->Sum.AE, "ha"},
+      {"befestigte Fläche AEb", e->Sum.AEb, "ha"},
+      {"Summe AE", e->Sum.SumAE, "ha"},
+      {"Summe AEb", e->Sum.SumAEb, "ha"},
+      {"Summe Drosselabflüsse", e->Sum.SumQD, "l/s"},
+      {"Summe Speichervolumen", e->Sum.SumV, "m³"},
+  };
+  for (const auto& [label, value, unit] : sums) {
+    new QTreeWidgetItem(target, {QString::fromUtf8(label), number(value), QString::fromUtf8(unit)});
+  }
   for (qsizetype i = 1; i < header.size() && i < values.size(); ++i) {
     if (header[i].isEmpty()) continue;
     new QTreeWidgetItem(target, {header[i], values[i], QString()});
