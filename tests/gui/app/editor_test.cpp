@@ -183,6 +183,13 @@ TEST_F(EditorTest, TheNameQuestionRepeatsUntilTheRulesAcceptAndCancelCreatesNoth
                                    QStringLiteral("Die Länge des Element-Namens ist auf 31 Zeichen begrenzt!")}));
   ASSERT_NE(shape("Süd"), nullptr);
   EXPECT_EQ(shape("Süd")->TypeCode(), "RUB");
+  // Placing is one undo step.
+  controller->undoStack()->undo();
+  EXPECT_EQ(shape("Süd"), nullptr);
+  EXPECT_LT(window->ElementBox->findText(QStringLiteral("Süd")), 0);
+  controller->undoStack()->redo();
+  ASSERT_NE(shape("Süd"), nullptr);
+  EXPECT_NE(ElementOf(shape("Süd")), nullptr);
 
   const int before = model().Count();
   names = {std::nullopt};
