@@ -15,6 +15,7 @@
 namespace lomira {
 namespace {
 
+using testing::MainFile;
 using testing::ReadText;
 using testing::TTempDir;
 using testing::WriteText;
@@ -187,15 +188,6 @@ TEST(ProjectFile, DefaultsTravelWithTheProject) {
   // No file: the design defaults, also in a model that held other defaults before.
   ASSERT_TRUE(ReadProjectFile(read, dir / "projekte/ohne", dir.Paths(), protocol));
   EXPECT_EQ(read.Tables.DefaultsText(), TDataModule1().DefaultsText());
-}
-
-// A main file in the documented form, with the given SHP rows.
-std::string MainFile(const std::string& shpRows) {
-  TTable empty("L21", ProjectPacketFields());
-  std::string packet = WritePacket(empty);
-  const std::string rows = "<ROW ProgVersion=\"4.0\"><SHP>" + shpRows + "</SHP></ROW>";
-  packet.replace(packet.find("<ROWDATA></ROWDATA>"), 19, "<ROWDATA>" + rows + "</ROWDATA>");
-  return packet;
 }
 
 const std::string kNode = R"(<ROW Name="geschlossenes Siedlungsgebiet" Typ="NET" X2="10" Y2="10"/>)";
