@@ -44,7 +44,7 @@ int Summary(const std::string& file) {
   TCliUi cli;
   TProjectSession session(TAppPaths::FromEnvironment(), cli.Ui());
   if (!session.Open(file)) return kBadInput;
-  std::fputs(static_cast<const TK7Model&>(*session.CurrentModel()).ExportSummary().c_str(), stdout);
+  std::fputs(session.CurrentModel()->ExportSummary().c_str(), stdout);
   return kOk;
 }
 

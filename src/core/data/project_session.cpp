@@ -39,7 +39,7 @@ TProjectSession::TProjectSession(TAppPaths paths, TFileUi ui)
 TProjectSession::~TProjectSession() = default;
 
 int& TProjectSession::ModificationCounter(TOpenProject& project) {
-  return static_cast<TK7Model&>(*project.Model).ModificationCount;
+  return project.Model->ModificationCount;
 }
 
 TOpenProject* TProjectSession::Current() {
@@ -47,7 +47,7 @@ TOpenProject* TProjectSession::Current() {
                                               : nullptr;
 }
 
-TCadModel* TProjectSession::CurrentModel() {
+TK7Model* TProjectSession::CurrentModel() {
   TOpenProject* p = Current();
   return p ? p->Model.get() : nullptr;
 }
@@ -72,7 +72,7 @@ TAnswer TProjectSession::Ask(const std::string& question, TButtons buttons) {
   return buttons == TButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
 }
 
-std::unique_ptr<TCadModel> TProjectSession::CreateModel(const std::string& name) const {
+std::unique_ptr<TK7Model> TProjectSession::CreateModel(const std::string& name) const {
   return std::make_unique<TK7Model>(name, kostra_);
 }
 
@@ -115,7 +115,7 @@ bool TProjectSession::Open(const std::string& fileName) {
   std::vector<std::string> protocol;
   // The main file is read under the name the user chose (".l21" on a case-sensitive file
   // system); companions are found by the base path.
-  auto read = ReadProjectFile(*project->Model, project->Data, base, paths_, protocol, fileName);
+  auto read = ReadProjectFile(*project->Model, base, paths_, protocol, fileName);
   if (!read) {
     Warn(read.error().message);
     return false;
@@ -132,7 +132,7 @@ bool TProjectSession::SaveProject(TOpenProject& project) {
     Warn(kMsgProgramFolder);
     return false;
   }
-  if (auto written = WriteProjectFile(*project.Model, project.Data, project.Model->Name, paths_);
+  if (auto written = WriteProjectFile(*project.Model, project.Model->Name, paths_);
       !written) {
     Warn(written.error().message);
     return false;
@@ -196,10 +196,8 @@ TAnswer TProjectSession::AskSaveChanges() {
 void TProjectSession::StartNewProject() {
   auto project = std::make_unique<TOpenProject>();
   project->Model = CreateModel(UnnamedBasePath());
-  project->Data = NewProjectData(paths_);
-  auto& model = static_cast<TK7Model&>(*project->Model);
-  model.SWGanglinien = project->Data.SWGanglinien;
-  model.FWGanglinien = project->Data.FWGanglinien;
+  TK7Model& model = *project->Model;
+  ApplyProgramHydrographs(model, paths_);
   if (TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0)) {
     node->Visible = false;
     model.Recalculate();

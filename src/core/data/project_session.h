@@ -38,8 +38,7 @@ struct TFileUi {
 
 // One open project: its drawing with the elements and what travels with it.
 struct TOpenProject {
-  std::unique_ptr<TCadModel> Model;
-  TProjectData Data;
+  std::unique_ptr<TK7Model> Model;
 };
 
 // The open projects; exactly one is current while any is open.
@@ -58,7 +57,7 @@ class TProjectSession {
   int CurrentIndex() const { return current_; }
   // The current project, nullptr when none is open.
   TOpenProject* Current();
-  TCadModel* CurrentModel();
+  TK7Model* CurrentModel();
   void SetCurrent(int i);
   // Index of the open model named base (exact comparison), -1 when none.
   int IndexOf(const std::string& basePath) const;
@@ -97,7 +96,7 @@ class TProjectSession {
   const TKostraList& Kostra() const { return kostra_; }
 
  private:
-  std::unique_ptr<TCadModel> CreateModel(const std::string& name) const;
+  std::unique_ptr<TK7Model> CreateModel(const std::string& name) const;
   void StartNewProject();
   bool SaveProject(TOpenProject& project);
   void Warn(const std::string& text);

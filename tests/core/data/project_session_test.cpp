@@ -39,12 +39,12 @@ struct TRecorder {
 
 // Writes a small project to base + ".L21" with the given extra dry-weather hydrograph.
 void WriteProject(const TTempDir& dir, const std::string& base, const std::string& hydrograph = {}) {
-  TCadModel m("x");
+  const TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model m("x", kostra);
   m.AddShapeAt("NET", kProjectNodeName, 0, 0);
   m.AddShapeAt("KEM", "Netz", 10, 10)->SetParent(m.Items(0));
-  TProjectData data;
-  if (!hydrograph.empty()) data.SWGanglinien.Append({hydrograph, {}});
-  ASSERT_TRUE(WriteProjectFile(m, data, base, dir.Paths()));
+  if (!hydrograph.empty()) m.SWGanglinien.Append({hydrograph, {}});
+  ASSERT_TRUE(WriteProjectFile(m, base, dir.Paths()));
 }
 
 TEST(ProjectSession, OpenDecidesByExtension) {
@@ -229,8 +229,8 @@ TEST(ProjectSession, EachProjectKeepsItsOwnHydrographs) {
   TProjectSession session(dir.Paths(), ui.Ui());
   ASSERT_TRUE(session.Open(dir / "projekte/a.L21"));
   ASSERT_TRUE(session.Open(dir / "projekte/b.L21"));
-  EXPECT_EQ(session.Project(0).Data.SWGanglinien.Items().back().Name, "Ganglinie A");
-  EXPECT_EQ(session.Project(1).Data.SWGanglinien.Items().back().Name, "Ganglinie B");
+  EXPECT_EQ(session.Project(0).Model->SWGanglinien.Items().back().Name, "Ganglinie A");
+  EXPECT_EQ(session.Project(1).Model->SWGanglinien.Items().back().Name, "Ganglinie B");
 }
 
 }  // namespace
