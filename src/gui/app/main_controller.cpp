@@ -534,14 +534,12 @@ void MainController::graphicProperties() {
 }
 
 void MainController::editDefaults() {
-  TOpenProject* project = session_->Current();
   TK7Model* m = model();
-  if (!project || !m) return;
-  if (!project->Data.Defaults.empty()) m->Tables.ApplyDefaultsText(project->Data.Defaults);
+  if (!m) return;
+  // The field defaults belong to the project's own data module and are saved with it.
   DefaultsDialog dialog(m->Tables, &window_);
   if (hooks_.execDialog(dialog) != QDialog::Accepted) return;
   dialog.apply();
-  project->Data.Defaults = m->Tables.DefaultsText();
   ++m->ModificationCount;
   refreshStatus();
 }
