@@ -291,7 +291,6 @@ void TSimulation::PrepareStep() {
   Context.RainInStep = false;
   Context.StorageInUse = false;
   Events.clear();
-  for (TState& s : Accumulators) s.Clear();
   rainRun_.StepSeconds = Context.StepSeconds;
   UpdateDailyClimate();
 }
