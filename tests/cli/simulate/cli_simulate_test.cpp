@@ -246,6 +246,15 @@ TEST_F(CliSimulate, ResultsRefusesUnknownTablesAndFaultyFilters) {
   }
 }
 
+TEST_F(CliSimulate, DamagedRainFileIsBadInput) {
+  const fs::path project = WriteProject("Anlage");
+  if (!ProjectKeepsRainFile(project)) GTEST_SKIP() << "the project file does not keep the gauge's rain file yet";
+  std::ofstream(dir_ / "regen.REG", std::ios::trunc) << "kein Regen\r\n";
+  const TRun run = Cli("simulate " + Quote(project) + " --from 2002-12-30 --to 2003-01-02");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find((dir_ / "regen.REG").string()), std::string::npos) << run.err;
+}
+
 TEST_F(CliSimulate, InterruptCancelsTheRunWithExitStatus130) {
   const fs::path project = WriteProject("Lang");
   if (!ProjectKeepsRainFile(project)) GTEST_SKIP() << "the project file does not keep the gauge's rain file yet";
