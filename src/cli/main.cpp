@@ -10,6 +10,8 @@
 #include "cad/shapes.h"
 #include "data/project_session.h"
 #include "model/k7model.h"
+#include "results_command.h"
+#include "simulate_command.h"
 
 namespace {
 
@@ -88,13 +90,19 @@ int main(int argc, char** argv) {
         "new", "Legt ein neues Projekt an, das nur das geschlossene Siedlungsgebiet enthält");
     create->add_option("PROJEKT", newFile, "Name der neuen Projektdatei (.L21)")->required();
 
+    const auto simulate = lomira::cli::AddSimulateCommand(app);
+    const auto results = lomira::cli::AddResultsCommand(app);
+
     try {
       app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-      return app.exit(e);
+      // Help and version end with 0; every faulty command line is bad input.
+      return app.exit(e) == 0 ? kOk : kBadInput;
     }
     if (summary->parsed()) return Summary(summaryFile);
     if (create->parsed()) return NewProject(newFile);
+    if (simulate->Parsed()) return simulate->Run();
+    if (results->Parsed()) return results->Run();
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {

@@ -293,7 +293,6 @@ void TSimulation::PrepareStep() {
   Context.StorageInUse = false;
   Events.clear();
   Context.EventCount = 0;
-  for (TState& s : Accumulators) s.Clear();
   rainRun_.StepSeconds = Context.StepSeconds;
   UpdateDailyClimate();
 }
