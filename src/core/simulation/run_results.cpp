@@ -16,6 +16,8 @@
 #include "model/rain_gauge.h"
 #include "model/discharge_point.h"
 #include "model/structures.h"
+#include "simulation/assessment.h"
+#include "simulation/input_data.h"
 
 namespace lomira {
 
@@ -27,6 +29,7 @@ void TResultRecorder::BeginRun() {
   store_->ResetResults();
   elements_.clear();
   gauges_.clear();
+  dischargePoints_.clear();
 }
 
 void TResultRecorder::AddErrorRow(std::string_view severity, std::string_view subject,
@@ -93,6 +96,7 @@ void TResultRecorder::OnRunPrepared(const TSimulation& run) {
   store_->PrepareResultViews();
   elements_.clear();
   gauges_.clear();
+  dischargePoints_.clear();
 
   const std::vector<TGaugeRun>& gaugeRuns = run.GaugeRuns();
   gauges_.reserve(gaugeRuns.size());
@@ -121,6 +125,7 @@ void TResultRecorder::OnRunPrepared(const TSimulation& run) {
   for (TElement* e : run.Elements) {
     elements_.push_back(MakeResultElement(*e, gaugeOf(*e)));
     store_->AddToFilterLists(elements_.back());
+    if (auto* est = dynamic_cast<TEST*>(e)) dischargePoints_.push_back(est);
     WriteRunInputData(run, *e);
   }
   for (std::size_t i = 0; i < run.Elements.size(); ++i) {
@@ -159,6 +164,36 @@ void TResultRecorder::OnYearEnd(const TSimulation& run) {
 
 void TResultRecorder::OnRunEnd(const TSimulation& run) {
   store_->CloseRun(elements_, gauges_, RunView(run));
+}
+
+void TResultRecorder::CloseRiverEvents(const TSimulation& run) {
+  TGewaesserereignis closed;
+  for (TEST* est : dischargePoints_) {
+    if (est->CloseRiverEvent(run.Clock(), closed)) {
+      WriteRiverEventRow(*store_, est->Name(), closed, static_cast<int>(run.Events.size()),
+                         est->HQ1ist());
+    }
+  }
+}
+
+void TResultRecorder::AssessReceivingWaters(const TSimulation& run) {
+  // The period comes from the run's own dates (whole seconds), not from report texts.
+  const TAssessPeriod period = AssessPeriodOfDays(
+      double(run.BalanceEndSeconds - run.BalanceStartSeconds) / kSecondsPerDay);
+  for (const TEST* est : dischargePoints_) {
+    AssessReceivingWater(*store_, AssessPointOf(*est), period);
+  }
+}
+
+void TResultRecorder::WriteRunInputData(const TSimulation& run, const TElement& element) {
+  TK7Model& model = run.Model();
+  if (!element.Shape) {
+    const TElement nothingUpstream;
+    WriteInputData(*store_, element, nothingUpstream);
+    return;
+  }
+  model.CollectUpstream(element.Shape);
+  WriteInputData(*store_, element, *model.SystemSum);
 }
 
 // --- dates -------------------------------------------------------------------------------------

@@ -16,6 +16,8 @@
 
 namespace lomira {
 
+class TEST;
+
 // Records a run into a result store. The store must outlive the recorder; one recorder serves
 // one run at a time. The views of the run's elements and gauges are built once when the run is
 // prepared; the calls during the time loop work on them without allocating (rows written for a
@@ -36,6 +38,12 @@ class TResultRecorder : public TRunRecorder {
   void OnEventClosed(const TSimulation& run, const TEreignis& event) override;
   void OnYearEnd(const TSimulation& run) override;
   void OnRunEnd(const TSimulation& run) override;
+  // Writes the river events of the discharge points that ended 6 hours or more ago
+  // (CDSESTEreignisse); allocates nothing while no event is due.
+  void CloseRiverEvents(const TSimulation& run) override;
+  // Flow and quality assessment of every discharge point, in run order, over the run's
+  // balance period.
+  void AssessReceivingWaters(const TSimulation& run) override;
 
   // The views of the run (valid from OnRunPrepared until the next BeginRun).
   std::span<const TResultElement> Elements() const { return elements_; }
@@ -44,8 +52,9 @@ class TResultRecorder : public TRunRecorder {
 
  protected:
   // Writes the input data of one element of the run (after the element is prepared, in
-  // computation order). Nothing here; the input-data report plugs in by overriding it.
-  virtual void WriteRunInputData(const TSimulation& /*run*/, const TElement& /*element*/) {}
+  // computation order) into the input-data tables, with the element's upstream sums
+  // collected into the model's SystemSum first.
+  virtual void WriteRunInputData(const TSimulation& run, const TElement& element);
 
  private:
   TResultRun RunView(const TSimulation& run) const;
@@ -53,6 +62,7 @@ class TResultRecorder : public TRunRecorder {
   TDataModule2* store_;
   std::vector<TResultElement> elements_;
   std::vector<TResultGauge> gauges_;
+  std::vector<TEST*> dischargePoints_;  // the run's discharge points, in run order
 };
 
 // The view of one element for the store: name, type, kind, its states and the figures the
