@@ -15,6 +15,8 @@ using TDischargePoint = TEST;
 
 #include "base/datetime.h"
 #include "model/k7model.h"
+#include "model/nets.h"
+#include "model/rain_gauge.h"
 #include "simulation/run_results.h"
 #include "simulation/simulation.h"
 
@@ -457,6 +459,66 @@ TEST(TResultRecorder, WritesRiverEventsSixHoursAfterTheirEnd) {
   }
   EXPECT_TRUE(IsEmpty(rows, r, "MedAFS_mittel"));
   EXPECT_TRUE(IsEmpty(rows, r, "MedAFS_lang"));
+}
+
+TEST(TResultRecorder, RunWritesRiverEventsAndTheAssessment) {
+  // Project node <- "Fluss" <- combined net "Netz" (2 ha sealed) with gauge "R1": 24 mm on
+  // 31.12.2002 from 10:00 and 6 mm on 01.01.2003 from 14:00 reach the river.
+  TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model model{"Test", kostra};
+  TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0);
+  TCadShape* gauge = model.AddComponent("REG", "R1", 10, 0);
+  static_cast<TREG*>(ElementOf(gauge))->FileName =
+      std::string(LOMIRA_TEST_DATA_DIR) + "/simulation/jahreswechsel_5min.REG";
+  TCadShape* river = model.AddComponent("EST", "Fluss", 20, 0);
+  auto* est = static_cast<TDischargePoint*>(ElementOf(river));
+  est->AE0 = 10;
+  est->SpendeMNQ = 5;
+  est->SpendeHQ1 = 100;
+  est->LEN = 1000;
+  est->SOLO = 101;
+  est->SOLU = 100;
+  est->BSO = 2;
+  est->HB = 1.5;
+  est->BWSP = 5;
+  est->KST = 30;
+  TCadShape* netShape = model.AddComponent("KEM", "Netz", 30, 0);
+  auto* net = static_cast<TKEM*>(ElementOf(netShape));
+  net->Areas = {{"Fläche", 4.0, 50, 1.0, 2}};
+  net->K = 10;
+  netShape->SetParent(river);
+  netShape->SetKUE(gauge);
+  river->SetParent(node);
+  model.Recalculate();
+
+  TDataModule2 store;
+  TResultRecorder recorder(store);
+  recorder.BeginRun();
+  TSimulation run(model, recorder);
+  const auto outcome = run.Run(At(2002, 12, 30), At(2003, 1, 2), {});
+  ASSERT_TRUE(outcome) << outcome.error().message;
+  ASSERT_EQ(outcome->Status, TRunStatus::Finished);
+
+  // Both rain events reached the river and closed six hours after their end.
+  const TTable& events = store.Table("CDSESTEreignisse");
+  ASSERT_EQ(events.TotalCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TRecord& r = events.Row(i);
+    EXPECT_EQ(std::get<std::string>(r.values[events.FieldIndex("Name")]), "Fluss");
+    EXPECT_GT(Num(events, r, "QE"), 0);
+    EXPECT_NEAR(Num(events, r, "MAXQ"), est->HQ1ist() + Num(events, r, "QE"), 1e-9);
+    EXPECT_NEAR(Num(events, r, "Dauer"),
+                (Num(events, r, "Ende") - Num(events, r, "Start")) * 24, 1e-9);
+  }
+  EXPECT_LT(Num(events, events.Row(0), "Start"), At(2003, 1, 1));
+  EXPECT_GT(Num(events, events.Row(1), "Start"), At(2003, 1, 1));
+
+  // One flow row and three quality rows, after the blank report row.
+  EXPECT_EQ(store.Table("CDSHDAbfluss").TotalCount(), 1);
+  const TTable& quality = store.Table("CDSHDAuswertung");
+  ASSERT_EQ(quality.TotalCount(), 3);
+  EXPECT_EQ(std::get<std::string>(quality.Row(2).values[quality.FieldIndex("Parameter")]), "AFS");
 }
 
 TEST(TResultRecorder, AssessesOverTheRunsOwnPeriod) {
