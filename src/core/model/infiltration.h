@@ -49,6 +49,9 @@ struct TVersickerungsGrafik {
 // hour, whole or decimal hours from there on ("1 h", "1,5 h", … "72 h").
 std::string RainDurationText(double minutes);
 
+// The design (Calculate) dimensions the facility for A_u, the reduced area for infiltration
+// of the collector. In the run the facilities neither infiltrate nor store: the base Step
+// passes the current record on unchanged.
 class TVersickerung : public TElement {
  public:
   LOMIRA_ELEMENT_CLASS(TVersickerung)
@@ -106,7 +109,7 @@ class TVFL : public TVersickerung {
  public:
   LOMIRA_ELEMENT_CLASS(TVFL)
   double KF = 0.0002;  // permeability, m/s
-  double N = 0.2;
+  double N = 0.2;      // frequency, 1/a (shown only)
   double R = 204.6;    // design rain, l/(s·ha)
   int D = 10;          // rain duration, min
   double FirstPermeability() const override { return KF; }
