@@ -5,12 +5,53 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/error.h"
 #include "data/table.h"
 #include "model/element.h"
 
 namespace lomira {
 
+struct TSpenden;
+
+// One row of an infiltration form's result list ("Ergebnisse"): caption, symbol, unit and
+// the value as the form shows it.
+struct TVersickerungsErgebnis {
+  std::string Bezeichnung;
+  std::string Symbol;
+  std::string Einheit;
+  std::string Wert;
+};
+
+// One row of the rain list ("Regen"): the duration ("5 min" … "72 h"), the row's intensity
+// and the required infiltration rate, as numbers and as shown ("%8.2f").
+struct TVersickerungsRegen {
+  std::string Dauer;
+  double D = 0;       // duration, min
+  double r = 0;       // rain intensity, l/(s·ha)
+  double QSerf = 0;   // required infiltration rate, l/s
+  std::string RText;
+  std::string QSerfText;
+};
+
+// The chart "Sickerleistung QS [l/s]" over "Regendauer D [min]": the series "erforderlich"
+// (one point per duration, labelled with the duration in minutes) and "vorhanden" (the
+// available rate at every duration).
+struct TVersickerungsGrafik {
+  std::array<double, 18> D{};            // durations, min
+  std::array<double, 18> Erforderlich{};  // Q_s,erf(D), l/s
+  std::array<double, 18> Vorhanden{};     // Q_s,m, l/s
+  std::array<std::string, 18> Labels;     // "5", "10", … "4320"
+};
+
+// The duration text of the rain list for a duration in minutes: "5 min" … "45 min" below one
+// hour, whole or decimal hours from there on ("1 h", "1,5 h", … "72 h").
+std::string RainDurationText(double minutes);
+
+// The design (Calculate) dimensions the facility for A_u, the reduced area for infiltration
+// of the collector. In the run the facilities neither infiltrate nor store: the base Step
+// passes the current record on unchanged.
 class TVersickerung : public TElement {
  public:
   LOMIRA_ELEMENT_CLASS(TVersickerung)
@@ -31,6 +72,23 @@ class TVersickerung : public TElement {
   virtual double FirstPermeability() const = 0;
   // Frequency n of the row named Regen in the model's rain table, or nothing.
   std::optional<double> RainFrequency() const;
+  // The row named Regen in the model's rain table (case-insensitive), or the error
+  // "Die Regenreihe \"…\" ist nicht vorhanden." (also without a model).
+  TResult<const TSpenden*> RainRow() const;
+
+  // Fills Rates 1..18 and QSerf for the contributing area a in ha from the row's intensities,
+  // Volume and FZ: Q_s,erf(D) = max(0, a·r(D) − 1000·V / (60·D·f_Z)), QSerf the largest. The
+  // rates are 0 when the row named Regen is missing; then its error is returned.
+  TResult<void> RequiredRates(double a);
+  void RequiredRates(const TSpenden& row, double a);
+
+  // The result rows of the form's "Ergebnisse" list (after Calculate).
+  virtual std::vector<TVersickerungsErgebnis> Ergebnisse() const = 0;
+  // The rain list of the "Regen" tab: one row per duration of the row named Regen (empty
+  // for the surface infiltration and when the row is missing).
+  virtual std::vector<TVersickerungsRegen> RegenListe() const;
+  // The chart of required against available rate (all zero for the surface infiltration).
+  TVersickerungsGrafik Grafik() const;
 
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
@@ -40,16 +98,27 @@ class TVersickerung : public TElement {
   TTable& AppendRow(TDataModule1& dm, TTable& t, const char* rainField) const;
   // Makes the type's row current; false when there is none (then nothing is read).
   bool LocateRow(TDataModule1& dm, TTable& t, const char* rainField);
+  // The start of every Calculate: Sum and Parameters from the collector, results and
+  // Messages cleared. Returns A_u, the reduced area for infiltration, ha.
+  double BeginDesign(const TElement& collector);
+  // Step 1 of the design for the area a; a missing rain row becomes a note in Messages.
+  void DesignRates(double a);
 };
 
 class TVFL : public TVersickerung {
  public:
   LOMIRA_ELEMENT_CLASS(TVFL)
   double KF = 0.0002;  // permeability, m/s
-  double N = 0.2;
+  double N = 0.2;      // frequency, 1/a (shown only)
   double R = 204.6;    // design rain, l/(s·ha)
   int D = 10;          // rain duration, min
   double FirstPermeability() const override { return KF; }
+
+  // A_s = A_u·10000 / (10^7·KF / (2·R) − 1), m²; 0 when KF or R is 0. Negative when the
+  // soil is too tight for surface infiltration at that intensity.
+  void Calculate(const TElement& collector) override;
+  std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
+  std::vector<TVersickerungsRegen> RegenListe() const override { return {}; }
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
@@ -66,7 +135,21 @@ class TVBE : public TVersickerung {
   double KFS = 0.0001;  // permeability, m/s
   double KFB = 0.0001;  // m/s
   bool Vorreinigung = false;  // pre-treatment
+
+  // --- design results besides Area (bottom A_s) and Volume
+  double Au = 0;      // connected impervious area, ha
+  double Lo = 0;      // length at the top, m
+  double Bo = 0;      // width at the top, m
+  double Ao = 0;      // area at the top (water level), m²
+  double Ab = 0;      // slope area, m²
+  double QSmin = 0;   // minimum infiltration rate (bottom), l/s
+  double QSmax = 0;   // maximum infiltration rate (bottom and slopes), l/s
+
   double FirstPermeability() const override { return KFS; }
+  // Bottom permeability in effect: KFS with pre-treatment, KFS/5 without, m/s.
+  double EffectiveBottomPermeability() const { return Vorreinigung ? KFS : KFS / 5; }
+  void Calculate(const TElement& collector) override;
+  std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
@@ -80,7 +163,20 @@ class TVMU : public TVersickerung {
   double B = 0;
   double Z = 0;
   double M = 0;
+
+  // --- design results besides Area (= ASi) and Volume
+  double Au = 0;       // connected impervious area, ha
+  double Lo = 0;       // length at the top, m
+  double Bo = 0;       // width at the top, m
+  double AUnten = 0;   // bottom area, m²
+  double AOben = 0;    // area at the top, m²
+  double ASi = 0;      // infiltration area (mean of bottom and top), m²
+  double TE = 0;       // emptying time 2·Z/KF, h
+
   double FirstPermeability() const override { return KF; }
+  // The rates are required for A_u + A_Si/10000: the swale also receives the rain on itself.
+  void Calculate(const TElement& collector) override;
+  std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
@@ -98,7 +194,16 @@ class TVRI : public TVersickerung {
   double DA = 0;
   double AAUS = 0;
   int A = 0;
+
+  // --- design results besides Area and Volume
+  double Au = 0;            // connected impervious area, ha
+  double SRR = 0;           // storage coefficient of trench and pipes s_RR
+  double BRs = 0;           // effective infiltration width, m
+  double Auslassflaeche = 0;  // total outlet area of the pipes A·AAUS·LR, dm²
+
   double FirstPermeability() const override { return KF; }
+  void Calculate(const TElement& collector) override;
+  std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
@@ -114,7 +219,17 @@ class TVSC : public TVersickerung {
   double DA = 1.2;       // m
   double HF = 0;         // m
   double HS = 0;         // m
+
+  // --- design results besides Area and Volume
+  double Au = 0;     // connected impervious area, ha
+  double KFFerf = 0; // required permeability of the filter layer, m/s
+  double HSA = 0;    // required shaft depth type A, m
+  double HSB = 0;    // required shaft depth type B, m
+  double HFerf = 0;  // required depth to groundwater, m
+
   double FirstPermeability() const override { return KF; }
+  void Calculate(const TElement& collector) override;
+  std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
