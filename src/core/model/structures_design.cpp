@@ -376,17 +376,19 @@ void TRKB::CalculateStructure() {
   r.b_AFS63zu = SafeDivide(r.B_AFS63zu, z.AEb);
   r.b_BUEAFS63 = r.a_BUE * r.b_AFS63zu;
   r.ETA_ges = 1 - SafeDivide(280 - r.b_BUEAFS63, r.b_AFS63zu - r.b_BUEAFS63);
-  // At or below 280 kg/(ha·a) of inflow no removal is needed and the logarithm has no value:
-  // no surface loading, so no required surface either.
-  r.q_Ab = r.ETA_ges > 0 ? -8.333 * std::log(r.ETA_ges) - 1.6629 : 0.0;
+  // At or below 280 kg/(ha·a) of inflow no removal is needed and the logarithm has no value.
+  // Taken as the formula's limit for ETA_ges -> 0: an unbounded surface loading, so no
+  // settling (ETA_sed 0) and no required surface; the loading is shown as 0.
+  const bool settles = r.ETA_ges > 0;
+  r.q_Ab = settles ? -8.333 * std::log(r.ETA_ges) - 1.6629 : 0.0;
 
   r.Q_bem = (z.AEb * r.r_krit + z.QF) * 3.6;
-  r.A_erf = SafeDivide(r.Q_bem, r.q_Ab);
+  r.A_erf = settles ? SafeDivide(r.Q_bem, r.q_Ab) : 0.0;
   r.V_erf = 2 * r.A_erf;
   Sum.SumV = r.V_erf;
 
   r.C_RAFS63 = r.b_AFS63zu / 560 * 100;
-  r.ETA_sed = 0.667 * std::exp(-0.1279 * r.q_Ab);
+  r.ETA_sed = settles ? 0.667 * std::exp(-0.1279 * r.q_Ab) : 0.0;
   r.C_eKUE = (1 - r.ETA_sed) * r.C_RAFS63;
   r.e0 = SafeDivide(50 - (1 - r.a_BUE) * kCK_AFS63 - r.C_RAFS63 * r.a_BUE,
                     (1 - r.a_BUE) * (r.C_eKUE - kCK_AFS63)) *
