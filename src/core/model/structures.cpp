@@ -78,13 +78,6 @@ void TBauwerk::AssignFrom(const TElement& other) {
 
 // --- TEBW --------------------------------------------------------------------------------
 
-void TEBW::Calculate(const TElement& collector) {
-  TElement::Calculate(collector);
-  CalculateStructure();
-}
-
-void TEBW::CalculateStructure() {}
-
 void TEBW::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSEbw;
@@ -151,7 +144,8 @@ std::string TRKB::ExportHeader(std::string_view sep) const {
 }
 
 std::string TRKB::ExportValues(std::string_view sep) const {
-  return Join({Num(QM), Num(Q_krit), Num(MaxQKUE), std::to_string(V), BoolText(Nebenschluss)},
+  return Join({Num(QM), Num(Results.Q_krit), Num(MaxQKUE), std::to_string(V),
+               BoolText(Nebenschluss)},
               sep);
 }
 

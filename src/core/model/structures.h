@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/element.h"
 
@@ -71,15 +72,34 @@ class TBauwerk : public TElement {
   }
 };
 
+// One row of a structure's result list as the structure form shows it. A section starts with
+// a row whose caption is the section title and whose other cells are empty.
+struct TResultRow {
+  std::string Caption;
+  std::string Symbol;
+  std::string Value;  // formatted with the German separators
+  std::string Unit;
+  bool Section = false;
+};
+
 // Base of the overflow structures; record CDSEbw.
 class TEBW : public TBauwerk {
  public:
   LOMIRA_ELEMENT_CLASS(TEBW)
 
-  // The design sums pass on as in the element base, then CalculateStructure.
+  // What the collector held at the last Calculate: the structure's inflow in the design.
+  TSUM Inflow;
+  TParameterArray InflowCases;
+
+  // Emission proof: splits the collector's design sums and load cases into the throttle
+  // outflow (Sum, Parameters), the KÜ (OverflowKU) and the BÜ (OverflowBU) by QM and MaxQKUE,
+  // clears Messages, then CalculateStructure. Flows in l/s.
   void Calculate(const TElement& collector) override;
-  // Slot 8: the kind's own design, called at the end of Calculate; nothing in the base.
+  // Slot 8: the kind's own design on Inflow and InflowCases, called at the end of Calculate;
+  // nothing in the base.
   virtual void CalculateStructure();
+  // The result list of the structure form for the last Calculate; empty in the base.
+  virtual std::vector<TResultRow> ResultRows() const;
 
   void SaveToTables(TDataModule1& dm) const override;
   void LoadFields(TDataModule1& dm) override;
@@ -90,12 +110,28 @@ class TRUB : public TEBW {
  public:
   LOMIRA_ELEMENT_CLASS(TRUB)
 
+  // Named after the symbols of the result list (e0CSB = e_0,CSB, QRDr = Q_R,Dr, ...).
   struct TResults {
     double QKRIT = 0, QRKRIT = 0, e0CSB = 0, CTaMCSB = 0, CbAFS63 = 0, CeAFS63 = 0, a_h = 0,
            x = 0, QRDr = 0, qRDr = 0, qTaM = 0, a_f = 0, QRe = 0, m = 0, m_erf = 0, x_a = 0,
            V_s = 0, V_erf = 0;
+    double hNaM = 0;                                    // annual precipitation, mm
+    double A_ba = 0, A_baI = 0, A_baII = 0, A_baIII = 0;  // sealed areas, ha
+    double f_D = 0, t_f = 0, NG_m = 0, dI = 0;          // -, min, -, -
+    double QTaM = 0, QT = 0, QRTr = 0;                  // l/s
+    double a_C = 0, tau = 0, a_a = 0, CbCSB = 0;        // -, -, -, mg/l
+    double bRAFS63 = 0, aRAFS63 = 0, CRaCSB = 0, CeCSB = 0;  // kg/(ha·a), -, mg/l, mg/l
+    double H1 = 0, H2 = 0;
+    double V_ges = 0, V_vor = 0;                        // m³
+    double CRAFS63 = 0;                                 // mg/l
+    double V_e = 0, V_RK = 0;                           // m³/ha
+    double FRKAFS63 = 0, FeAFS63 = 0, FRausAFS63 = 0;   // kg/ha
+    double FRKCSB = 0, FeCSB = 0, FRausCSB = 0;         // kg/ha
   } Results;
 
+  // Storage method with the CSB design concentration and the AFS63 balance.
+  void CalculateStructure() override;
+  std::vector<TResultRow> ResultRows() const override;
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
 };
@@ -110,6 +146,10 @@ class TRU : public TEBW {
     double QKRIT = 0, ct = 0, m = 0, m_erf = 0, QRKRIT = 0, Rkrit = 0, QD_erf = 0;
   } Results;
 
+  // Critical flow and required throttle flow.
+  void CalculateStructure() override;
+  std::vector<TResultRow> ResultRows() const override;
+
   // One run step without storage: the throttle volume goes to the successor, everything
   // above it to the KÜ (KUE link).
   void Step(TStepContext& run) override;
@@ -122,8 +162,22 @@ class TRKB : public TEBW {
  public:
   LOMIRA_ELEMENT_CLASS(TRKB)
 
-  double Q_krit = 0;  // critical flow of the design, l/s
+  // Named after the symbols of the result list; flows l/s, loads kg/a, specific loads
+  // kg/(ha·a), the efficiencies and a_BÜ as fractions.
+  struct TResults {
+    double Q_krit = 0, Q_rkrit = 0, r_krit = 0;          // l/s, l/s, l/(s·ha)
+    double a_BUE = 0, B_AFS63zu = 0, b_AFS63zu = 0, b_BUEAFS63 = 0;
+    double ETA_ges = 0, q_Ab = 0;                       // -, m/h
+    double Q_bem = 0, A_erf = 0, V_erf = 0;             // m³/h, m², m³
+    double C_RAFS63 = 0, ETA_sed = 0, C_eKUE = 0;       // mg/l, -, mg/l
+    double e0 = 0;                                      // %
+    double b_eK = 0, b_eKUE = 0, b_eges = 0;            // kg/(ha·a)
+    double B_AFS63e = 0;                                // kg/a
+  } Results;
 
+  // Required settling surface from the AFS63 balance.
+  void CalculateStructure() override;
+  std::vector<TResultRow> ResultRows() const override;
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
 

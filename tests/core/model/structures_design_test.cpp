@@ -131,11 +131,15 @@ TEST_F(StructureDesign, LocalMeasureWithoutAnyFlowIsNotConfigured) {
 }
 
 TEST_F(StructureDesign, OverflowStructuresPassTheSumsOn) {
+  // A throttle above the whole flow (68 l/s) passes everything; the design rain runoff goes
+  // on as rain runoff sum (UQR 10 + QR 50).
   for (const char* code : {"RUB", "RU", "RKB"}) {
     SCOPED_TRACE(code);
     TElement* e = ElementOf(model.AddComponent(code, std::string("Becken ") + code, 0, 0));
+    dynamic_cast<TBauwerk*>(e)->QM = 1000;
     e->Calculate(collector);
-    EXPECT_EQ(e->Sum.QR, 50);
+    EXPECT_EQ(e->Sum.QR, 0);
+    EXPECT_EQ(e->Sum.UQR, 60);
     EXPECT_EQ(e->Sum.VSum, 100);
     EXPECT_EQ(e->Parameters.Item(1).BSB, 3000);
   }
