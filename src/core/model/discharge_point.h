@@ -129,6 +129,14 @@ class TEST : public TBauwerk, public TESTInput {
   TParameter Background;  // the river at mean low flow (l/s and loads), pH raised
   double WBPPunkte = 0;   // recolonisation points
   double WBPN = 0;        // recolonisation factor
+  TParameterArray Inflow;          // the load cases arriving from upstream (l/s, loads)
+  TParameterArray Mixed;           // river water per load case: passed-on case + background
+  TAbflussArray StretchResults;    // the river stretch per load case (NH3 set, see Calculate)
+  double MaxNH3 = 0;               // largest NH3-N concentration of the mixed cases, mg/l
+  double MinO2 = 10;               // smallest oxygen content along the stretches, mg/l
+  double AFS63zul = 0;             // admissible AFS63 load of the river, kg/a
+  double AFS63vorh = 0;            // AFS63 load present: natural 4800·AE0 + rain runoff, kg/a
+  double AFS63Ezul = 0;            // admissible AFS63 load of the discharges, kg/a
 
   // --- cross-section and river state of the run
   TProfil Profil;              // the reach's cross-section (from the inputs, see UpdateProfil)
@@ -154,8 +162,6 @@ class TEST : public TBauwerk, public TESTInput {
   std::vector<std::string> RunWarnings;
 
   // MNQ = AE0·MNq and HQ1pnat = AE0·Hq1, l/s.
-
-  // MNQ = AE0·MNq and HQ1pnat = AE0·Hq1, l/s.
   double MNQ() const { return AE0 * SpendeMNQ; }
   double HQ1() const { return AE0 * SpendeHQ1; }
   // The pH raise for eutrophication: 0.5 for "1" or "2", 1.0 for "3", else 0.
@@ -169,6 +175,25 @@ class TEST : public TBauwerk, public TESTInput {
   // max(MNQ, 1e−6) l/s, loads Q·concentration of BSB5, NH4-N, AFS63 and alkalinity, pH raised
   // for eutrophication, TIC from pH and alkalinity, deficit Q·o2Sat·EutrophDeficitShare, CSB 0.
   TParameter BackgroundRecord(double o2Sat) const;
+
+  // --- receiving-water proof
+  // The design pass: Sum from the collector (own areas 0, flow time of the reach added or
+  // the rain runoff throttled), the recolonisation points, the passed-on and mixed load
+  // cases with their river stretches, the AFS63 balance and the findings in Messages. The
+  // collector's SumAEbK7 is the sealed area whose flood HQ1ist leaves out.
+  void Calculate(const TElement& collector) override;
+  // Design flow of the discharges Q_Bem = QT24 + UQR + QR + QRT24 of Sum, l/s.
+  double QBem() const { return Sum.TotalFlow(); }
+  // Admissible flood discharge QE1_zul = x·HQ1pnat + Hq1·Sum AEb K7/100, l/s.
+  double QE1zul() const;
+  // Flood discharge QE1: with throttling max(0, min(QD − HQ1ist, Q_Bem)), else Q_Bem, l/s.
+  double QE1() const;
+  // River flood below the discharge: with throttling min(QD, QE1 + HQ1ist), else
+  // QE1 + HQ1ist, l/s.
+  double QRiver() const;
+  // The recolonisation points P and the factor N of the inputs (WBP1…); a class "?" or
+  // one that is no number counts 7 points.
+  void RecolonisationPoints(double& points, double& factor) const;
 
   // --- pre-run check values
   // The cross-section of the inputs with its bank-full values (HLast 0).
