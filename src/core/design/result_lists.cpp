@@ -16,11 +16,11 @@ namespace lomira {
 namespace {
 
 // A row with a "%.<decimals>n" value.
-TResultRow Row(const char* caption, double value, const char* unit, int decimals = 2) {
+TResultBarRow Row(const char* caption, double value, const char* unit, int decimals = 2) {
   return {caption, FormatNumber(value, decimals), unit, value};
 }
 
-TResultRow TextRow(const char* caption, std::string text, const char* unit) {
+TResultBarRow TextRow(const char* caption, std::string text, const char* unit) {
   return {caption, std::move(text), unit, 0.0};
 }
 

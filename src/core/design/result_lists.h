@@ -16,14 +16,14 @@ class TNET;
 
 // One row of a result list. Text is the value as shown ("%.2n" and the like, German
 // separators); Value the number behind it (0 for a text such as "hoch" or "--").
-struct TResultRow {
+struct TResultBarRow {
   std::string Caption;
   std::string Text;
   std::string Unit;
   double Value = 0;
 };
 
-using TResultList = std::vector<TResultRow>;
+using TResultList = std::vector<TResultBarRow>;
 
 // Heights of the lists in the result bar, pixels (a list not shown has height 0).
 inline constexpr int kDryWeatherListHeight = 160;

@@ -15,14 +15,14 @@ namespace {
 
 std::vector<std::string> Captions(const TResultList& rows) {
   std::vector<std::string> out;
-  for (const TResultRow& r : rows) out.push_back(r.Caption);
+  for (const TResultBarRow& r : rows) out.push_back(r.Caption);
   return out;
 }
 
-const TResultRow& Find(const TResultList& rows, const std::string& caption) {
-  for (const TResultRow& r : rows)
+const TResultBarRow& Find(const TResultList& rows, const std::string& caption) {
+  for (const TResultBarRow& r : rows)
     if (r.Caption == caption) return r;
-  static const TResultRow none{"?", "?", "?", 0};
+  static const TResultBarRow none{"?", "?", "?", 0};
   ADD_FAILURE() << "no row " << caption;
   return none;
 }
@@ -112,7 +112,7 @@ TEST_F(ResultListsNet, NetShowsDryWeatherRainWaterAndNetLists) {
   };
   for (const Expect& e : rows) {
     SCOPED_TRACE(e.caption);
-    const TResultRow& row = Find(*e.list, e.caption);
+    const TResultBarRow& row = Find(*e.list, e.caption);
     EXPECT_EQ(row.Text, e.text);
     EXPECT_EQ(row.Unit, e.unit);
   }
