@@ -9,6 +9,7 @@
 #include "cad/model.h"
 #include "cad/shapes.h"
 #include "data/project_session.h"
+#include "import_command.h"
 #include "model/k7model.h"
 
 namespace {
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
         "new", "Legt ein neues Projekt an, das nur das geschlossene Siedlungsgebiet enthält");
     create->add_option("PROJEKT", newFile, "Name der neuen Projektdatei (.L21)")->required();
 
+    std::string importOld, importNew;
+    CLI::App* importCommand = lomira::cli::AddImportCommand(app, importOld, importNew);
+
     try {
       app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
     }
     if (summary->parsed()) return Summary(summaryFile);
     if (create->parsed()) return NewProject(newFile);
+    if (importCommand->parsed()) return lomira::cli::RunImport(importOld, importNew);
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {
