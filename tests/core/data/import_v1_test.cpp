@@ -150,10 +150,11 @@ TEST(ImportVersion1, DrawingIsLaidOutAlongTheDrainageTree) {
   Import(old, in);
   const TK7Model& m = in.model;
   ASSERT_EQ(m.Count(), 4);
-  const TCadShape* node = m.Items(0);
-  ASSERT_EQ(node->Inflows().size(), 2u);
-  EXPECT_EQ(node->Inflows()[0]->Name, "N2");
-  EXPECT_EQ(node->Inflows()[1]->Name, "T");
+  // The project node's inflows: first the follow-on links in list order, then the nets'
+  // receiving-water links.
+  std::vector<std::string> inflows;
+  for (const TCadShape* s : m.Items(0)->Inflows()) inflows.push_back(s->Name);
+  EXPECT_EQ(inflows, (std::vector<std::string>{"N2", "T", "N1", "N2"}));
 
   const struct {
     const char* name;
@@ -212,8 +213,8 @@ TEST(ImportVersion1, DamagedTablesAreRepairedLineByLine) {
       "Lomira hat beim Laden des mit der Version 1 erstellten Projekts folgende Fehler behoben:",
       "\td:: wird gelöscht (doppelter Name)",
       "\t:: wird gelöscht (ungültiger Name)",
-      "\tD:: Der Wert 120 für \"Befestigungsgrad\" liegt außerhalb des zulässigen Bereichs 0 bis "
-      "100. Es gilt der Vorgabewert.",
+      "\tD:: Der Wert 120 ist für das Feld \"Befestigungsgrad\" nicht zulässig. Erlaubt ist der "
+      "Bereich 0 bis 100. Es gilt der Vorgabewert.",
       "\tD:: Der Wert \"abc\" passt nicht zum Feld \"Wasserverbrauch\" der Tabelle CDSKEZ; es gilt "
       "der Vorgabewert.",
       "\tD:: wird gelöscht (doppelter Name)",

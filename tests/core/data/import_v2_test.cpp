@@ -136,7 +136,9 @@ TEST(ImportVersion2, DamagedDrawingIsRepairedOrReported) {
     ASSERT_TRUE(in.result) << in.result.error().message;
     EXPECT_EQ(in.protocol, c.protocol);
     EXPECT_EQ(in.result->Messages, c.messages);
-    if (*c.gone) EXPECT_EQ(in.model.FindByName(c.gone), nullptr);
+    if (*c.gone) {
+      EXPECT_EQ(in.model.FindByName(c.gone), nullptr);
+    }
     EXPECT_EQ(in.model.Items(0)->Name, P);
   }
 }
@@ -176,7 +178,10 @@ TEST(ImportVersion2, DrawingWithoutProjectNodeIsEmpty) {
   EXPECT_TRUE(in.result->Empty);
   EXPECT_EQ(in.model.Count(), 0);
   EXPECT_EQ(in.protocol,
-            std::vector<std::string>{"\tKnoten:: wird gelöscht (weiteres geschlossenes Siedlungsgebiet)"});
+            (std::vector<std::string>{
+                "\tKnoten:: wird gelöscht (weiteres geschlossenes Siedlungsgebiet)",
+                "\tEinleitung:: Die Verbindung zu \"geschlossenes Siedlungsgebiet\" entfällt "
+                "(Element nicht vorhanden)."}));
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ TEST(LoadTableRows, VersionTwoKeepsRowsAsTheyStandButRefusesValuesThatDoNotFit) 
   const std::vector<std::string> expected = {
       "\tN:: Der Wert \"viel\" passt nicht zum Feld \"Aek\" der Tabelle CDSKEZ; es gilt der "
       "Vorgabewert.",
-      "\tN:: Der Wert 9 für \"N\" liegt außerhalb des zulässigen Bereichs 1 bis 8. Es gilt der "
-      "Vorgabewert."};
+      "\tN:: Der Wert 9 ist für das Feld \"N\" nicht zulässig. Erlaubt ist der Bereich 1 bis 8. "
+      "Es gilt der Vorgabewert."};
   EXPECT_EQ(dm.LoadProtocol, expected);
 }
 
