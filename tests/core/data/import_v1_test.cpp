@@ -1,6 +1,11 @@
 // Import of version-1 projects (".TRE" with one binary table file per table).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "data/binary_packet.h"
 #include "data/import_older.h"
 #include "import_test_util.h"
@@ -44,6 +49,21 @@ struct TImported {
   TImportResult result;
 };
 
+// Writes the project as a seed of the import fuzzer when LOMIRA_FUZZ_SEED_DIR names a folder
+// (first byte 1: version 1; the files in the fuzzer's order, separated by "\n#@#\n").
+void SaveSeed(const std::string& name, const TOldProject& old) {
+  const char* dir = std::getenv("LOMIRA_FUZZ_SEED_DIR");
+  if (!dir) return;
+  std::string seed = "\x01";
+  const char* codes[] = {".HYD", ".NET", ".KEZ", ".EBW", ".KLG", ".OMA", ".EST", ".AEO", ".DEF", ".PRL"};
+  for (std::size_t i = 0; i < std::size(codes); ++i) {
+    if (i > 0) seed += "\n#@#\n";
+    auto it = old.files.files.find(kBase + codes[i]);
+    if (it != old.files.files.end()) seed += it->second;
+  }
+  std::ofstream(std::filesystem::path(dir) / name, std::ios::binary) << seed;
+}
+
 void Import(const TOldProject& old, TImported& out) {
   TAppPaths paths{"/nicht/vorhanden", ""};
   auto r = ImportOlderProject(out.model, out.data, kBase, 1, paths, out.protocol, old.files.Reader());
@@ -73,6 +93,7 @@ TEST(ImportVersion1, EveryTableIsMappedOntoTheComponents) {
   old.Table("OMA", Detail({{"ART", TKind::Str, 60}, {"BSB", TKind::Float}}, {{"Mulde", "Bodenfilter", 70.0}}));
   old.Table("EST", Detail({{"KST", TKind::Float}, {"GUETE", TKind::Str, 6}}, {{"Bach", 30.0, "II"}}));
   old.Table("AEO", Detail({{"kB", TKind::Float}, {"kD", TKind::Float}}, {{"Wald", 1.5, 0.8}}));
+  SaveSeed("v1_alle_tabellen", old);
   TImported in;
   Import(old, in);
   const TK7Model& m = in.model;
@@ -206,6 +227,7 @@ TEST(ImportVersion1, DamagedTablesAreRepairedLineByLine) {
                           {{"A"}, {"B"}, {"X"}, {"Y"}, {"D", 120, "abc"}, {"E2", 30}, {"D", 50},
                            {"Nix"}, {"~D"}, {"K"}, {"V"}}));
   old.Table("KLG", Detail({}, {{"K"}}));
+  SaveSeed("v1_beschaedigt", old);
   TImported in;
   Import(old, in);
 
