@@ -194,12 +194,10 @@ bool BuildVersion1(TK7Model& model) {
   };
   std::vector<TRecordInfo> records;
   std::set<std::string> componentNames;
-  std::set<std::string> recordNames;
   for (int r = 0; r < hyd.TotalCount();) {
     hyd.MoveTo(r);
     const std::string name = hyd.AsString("VON");
     const std::string typ = hyd.AsString("TYP");
-    recordNames.insert(name);
     if (UpperAscii(typ) == "ABS" || name.starts_with('~')) {
       ++r;
       continue;
