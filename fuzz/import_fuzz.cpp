@@ -43,14 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static const TKostraList kostra = TKostraList::BuiltIn();
   TK7Model model("fuzz", kostra);
-  TProjectData project;
   std::vector<std::string> protocol;
-  auto result = ImportOlderProject(model, project, "/p/A", version, TAppPaths{"/nicht/vorhanden", ""},
+  auto result = ImportOlderProject(model, "/p/A", version, TAppPaths{"/nicht/vorhanden", ""},
                                    protocol, read);
   if (result) {
     if (result->Empty) StartEmptyProject(model, protocol);
     // What was imported must also be writable.
-    (void)WritePacket(BuildProjectPacket(model, project));
+    (void)WritePacket(BuildProjectPacket(model));
   }
   return 0;
 }

@@ -5,19 +5,21 @@
 #include <string_view>
 #include <vector>
 
-#include "cad/model.h"
+#include "data/project_elements.h"
 #include "data/project_file.h"
 #include "data/xml_packet.h"
+#include "model/k7model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lomira;
+  static const TKostraList kostra = TKostraList::BuiltIn();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  TCadModel model("fuzz");
-  TProjectData project;
+  TK7Model model("fuzz", kostra);
   std::vector<std::string> protocol;
-  if (ReadProjectPacket(model, project, bytes, "fuzz.L21", protocol)) {
-    // What was read must also be writable.
-    (void)WritePacket(BuildProjectPacket(model, project));
+  if (ReadProjectPacket(model, bytes, "fuzz.L21", protocol)) {
+    // The component data read must survive the design pass and be writable again.
+    FinishProjectRead(model);
+    (void)WritePacket(BuildProjectPacket(model));
   }
   return 0;
 }

@@ -90,9 +90,8 @@ int RunImport(const std::string& oldFile, const std::string& newFile) {
 
   const TKostraList kostra = TKostraList::BuiltIn();
   TK7Model model(oldBase, kostra);
-  TProjectData data = NewProjectData(paths);
   std::vector<std::string> protocol;
-  auto imported = ImportOlderProject(model, data, oldBase, version, paths, protocol);
+  auto imported = ImportOlderProject(model, oldBase, version, paths, protocol);
   if (!imported) {
     Error(imported.error().message);
     return kBadInput;
@@ -105,7 +104,7 @@ int RunImport(const std::string& oldFile, const std::string& newFile) {
   }
 
   model.Name = newBase;
-  if (auto written = WriteProjectFile(model, data, newBase, paths); !written) {
+  if (auto written = WriteProjectFile(model, newBase, paths); !written) {
     Error(written.error().message);
     return kBadInput;
   }

@@ -11,6 +11,8 @@
 #include "data/project_session.h"
 #include "import_command.h"
 #include "model/k7model.h"
+#include "results_command.h"
+#include "simulate_command.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ int Summary(const std::string& file) {
   TCliUi cli;
   TProjectSession session(TAppPaths::FromEnvironment(), cli.Ui());
   if (!session.Open(file)) return kBadInput;
-  std::fputs(static_cast<const TK7Model&>(*session.CurrentModel()).ExportSummary().c_str(), stdout);
+  std::fputs(session.CurrentModel()->ExportSummary().c_str(), stdout);
   return kOk;
 }
 
@@ -91,15 +93,20 @@ int main(int argc, char** argv) {
 
     std::string importOld, importNew;
     CLI::App* importCommand = lomira::cli::AddImportCommand(app, importOld, importNew);
+    const auto simulate = lomira::cli::AddSimulateCommand(app);
+    const auto results = lomira::cli::AddResultsCommand(app);
 
     try {
       app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-      return app.exit(e);
+      // Help and version end with 0; every faulty command line is bad input.
+      return app.exit(e) == 0 ? kOk : kBadInput;
     }
     if (summary->parsed()) return Summary(summaryFile);
     if (create->parsed()) return NewProject(newFile);
     if (importCommand->parsed()) return lomira::cli::RunImport(importOld, importNew);
+    if (simulate->Parsed()) return simulate->Run();
+    if (results->Parsed()) return results->Run();
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {

@@ -69,6 +69,19 @@ bool Decide(const TCadShape* target, const TCadShape* source, TRule rule) {
   return SourceAllowed(*target, *source, rule, seenSources);
 }
 
+// The receiving water of a net is a discharge point (or the project node, which older
+// projects name when no discharge point follows); a connector in between is transparent and
+// is followed along its water-body link, or else its follow-on link.
+bool IsWaterTarget(const TCadShape* t) {
+  if (dynamic_cast<const TCadNET*>(t)) return true;
+  std::unordered_set<const TCadShape*> seen;
+  while (t && dynamic_cast<const TCadCON*>(t)) {
+    if (!seen.insert(t).second) return false;
+    t = t->GEW() ? t->GEW() : t->Parent();
+  }
+  return dynamic_cast<const TCadEST*>(t) != nullptr;
+}
+
 std::string SelfMessage(const TCadShape& s) {
   return "Element " + s.Name + " kann nicht mit sich selbst verbunden werden.";
 }
@@ -334,7 +347,7 @@ std::vector<std::string> TCadModel::ConnectGEW(TCadShape* target, bool all) {
   if (!all && shapes.size() > 1) shapes.resize(1);
   for (TCadShape* s : shapes) {
     if (!IsNet(s)) continue;
-    if (CheckLink(*s, target, messages)) s->SetGEW(target);
+    if (CheckLink(*s, target, messages) && IsWaterTarget(target)) s->SetGEW(target);
   }
   return messages;
 }
@@ -345,7 +358,7 @@ std::vector<std::string> TCadModel::ConnectREG(TCadShape* target, bool all) {
   if (!all && shapes.size() > 1) shapes.resize(1);
   for (TCadShape* s : shapes) {
     if (!IsNet(s)) continue;
-    if (CheckLink(*s, target, messages)) s->SetKUE(target);
+    if (CheckLink(*s, target, messages) && dynamic_cast<TCadREG*>(target)) s->SetKUE(target);
   }
   return messages;
 }

@@ -134,6 +134,8 @@ class TCadModel {
   TCadView Settings;
   bool AutoOeffnen = false;
   bool AmRaster = false;
+  // Names of the components chosen for printing, in print order (stored in the ".PRL" file).
+  std::vector<std::string> PrintSelection;
 
  protected:
   // Creates the empty drawing that receives a copy of the selection.

@@ -80,8 +80,9 @@ void LoadHydrographs(TList& list, const std::string& own, const char* programFil
 }
 
 // LoadTableFiles: every registered table from its file, duplicate keys, then the companions.
-void LoadTableFiles(TDataModule1& dm, TProjectData& data, const std::string& base, int version,
+void LoadTableFiles(TK7Model& model, const std::string& base, int version,
                     const TAppPaths& paths, const TFileReader& read) {
+  TDataModule1& dm = model.Tables;
   dm.NextId = 0;
   for (const TRegistryEntry& entry : dm.Registry) {
     const std::string& code = entry.code;
@@ -94,14 +95,15 @@ void LoadTableFiles(TDataModule1& dm, TProjectData& data, const std::string& bas
   }
   RenumberDuplicateIds(dm, version);
 
-  if (auto bytes = read(base + ".DEF")) {
-    dm.ApplyDefaultsText(Cp1252ToUtf8(*bytes));
-    data.Defaults = dm.DefaultsText();
-  }
-  if (auto bytes = read(base + ".PRL")) data.PrintSelection = ParsePrintSelection(*bytes);
-  LoadHydrographs<TSWGanglinien, TSWGanglinie, 24>(data.SWGanglinien, base + "_TWGanglinien.XML",
+  // Without a defaults file the project has the design-time defaults.
+  dm.ApplyDefaultsText(DesignDefaultsText());
+  if (auto bytes = read(base + ".DEF")) dm.ApplyDefaultsText(Cp1252ToUtf8(*bytes));
+  if (auto bytes = read(base + ".PRL")) model.PrintSelection = ParsePrintSelection(*bytes);
+  model.SWGanglinien = TSWGanglinien::BuiltIn();
+  model.FWGanglinien = TFWGanglinien::BuiltIn();
+  LoadHydrographs<TSWGanglinien, TSWGanglinie, 24>(model.SWGanglinien, base + "_TWGanglinien.XML",
                                                    "TWGanglinien.XML", paths, read);
-  LoadHydrographs<TFWGanglinien, TFWGanglinie, 12>(data.FWGanglinien, base + "_FWGanglinien.XML",
+  LoadHydrographs<TFWGanglinien, TFWGanglinie, 12>(model.FWGanglinien, base + "_FWGanglinien.XML",
                                                    "FWGanglinien.XML", paths, read);
 }
 
@@ -466,8 +468,7 @@ int OlderFormatVersion(const std::string& fileName) {
   return 0;
 }
 
-TResult<TImportResult> ImportOlderProject(TK7Model& model, TProjectData& data,
-                                          const std::string& basePath, int version,
+TResult<TImportResult> ImportOlderProject(TK7Model& model, const std::string& basePath, int version,
                                           const TAppPaths& paths,
                                           std::vector<std::string>& protocol,
                                           const TFileReader& read) {
@@ -479,13 +480,11 @@ TResult<TImportResult> ImportOlderProject(TK7Model& model, TProjectData& data,
   dm.LoadProtocol.clear();
 
   model.ClearModel();
-  data.PrintSelection.clear();
+  model.PrintSelection.clear();
   model.Name = basePath;
   model.OlderFormatImport = true;
   ClearUnregisteredTables(dm);
-  LoadTableFiles(dm, data, basePath, version, paths, reader);
-  model.SWGanglinien = data.SWGanglinien;
-  model.FWGanglinien = data.FWGanglinien;
+  LoadTableFiles(model, basePath, version, paths, reader);
   model.Loading = true;
 
   TImportResult result;
@@ -535,6 +534,7 @@ void StartEmptyProject(TK7Model& model, std::vector<std::string>& protocol) {
   model.ClearModel();
   model.Tables.ClearAll();
   if (TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0)) {
+    node->Visible = false;
     model.SelectEntry(node);
   }
   model.ModificationCount = 0;

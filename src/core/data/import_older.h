@@ -31,14 +31,15 @@ struct TImportResult {
   std::vector<std::string> Messages;
 };
 
-// Imports the older project at basePath (file name without extension) into an empty model:
+// Imports the older project at basePath (file name without extension) into the model:
 // tables, repairs (each with its line in protocol), shapes, elements and links, then the
-// companions (".DEF", ".PRL", hydrograph files) into data and the design pass twice. The
+// companions into the model (".DEF" into the defaults of its Tables, ".PRL" into its
+// PrintSelection, the hydrograph files into its lists, falling back to the program-wide
+// files, then to the built-in lists) and the design pass twice. The
 // model's name becomes basePath. version: 1 or 2. An unreadable drawing file (version 2) or
 // another version gives a German message; damaged tables are repaired or reported instead.
 // read: the file source (DiskFileReader when empty).
-TResult<TImportResult> ImportOlderProject(TK7Model& model, TProjectData& data,
-                                          const std::string& basePath, int version,
+TResult<TImportResult> ImportOlderProject(TK7Model& model, const std::string& basePath, int version,
                                           const TAppPaths& paths,
                                           std::vector<std::string>& protocol,
                                           const TFileReader& read = {});

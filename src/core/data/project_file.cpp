@@ -82,7 +82,7 @@ void AppendRootRow(TTable& packet, const TCadModel& model) {
   b.AppendTo(packet);
 }
 
-void AppendShapeRow(TTable& shp, const TCadShape& s, const TProjectData& data) {
+void AppendShapeRow(TTable& shp, const TCadShape& s, const TK7Model& model) {
   const TShapeRow r = ShapeToRow(s);
   TRowBuilder b(shp);
   b.Str("Name", r.Name)
@@ -114,7 +114,7 @@ void AppendShapeRow(TTable& shp, const TCadShape& s, const TProjectData& data) {
       .Int("TextPos", r.TextPos.value_or(0))
       .Str("Alignment", r.Alignment.value_or(std::string()))
       .Str("Format", r.Format.value_or(std::string()));
-  if (s.IsComponent()) WriteComponentRows(s, data, b.Nested("HYD"));
+  if (s.IsComponent()) WriteComponentRows(s, model, b.Nested("HYD"));
   b.AppendTo(shp);
 }
 
@@ -235,12 +235,12 @@ void WriteProgramFileOnce(const TAppPaths& paths, const char* fileName, const st
   (void)WriteFileAtomically(paths.WritePath(fileName), bytes);
 }
 
-std::string DesignDefaultsText() {
+}  // namespace
+
+const std::string& DesignDefaultsText() {
   static const std::string text = TDataModule1().DefaultsText();
   return text;
 }
-
-}  // namespace
 
 std::string MainFileName(const std::string& basePath) { return basePath + ".L21"; }
 
@@ -259,23 +259,21 @@ TFieldList ProjectPacketFields() {
   };
 }
 
-TProjectData NewProjectData(const TAppPaths& paths) {
-  TProjectData data;
+void ApplyProgramHydrographs(TK7Model& model, const TAppPaths& paths) {
   if (const std::string tw = paths.ReadPath(kTWFile); !tw.empty()) {
-    if (auto list = ReadSWGanglinienFile(tw)) data.SWGanglinien = std::move(*list);
+    if (auto list = ReadSWGanglinienFile(tw)) model.SWGanglinien = std::move(*list);
   }
   if (const std::string fw = paths.ReadPath(kFWFile); !fw.empty()) {
-    if (auto list = ReadFWGanglinienFile(fw)) data.FWGanglinien = std::move(*list);
+    if (auto list = ReadFWGanglinienFile(fw)) model.FWGanglinien = std::move(*list);
   }
-  return data;
 }
 
-TTable BuildProjectPacket(const TCadModel& model, const TProjectData& data) {
+TTable BuildProjectPacket(const TK7Model& model) {
   TTable packet("L21", ProjectPacketFields());
   AppendRootRow(packet, model);
   packet.First();
   TTable& shp = packet.Nested("SHP");
-  for (int i = 0; i < model.Count(); ++i) AppendShapeRow(shp, *model.Items(i), data);
+  for (int i = 0; i < model.Count(); ++i) AppendShapeRow(shp, *model.Items(i), model);
   shp.First();
   return packet;
 }
@@ -317,15 +315,14 @@ std::vector<std::string> ParsePrintSelection(std::string_view bytes) {
   return names;
 }
 
-TResult<void> WriteProjectFile(const TCadModel& model, const TProjectData& data,
-                               const std::string& basePath, const TAppPaths& paths) {
+TResult<void> WriteProjectFile(const TK7Model& model, const std::string& basePath,
+                               const TAppPaths& paths) {
   // Everything is put together in memory first, so a fault there writes nothing.
-  const std::string main = WritePacket(BuildProjectPacket(model, data));
-  const std::string defaults =
-      Utf8ToCp1252(data.Defaults.empty() ? DesignDefaultsText() : data.Defaults);
-  const std::string printSelection = PrintSelectionText(data.PrintSelection);
-  const std::string tw = HydrographPacket(data.SWGanglinien);
-  const std::string fw = HydrographPacket(data.FWGanglinien);
+  const std::string main = WritePacket(BuildProjectPacket(model));
+  const std::string defaults = Utf8ToCp1252(model.Tables.DefaultsText());
+  const std::string printSelection = PrintSelectionText(model.PrintSelection);
+  const std::string tw = HydrographPacket(model.SWGanglinien);
+  const std::string fw = HydrographPacket(model.FWGanglinien);
 
   if (auto r = WriteFileAtomically(MainFileName(basePath), main); !r) return r;
   if (auto r = WriteFileAtomically(basePath + ".DEF", defaults); !r) return r;
@@ -337,11 +334,14 @@ TResult<void> WriteProjectFile(const TCadModel& model, const TProjectData& data,
   return {};
 }
 
-TResult<void> ReadProjectPacket(TCadModel& model, TProjectData& data, std::string_view bytes,
+TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,
                                 const std::string& file, std::vector<std::string>& protocol) {
   const std::string basePath = model.Name;
   model.Clear();
-  data = TProjectData{};
+  model.Loading = true;
+  model.PrintSelection.clear();
+  model.SWGanglinien = TSWGanglinien::BuiltIn();
+  model.FWGanglinien = TFWGanglinien::BuiltIn();
   const auto fail = [&](const std::string& problem) { return Fehler(FileFailure(file, problem), file); };
 
   auto read = ReadPacket(bytes, file);
@@ -416,7 +416,7 @@ TResult<void> ReadProjectPacket(TCadModel& model, TProjectData& data, std::strin
     TCadShape* shape = model.FindByName(rows[static_cast<std::size_t>(i)].Name);
     if (!shape || !shape->IsComponent()) continue;
     const TRowReader in(*shp, i, &problem);
-    if (auto r = ReadComponentRows(model, *shape, in.Nested("HYD"), data, protocol); !r) {
+    if (auto r = ReadComponentRows(model, *shape, in.Nested("HYD")); !r) {
       return fail(fmt::format("Element \"{}\": {}", shape->Name, r.error().message));
     }
   }
@@ -424,36 +424,30 @@ TResult<void> ReadProjectPacket(TCadModel& model, TProjectData& data, std::strin
   return {};
 }
 
-TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::string& basePath,
+TResult<void> ReadProjectFile(TK7Model& model, const std::string& basePath,
                               const TAppPaths& paths, std::vector<std::string>& protocol,
                               const std::string& mainFile) {
   const std::string file = mainFile.empty() ? MainFileName(basePath) : mainFile;
   auto bytes = ReadWholeFile(file);
   if (!bytes) return tl::unexpected(bytes.error());
   model.Name = basePath;
-  if (auto r = ReadProjectPacket(model, data, *bytes, file, protocol); !r) return r;
+  if (auto r = ReadProjectPacket(model, *bytes, file, protocol); !r) return r;
 
-  // Companions; a missing or unreadable one is skipped.
-  {
-    TDataModule1 tables;
-    if (tables.LoadDefaults(basePath)) data.Defaults = tables.DefaultsText();
-  }
-  if (auto bytes = ReadWholeFile(basePath + ".PRL")) data.PrintSelection = ParsePrintSelection(*bytes);
+  // Companions; a missing or unreadable one is skipped. Without a defaults file the project
+  // has the design-time defaults.
+  model.Tables.ApplyDefaultsText(DesignDefaultsText());
+  (void)model.Tables.LoadDefaults(basePath);
+  if (auto bytes = ReadWholeFile(basePath + ".PRL")) model.PrintSelection = ParsePrintSelection(*bytes);
   const auto companion = [&](const std::string& own, const char* programFile) {
     std::error_code ec;
     if (fs::is_regular_file(own, ec)) return own;
     return paths.ReadPath(programFile);
   };
   if (const std::string tw = companion(basePath + "_TWGanglinien.XML", kTWFile); !tw.empty()) {
-    if (auto list = ReadSWGanglinienFile(tw)) data.SWGanglinien = std::move(*list);
+    if (auto list = ReadSWGanglinienFile(tw)) model.SWGanglinien = std::move(*list);
   }
   if (const std::string fw = companion(basePath + "_FWGanglinien.XML", kFWFile); !fw.empty()) {
-    if (auto list = ReadFWGanglinienFile(fw)) data.FWGanglinien = std::move(*list);
-  }
-  // The model computes with its own lists (nets index them by position).
-  if (auto* k7 = dynamic_cast<TK7Model*>(&model)) {
-    k7->SWGanglinien = data.SWGanglinien;
-    k7->FWGanglinien = data.FWGanglinien;
+    if (auto list = ReadFWGanglinienFile(fw)) model.FWGanglinien = std::move(*list);
   }
   FinishProjectRead(model);
   return {};

@@ -13,21 +13,14 @@
 
 namespace lomira {
 
-class TCadModel;
+class TK7Model;
 
-// What a project keeps besides its drawing and elements. Each open project has its own, so
-// opening a second project does not change the hydrographs or defaults of the first.
-struct TProjectData {
-  TSWGanglinien SWGanglinien = TSWGanglinien::BuiltIn();
-  TFWGanglinien FWGanglinien = TFWGanglinien::BuiltIn();
-  std::vector<std::string> PrintSelection;  // component names in print order
-  // The defaults file text (TDataModule1::DefaultsText form, UTF-8); empty: design defaults.
-  std::string Defaults;
-};
+// The starting data of a new project: the program-wide hydrograph files replace the model's
+// lists when they exist and can be read (otherwise the built-in lists stay).
+void ApplyProgramHydrographs(TK7Model& model, const TAppPaths& paths);
 
-// The starting data of a new project: the program-wide hydrograph files when they exist and
-// can be read, otherwise the built-in lists; design defaults; no print selection.
-TProjectData NewProjectData(const TAppPaths& paths);
+// The defaults file text of the design-time defaults (what a project without ".DEF" has).
+const std::string& DesignDefaultsText();
 
 // The file names of a project.
 std::string MainFileName(const std::string& basePath);  // base + ".L21"
@@ -36,28 +29,31 @@ std::string MainFileName(const std::string& basePath);  // base + ".L21"
 TFieldList ProjectPacketFields();
 
 // The main packet of a model, ready for WritePacket.
-TTable BuildProjectPacket(const TCadModel& model, const TProjectData& data);
+TTable BuildProjectPacket(const TK7Model& model);
 
-// Writes the five project files of base path, each replaced only once it is complete; the
-// program-wide hydrograph files are written when neither the user's nor the installation's
-// copy exists. Stops at the first file that cannot be written (the files not reached keep
-// their old content). The caller resets the modification counter.
-TResult<void> WriteProjectFile(const TCadModel& model, const TProjectData& data,
-                               const std::string& basePath, const TAppPaths& paths);
+// Writes the five project files of base path: the main file, the defaults of the model's
+// Tables, its print selection and its hydrograph lists, each replaced only once it is
+// complete; the program-wide hydrograph files are written when neither the user's nor the
+// installation's copy exists. Stops at the first file that cannot be written (the files not
+// reached keep their old content). The caller resets the modification counter.
+TResult<void> WriteProjectFile(const TK7Model& model, const std::string& basePath,
+                               const TAppPaths& paths);
 
-// Fills an empty model and data from base + ".L21" and its companions. Problems that are
+// Fills a model from base + ".L21" and its companions (shapes, elements, print selection,
+// defaults and hydrograph lists are replaced). Problems that are
 // mended (links to missing shapes, cycles) go to protocol as lines "\t<name>:: <text>".
 // A damaged main file gives a German message naming the file; the model is then in an
 // undefined state and must be discarded. Missing or unreadable companions are skipped
 // (hydrographs fall back to the program-wide files, then to the main file's lists).
 // mainFile names the main file when it is not base + ".L21" (another letter case).
-TResult<void> ReadProjectFile(TCadModel& model, TProjectData& data, const std::string& basePath,
+TResult<void> ReadProjectFile(TK7Model& model, const std::string& basePath,
                               const TAppPaths& paths, std::vector<std::string>& protocol,
                               const std::string& mainFile = {});
 
 // The part of ReadProjectFile that reads the main file's bytes: model.Name stays, companions
-// are not touched and the design pass does not run. file names the source in messages.
-TResult<void> ReadProjectPacket(TCadModel& model, TProjectData& data, std::string_view bytes,
+// are not touched and the design pass does not run (FinishProjectRead). file names the
+// source in messages.
+TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,
                                 const std::string& file, std::vector<std::string>& protocol);
 
 // Hydrograph files (flat packets of CDSTWGanglinie / CDSFWGanglinie).

@@ -96,6 +96,12 @@ std::optional<std::string> TRowReader::OptStr(std::string_view field) const {
   return std::get<std::string>(*v);
 }
 
+std::optional<TDatum> TRowReader::OptDate(std::string_view field) const {
+  auto v = As(field, TFieldType::Date, "kein Datum");
+  if (!v) return std::nullopt;
+  return std::get<TDatum>(*v);
+}
+
 const TTable* TRowReader::Nested(std::string_view field) const {
   const TValue* raw = Raw(field);
   if (!raw) return nullptr;

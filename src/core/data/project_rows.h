@@ -44,6 +44,7 @@ class TRowReader {
   std::optional<int> OptInt(std::string_view field) const;
   std::optional<bool> OptBool(std::string_view field) const;
   std::optional<std::string> OptStr(std::string_view field) const;
+  std::optional<TDatum> OptDate(std::string_view field) const;
   double Flt(std::string_view field, double fallback = 0) const {
     return OptFlt(field).value_or(fallback);
   }

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include <fmt/format.h>
-
 #include "cad/model.h"
 #include "cad/shapes.h"
+#include "data/import_older.h"
 #include "model/k7model.h"
 
 namespace lomira {
@@ -39,7 +38,7 @@ TProjectSession::TProjectSession(TAppPaths paths, TFileUi ui)
 TProjectSession::~TProjectSession() = default;
 
 int& TProjectSession::ModificationCounter(TOpenProject& project) {
-  return static_cast<TK7Model&>(*project.Model).ModificationCount;
+  return project.Model->ModificationCount;
 }
 
 TOpenProject* TProjectSession::Current() {
@@ -47,7 +46,7 @@ TOpenProject* TProjectSession::Current() {
                                               : nullptr;
 }
 
-TCadModel* TProjectSession::CurrentModel() {
+TK7Model* TProjectSession::CurrentModel() {
   TOpenProject* p = Current();
   return p ? p->Model.get() : nullptr;
 }
@@ -72,7 +71,7 @@ TAnswer TProjectSession::Ask(const std::string& question, TButtons buttons) {
   return buttons == TButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
 }
 
-std::unique_ptr<TCadModel> TProjectSession::CreateModel(const std::string& name) const {
+std::unique_ptr<TK7Model> TProjectSession::CreateModel(const std::string& name) const {
   return std::make_unique<TK7Model>(name, kostra_);
 }
 
@@ -103,10 +102,7 @@ bool TProjectSession::Open(const std::string& fileName) {
       Warn(kMsgIncomplete);
       return false;
     }
-    Warn(fmt::format("Das Projekt \"{}\" liegt im Format der Version {} vor. Das Einlesen dieses "
-                     "Formats ist in dieser Programmversion noch nicht verfügbar.",
-                     fileName, version));
-    return false;
+    return OpenOlderProject(base, version);
   }
   // The model is built on the side and entered only when the whole file was read, so a
   // damaged file leaves nothing behind under its name.
@@ -115,7 +111,7 @@ bool TProjectSession::Open(const std::string& fileName) {
   std::vector<std::string> protocol;
   // The main file is read under the name the user chose (".l21" on a case-sensitive file
   // system); companions are found by the base path.
-  auto read = ReadProjectFile(*project->Model, project->Data, base, paths_, protocol, fileName);
+  auto read = ReadProjectFile(*project->Model, base, paths_, protocol, fileName);
   if (!read) {
     Warn(read.error().message);
     return false;
@@ -123,8 +119,37 @@ bool TProjectSession::Open(const std::string& fileName) {
   ModificationCounter(*project) = 0;
   projects_.push_back(std::move(project));
   current_ = Count() - 1;
-  if (!protocol.empty() && ui_.ShowProtocol) ui_.ShowProtocol(protocol);
+  ShowProtocol(protocol);
   return true;
+}
+
+bool TProjectSession::OpenOlderProject(const std::string& base, int version) {
+  auto project = std::make_unique<TOpenProject>();
+  project->Model = CreateModel(base);
+  std::vector<std::string> protocol;
+  auto imported = ImportOlderProject(*project->Model, base, version, paths_, protocol);
+  if (!imported) {
+    Warn(imported.error().message);
+    return false;
+  }
+  // Shapes without a record: one message each, while the open is still going on.
+  for (const std::string& message : imported->Messages) Warn(message);
+  if (imported->Empty) {
+    // No project node: the new command's project takes the place of the import.
+    StartNewProject();
+    protocol.push_back(kLineNoProjectNode);
+    protocol.push_back(kLineNewEmptyProject);
+  } else {
+    ModificationCounter(*project) = 0;
+    projects_.push_back(std::move(project));
+    current_ = Count() - 1;
+  }
+  ShowProtocol(protocol);
+  return true;
+}
+
+void TProjectSession::ShowProtocol(const std::vector<std::string>& protocol) {
+  if (!protocol.empty() && ui_.ShowProtocol) ui_.ShowProtocol(protocol);
 }
 
 bool TProjectSession::SaveProject(TOpenProject& project) {
@@ -132,7 +157,7 @@ bool TProjectSession::SaveProject(TOpenProject& project) {
     Warn(kMsgProgramFolder);
     return false;
   }
-  if (auto written = WriteProjectFile(*project.Model, project.Data, project.Model->Name, paths_);
+  if (auto written = WriteProjectFile(*project.Model, project.Model->Name, paths_);
       !written) {
     Warn(written.error().message);
     return false;
@@ -196,10 +221,8 @@ TAnswer TProjectSession::AskSaveChanges() {
 void TProjectSession::StartNewProject() {
   auto project = std::make_unique<TOpenProject>();
   project->Model = CreateModel(UnnamedBasePath());
-  project->Data = NewProjectData(paths_);
-  auto& model = static_cast<TK7Model&>(*project->Model);
-  model.SWGanglinien = project->Data.SWGanglinien;
-  model.FWGanglinien = project->Data.FWGanglinien;
+  TK7Model& model = *project->Model;
+  ApplyProgramHydrographs(model, paths_);
   if (TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0)) {
     node->Visible = false;
     model.Recalculate();

@@ -153,7 +153,8 @@ class TElement : public TCadElementBase {
   // Post-pass of a step, before the current record is cleared (previous discharge, per-event
   // lists); eventBegan is true when an event began in this step.
   virtual void AfterStep(TStepContext& /*run*/, bool /*eventBegan*/) {}
-  // End processing: water left in the element, m³, added to the run's net or structure volume.
+  // End processing: water left in the element, added to the run's net volume (nets: mm·ha,
+  // as the balance report multiplies it by 10) or structure volume (m³).
   virtual void AddRemainingVolume(double& /*netVolume*/, double& /*structureVolume*/) const {}
   // Slot 2: collector.Sum += Sum (TSUM rules), collector.Parameters += Parameters.
   virtual void AddTo(TElement& collector) const;

@@ -11,6 +11,7 @@
 #include "model/nets.h"
 #include "model/nodes.h"
 #include "model/rain_gauge.h"
+#include "model/discharge_point.h"
 #include "model/structures.h"
 
 namespace lomira {

@@ -1,4 +1,5 @@
-// Sewer nets: input fields, table records and export columns.
+// Sewer nets: sub-areas, input fields, table records and export columns (the design pass is
+// in nets_design.cpp, the run in nets_run.cpp).
 #include "model/nets.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ void TKEZ::ResetRunState() {
   TElement::ResetRunState();
   RunoffState.Clear();
   WetCapacity = Fill = PrevFill = 0;
+  PreviousDischarge = PreviousRunoff = 0;
   EventStarts.clear();
 }
 

@@ -2,6 +2,8 @@
 // water), the sub-area record TAE and the storage cascade TSpeiKa they route with.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -90,18 +92,63 @@ class TKEZ : public TElement {
   double QH24 = 0, QG24 = 0, QFDesign = 0, QTx = 0;  // dry-weather flows for the run, l/s
 
   // --- run state
-  TState RunoffState;
+  TState RunoffState;      // Current: the own runoff of the step; BalanceSum: its year sum
   double WetCapacity = 0;  // remaining wetting capacity, mm
-  double Fill = 0;         // filled fraction of the depression storage
-  double PrevFill = 0;
+  double Fill = 0;         // filled fraction of the depression storage, 0..1
+  double PrevFill = 0;     // Fill at the beginning of the step
   double MVeff = 0, BVeff = 0;  // effective depression storage and wetting loss, mm
   double LossRate = 0;     // (PSIb − PSIa) / MVeff, 1/mm
-  double RainFactor = 1;
-  TSpeiKa Cascade;
-  std::vector<TStartCondition> EventStarts;
+  double RainFactor = 1;   // factor on the rain-runoff BSB5, NH4-N and AFS63 concentrations
+  TSpeiKa Cascade;         // routing of the effective rain, in mm·ha per step
+  std::vector<TStartCondition> EventStarts;  // Value1: PrevFill of the step an event began
+  double PreviousDischarge = 0;  // last completed step: inflow from upstream (total − own), m³
+  double PreviousRunoff = 0;     // last completed step: own runoff, m³
 
   // The alkalinity of a concentration set from its pH: max(0, 2·(pH − 6)) mmol/l.
   static double AlkalinityFromPH(double pH);
+
+  // Number of cascade storages of the run: N, 3 for N = −1, limited to 1..30.
+  int CascadeStorageCount() const;
+  // Storage constant of the run's cascade, min: K, or for K = 0 (TF + 5 − NGM)·0.5/(n − 1)
+  // with n ≥ 2 storages and 1 otherwise; at least 1.
+  double CascadeStorageConstant() const;
+
+  // The design values taken from the net's own input alone: the area sums (AEK, B, PSIm,
+  // AEb1..3, AEb), CRAFS63 and the dry-weather flows QH24, QG24, QFDesign, QTx, as the kind
+  // of net defines them. Calculate and the run set-up both start with it.
+  void DeriveOwnValues();
+
+  // Run set-up (the run calls it once the step is chosen): the loss-model constants and the
+  // cascade parameters, then StartRun.
+  void PrepareRun(TStepContext& run) override;
+  // Start of a run or replay: RainFactor, the run constants (concentrations, hydrograph
+  // factors), the mean dry-weather record of one step in RunoffState.Current, and the cascade
+  // emptied for the step of run.
+  void StartRun(const TStepContext& run);
+  // The loss model for one step; x > 0 rain depth, x <= 0 minus the evaporation depth, mm.
+  // Returns the effective rain depth, mm; books the losses (mm·ha) into
+  // RunoffState.BalanceSum.Losses in the balance period of the main run and sets
+  // run.StorageInUse while wetting or depression storage holds water.
+  double LossStep(double x, TStepContext& run);
+  // The net's runoff of one step into RunoffState.Current and State.Current (see the kinds'
+  // notes); sets run.RunoffInStep when the rain runoff exceeds the flow threshold.
+  void RainStep(double x, TStepContext& run) override;
+  // Post-pass: PreviousDischarge, PreviousRunoff, and the event start list (combined and
+  // storm nets): cut to the recorded events (+ the open one); an event that began in this
+  // step gets the entry PrevFill.
+  void AfterStep(TStepContext& run, bool eventBegan) override;
+  // End processing: adds the remaining surface storage (combined and storm nets) to
+  // netVolume, mm·ha.
+  void AddRemainingVolume(double& netVolume, double& structureVolume) const override;
+  // Effective rain that left the loss model but has not yet run off: the content of the
+  // routing cascade, mm·ha (0 for a foul-water net). Rain on the sealed area = runoff +
+  // losses + this.
+  double RemainingSurfaceStorage() const;
+  // Water held on the surface by wetting and depressions now, mm: (BVeff − WetCapacity) +
+  // Fill·MVeff. Booked among the losses when it fell; shown by the event view ("Mulden").
+  double HeldSurfaceWater() const;
+  // Event replay: Fill := the value stored for event k (from 0); an unknown k changes nothing.
+  void RestoreEventStart(int k);
 
   void ResetRunState() override;
   std::string ExportHeader(std::string_view sep) const override;
@@ -109,21 +156,71 @@ class TKEZ : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+
+ protected:
+  // The kinds: a foul-water net routes no rain (and takes its dry-weather inputs as flows),
+  // a storm-water net carries no dry weather.
+  virtual bool RoutesRain() const { return true; }
+  virtual bool CarriesDryWeather() const { return true; }
+
+  // Design steps shared by the kinds (all flows l/s).
+  struct TOwnFlows {
+    double E = 0, QHx = 0, QH24 = 0, QGx = 0, QG24 = 0, QF = 0, QRT24 = 0;
+  };
+  TOwnFlows OwnFlows() const;
+  // Sum with the own location fields kept and every design field 0.
+  TSUM FreshSum(const TElement& collector) const;
+  // The area fields of Sum, PSI, AU and AFS63r (combined and storm nets).
+  void AreaSums(TSUM& s) const;
+  // The ten load cases from the collector's and the own flows; aeb is the sealed area that
+  // carries the rain rates, qrt24 the rain share of the dry-weather flow (l/s).
+  void LoadCases(const TElement& collector, double aeb, double qrt24);
+  // Adds the collector's sums, the flow time and QR into s.
+  void AddUpstream(TSUM& s, const TSUM& c) const;
+
+ private:
+  void AddDryWeather(TFrachten& r, double h, double m, double volumeFactor) const;
+  double HourFactor(const TStepContext& run) const;
+  double MonthFactor(const TStepContext& run);
+
+  // Run constants, set by StartRun.
+  TParameter rainConc_;            // CR of the project node (DO2 deficit in mg/l)
+  double ticRain_ = 0;             // TICFromPH(CR), mmol/l
+  double ticDomestic_ = 0;         // TICFromPH(CH), mmol/l
+  double ticCommercial_ = 0;       // TICFromPH(CG), mmol/l
+  double ticInfiltration_ = 0;     // TICFromPH(7, 2), mmol/l
+  std::array<double, 24> hourFactors_{};   // SWGL hydrograph
+  std::array<double, 12> monthFactors_{};  // FWGL hydrograph
+  int64_t factorDay_ = INT64_MIN;  // day of monthFactor_
+  double monthFactor_ = 1;
 };
 
 class TKEM : public TKEZ {
  public:
   LOMIRA_ELEMENT_CLASS(TKEM)
+  // Design pass of a combined net: areas, coefficient, dry weather per sealed ha, load cases.
+  void Calculate(const TElement& collector) override;
 };
 
 class TKES : public TKEZ {
  public:
   LOMIRA_ELEMENT_CLASS(TKES)
+  // Design pass of a foul-water net: the inputs are the flows themselves; no area.
+  void Calculate(const TElement& collector) override;
+
+ protected:
+  bool RoutesRain() const override { return false; }
 };
 
 class TKER : public TKEZ {
  public:
   LOMIRA_ELEMENT_CLASS(TKER)
+  // Design pass of a storm-water net: areas and rain only; dry weather arriving from
+  // upstream is noted as "Fehlanschlüsse!".
+  void Calculate(const TElement& collector) override;
+
+ protected:
+  bool CarriesDryWeather() const override { return false; }
 };
 
 }  // namespace lomira

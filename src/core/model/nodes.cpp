@@ -1,5 +1,5 @@
 // Project node, treatment plant, connector, natural catchment and single area: input fields,
-// table records and export columns.
+// table records and export columns (their design and run behaviour: nodes_run.cpp).
 #include "model/nodes.h"
 
 #include "base/formats.h"
@@ -265,6 +265,7 @@ void TKLG::LoadFields(TDataModule1& dm) {
 void TCON::ResetRunState() {
   TElement::ResetRunState();
   DelayLine.clear();
+  delayHead_ = 0;
 }
 
 std::string TCON::ExportHeader(std::string_view sep) const { return Header({"TF"}, sep); }
@@ -307,6 +308,7 @@ void TAEO::ResetRunState() {
   Snow = Store = AreaSum = 0;
   StepStart = {};
   EventStarts.clear();
+  RunoffConcentrations = {};
   for (THRU& h : HRUs) {
     h.Interception = h.Soil = 0;
     h.StepStart = {};

@@ -9,6 +9,7 @@
 #include "model/design_rain.h"
 #include "model/element.h"
 #include "model/nets.h"
+#include "script/variables.h"
 
 namespace lomira {
 
@@ -59,10 +60,24 @@ class TNET : public TElement {
   TParameter dN;            // rain-water concentrations of the detailed proof
   TAbflussbeiwerte Coefficients;  // coefficient working row of the design rain
 
+  // The global variable store of the control scripts; emptied when a run is set up.
+  TbbVariables ScriptVariables;
+
   // Recomputes the derived values from the input.
   void Derive();
   // Takes over a design rain row and forms the coefficient working row.
   void SetDesignRain(const TSpenden& row);
+
+  // Forms the coefficient working row again, copies the collector's sums and parameter sets,
+  // then Sum AEb := the collector's Sum AEb K7 and Sum AE K7 := the collector's: the node's
+  // sealed area is the sealed area that reaches receiving waters.
+  void Calculate(const TElement& collector) override;
+  // The sink of the system: what reaches the node leaves it. While the balance period is
+  // active, a current record with Q > 0 goes (AddToAll) into State.BalanceSum; nothing is
+  // passed on.
+  void Step(TStepContext& run) override;
+  // Base reset plus the script variables.
+  void ResetRunState() override;
 
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
@@ -82,6 +97,19 @@ class TKLG : public TElement {
   TParameter Effluent;
   TFrachten Output;  // run: the effluent of the current step
 
+  // Sums of the collector (not its parameter sets); QT24 direkt, Sum TF and l TF to 0; the
+  // ten load cases carry the collector's flows at the effluent concentrations (l/s and
+  // l/s·mg/l); AFS63r := QT24·31 536 000·15/10^6 + 280·Sum AEb − AFS63e, kg/a.
+  void Calculate(const TElement& collector) override;
+  // Every step: Output := the inflow with its loads replaced by flow times the effluent
+  // concentrations (volume and bookkeeping slots unchanged; DO2 from the percentage of the
+  // step's oxygen saturation); Output goes to the successor, sets RunoffInStep when its rain
+  // runoff exceeds the flow threshold, and into State.BalanceSum while the balance period is
+  // active. State.Current keeps the inflow.
+  void Step(TStepContext& run) override;
+  // The project's oxygen saturation (of a default project node when there is none), mg/l.
+  double ProjectO2Saturation() const;
+
   void ResetRunState() override;
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
@@ -95,8 +123,27 @@ class TCON : public TElement {
  public:
   LOMIRA_ELEMENT_CLASS(TCON)
 
+  // Longest flow time the delay line is built for (the table's range), min.
+  static constexpr double kMaxTF = 1000;
+
   double TF = 0;  // flow time, min
-  std::vector<TFrachten> DelayLine;  // run: records in circulation
+  // Run: the records in circulation, one per step of delay, used as a ring (the oldest at
+  // the ring's head); built by PrepareRun, allocated nothing afterwards.
+  std::vector<TFrachten> DelayLine;
+
+  // The base sums; then Sum TF and l TF += TF; Sum AEb K7, Sum AE K7 and AU := the
+  // collector's.
+  void Calculate(const TElement& collector) override;
+  // Builds the delay line: Round(TF / StepMinutes) empty records (halves to even; none for
+  // TF <= 0; TF above kMaxTF counts as kMaxTF). A current record with Q > 0 left over is
+  // mixed into the successor's and cleared.
+  void PrepareRun(TStepContext& run) override;
+  // With a delay line, the inflow of the step takes the place of the oldest record, which
+  // becomes the current record; then the base Step passes it on. The inflow of a step thus
+  // leaves n steps later.
+  void Step(TStepContext& run) override;
+  // Number of steps by which the inflow is delayed (the length of the delay line).
+  int DelaySteps() const { return static_cast<int>(DelayLine.size()); }
 
   void ResetRunState() override;
   std::string ExportHeader(std::string_view sep) const override;
@@ -104,6 +151,9 @@ class TCON : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+
+ private:
+  std::size_t delayHead_ = 0;  // index of the oldest record in DelayLine
 };
 
 // A hydrological response unit of a natural catchment (rows of CDSHRU).
@@ -120,7 +170,9 @@ struct THRU {
   std::vector<TStartCondition> EventStarts;
 };
 
-// Natural (non-urban) catchment.
+// Natural (non-urban) catchment: rain, snow melt and evaporation become runoff from unsealed
+// land through the interception and soil stores of its response units and one linear
+// catchment store. Works only while the project node's water-balance model (NAM) is on.
 class TAEO : public TElement {
  public:
   LOMIRA_ELEMENT_CLASS(TAEO)
@@ -133,8 +185,28 @@ class TAEO : public TElement {
   double Snow = 0;     // mm
   double Store = 0;    // m³
   double AreaSum = 0;  // ha
-  TStartCondition StepStart;
-  std::vector<TStartCondition> EventStarts;
+  TStartCondition StepStart;  // (Store, Snow) at the start of the current step
+  std::vector<TStartCondition> EventStarts;  // (Store, Snow) per recorded rain event
+  // Concentrations of the runoff (Q = 1; PHQ = pH, TIC from pH and alkalinity): those of
+  // the background of the first discharge point downstream past connectors, else all 0.
+  TParameter RunoffConcentrations;
+
+  // Initial state before a run or replay: stores empty, every unit's CN1 = CN/(2.334 −
+  // 0.01334·CN), S1 = 25400/CN1 − 254 mm, Soil = S1/2, Interception 0; AreaSum; the runoff
+  // concentrations of the discharge point downstream.
+  void PrepareCatchment();
+  // Run set-up: PrepareCatchment and an empty EventStarts.
+  void PrepareRun(TStepContext& run) override;
+  // One step of the water balance with x mm of rain (x >= 0) or x = −evaporation in mm. The
+  // runoff of the catchment store becomes State.Current (m³, loads at the runoff
+  // concentrations, NaturalRunoff = Q); the inherited Step passes it on. A unit whose S1 is
+  // not positive (CN 0 or 100 and beyond) takes no part.
+  void RainStep(double x, TStepContext& run) override;
+  // Post-pass of the long-term run: the event start lists are cut to the recorded events
+  // (+ the open one); at an event start the step's start state is appended.
+  void AfterStep(TStepContext& run, bool eventBegan) override;
+  // The stores as they were at the start of event k (from 0); an unknown k changes nothing.
+  void RestoreEventStart(int k);
 
   void ResetRunState() override;
   void SaveToTables(TDataModule1& dm) const override;
@@ -148,6 +220,11 @@ class TAEK : public TElement {
   LOMIRA_ELEMENT_CLASS(TAEK)
 
   std::vector<TAE> Areas;
+
+  // Sums of the collector; AE, Sum AE, AEb, Sum AEb, the reduced area for infiltration and
+  // the fD sum each := the sum over the sub-areas + the collector's value. The collector's
+  // parameter sets pass through.
+  void Calculate(const TElement& collector) override;
 
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;

@@ -5,6 +5,17 @@
 
 namespace lomira {
 
+class TElement;
+struct TStepContext;
+
+// Runs the compiled control script of an element within a step. The run supplies one when
+// scripts are active; without one, scripts do not run.
+class TStepScripts {
+ public:
+  virtual ~TStepScripts() = default;
+  virtual void RunScript(TElement& element, TStepContext& run) = 0;
+};
+
 // One record per run, owned by the run and handed to every element's Step. Times are
 // date-times in days since 30.12.1899; inside the run the clock is kept exactly as whole
 // seconds (ClockSeconds) and Clock is derived from it after every advance.
@@ -50,6 +61,10 @@ struct TStepContext {
   bool EventOpen = false;       // a rain event is open
   bool RunoffInEvent = false;   // runoff occurred during the open event
   bool RunoffInStep = false;    // a net produced runoff, or a structure's balance moved
+  int EventCount = 0;           // rain events recorded so far in the run
+  bool MainRun = true;          // false while an event is replayed (event view, calibration)
+
+  TStepScripts* Scripts = nullptr;  // runs the elements' scripts; none: scripts do not run
 
   // Recomputes the derived step values from StepMinutes and StepSeconds.
   void SetStep(double stepMinutes, int stepSeconds) {

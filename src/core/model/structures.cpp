@@ -1,13 +1,16 @@
-// Structures: input fields, holder elements, table records and export columns.
+// Structures: input fields, holder elements, design passes, table records and export columns.
 #include "model/structures.h"
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
 #include "base/numbers.h"
+#include "base/numeric.h"
 #include "data/project_tables.h"
 #include "model/nodes.h"
 #include "model/table_io.h"
+#include "model/water_chemistry.h"
 
 namespace lomira {
 
@@ -47,8 +50,6 @@ TBauwerk::TBauwerk()
 
 void TBauwerk::Calculate(const TElement&) {}
 
-void TBauwerk::Treat(double) {}
-
 void TBauwerk::ResetRunState() {
   TElement::ResetRunState();
   OverflowKU->ResetRunState();
@@ -76,6 +77,11 @@ void TBauwerk::AssignFrom(const TElement& other) {
 }
 
 // --- TEBW --------------------------------------------------------------------------------
+
+void TEBW::Calculate(const TElement& collector) {
+  TElement::Calculate(collector);
+  CalculateStructure();
+}
 
 void TEBW::CalculateStructure() {}
 
@@ -158,6 +164,55 @@ TOMA::TOMA() {
   O2DefizitKUE = 10;
 }
 
+void TOMA::Calculate(const TElement& collector) {
+  const TSUM& z = collector.Sum;
+  Sum.CopyFrom(z);
+  const double throttle = QM == 0 ? z.TotalFlow() : QM;  // l/s
+  Sum.SumTF = 0;
+  Sum.QR = 0;
+
+  // The dry-weather flow is cut down to what the throttle lets through.
+  const double a = std::min(1.0, SafeDivide(throttle, z.QTx()));
+  Sum.QHx *= a;
+  Sum.QGx *= a;
+  Sum.QF *= a;
+  Sum.QH24 *= a;
+  Sum.QG24 *= a;
+  Sum.QRT24 = std::max(0.0, std::min(z.QRT24, throttle - Sum.QT24()));
+  if (Treatment.BSB > 0) Sum.QT24direkt = 0;
+  Sum.UQR = z.TotalFlow() > 0
+                ? std::max(0.0, std::min(z.QR + z.UQR, throttle - Sum.QT24() - Sum.QRT24))
+                : 0.0;
+  Sum.SumQD = Sum.QT24() + Sum.UQR + Sum.QRT24;
+  Sum.VSum += V;
+
+  const TNET* node = ProjectNode();
+  const double saturation = node ? node->O2SatProject : 0.0;
+  for (int i = 0; i < TParameterArray::kCount; ++i) {
+    const TParameter& u = collector.Parameters.Item(i);
+    TParameter& c = Parameters.Item(i);
+    const double h = std::min(u.Q, throttle);
+    const double pH = Treatment.PHQ != 0 ? Treatment.PHQ : u.PH();
+    const double alk = Treatment.ALK != 0 ? Treatment.ALK : u.ConcALK();
+    const double deficit =
+        Treatment.DO2 != 0 ? Treatment.DO2 / 100 * saturation : u.ConcDO2();  // mg/l
+    c.Q = h;
+    c.BSB = h * u.ConcBSB() * (1 - Treatment.BSB);
+    c.NH4 = h * u.ConcNH4() * (1 - Treatment.NH4);
+    c.AFS = h * u.ConcAFS() * (1 - Treatment.AFS);
+    c.CSB = h * u.ConcCSB() * (1 - Treatment.CSB);
+    c.PHQ = h * pH;
+    c.ALK = h * alk;
+    c.TIC = h * TICFromPH(pH, alk);
+    c.DO2 = h * deficit;
+  }
+
+  Sum.AFS63e = 0;
+  Sum.AFS63r = (1 - Treatment.AFS) * z.AFS63r;
+  Messages.clear();
+  if (throttle == 0) Messages.push_back("nicht konfiguriert");
+}
+
 std::string TOMA::ExportHeader(std::string_view sep) const {
   return Header({"ART", "n", "eta BSB5", "eta NH4-N", "eta AFS", "eta CSB", "eta pH", "eta ALK",
                  "QD", "maxQKÜ", "VOLUMEN", "Nebenschluss"},
@@ -223,181 +278,6 @@ void TOMA::LoadFields(TDataModule1& dm) {
   Treatment.PHQ = t.AsFloat("PH");
   Treatment.ALK = t.AsFloat("ALK");
   Treatment.DO2 = t.AsFloat("DO2");
-}
-
-// --- TEST --------------------------------------------------------------------------------
-
-namespace {
-
-using TESTMember = std::variant<double TESTInput::*, int TESTInput::*, bool TESTInput::*,
-                                std::string TESTInput::*>;
-struct TESTField {
-  const char* field;
-  TESTMember member;
-};
-
-// The fields of CDSEst that map one to one onto the input (LAGE, X, QD and Volumen aside).
-const std::vector<TESTField>& ESTFields() {
-  using I = TESTInput;
-  static const std::vector<TESTField> fields = {
-      {"KST", &I::KST},
-      {"BSO", &I::BSO},
-      {"BWSP", &I::BWSP},
-      {"HB", &I::HB},
-      {"HMNQ", &I::HMNQ},
-      {"VMNQ", &I::VMNQ},
-      {"AE0", &I::AE0},
-      {"_MNQ", &I::SpendeMNQ},
-      {"_HQ1", &I::SpendeHQ1},
-      {"LQUELL", &I::LQUELL},
-      {"QUELLE", &I::QUELLE},
-      {"QUELLLAUF", &I::QUELLLAUF},
-      {"TEMPORAER", &I::TEMPORAER},
-      {"ORGANISCH", &I::ORGANISCH},
-      {"STAU", &I::STAU},
-      {"T", &I::T},
-      {"GUETE", &I::GUETE},
-      {"STRUKTUR", &I::STRUKTUR},
-      {"EUTROPH", &I::EUTROPH},
-      {"SOLO", &I::SOLO},
-      {"SOLU", &I::SOLU},
-      {"LEN", &I::LEN},
-      {"BSB", &I::BSB},
-      {"NH4", &I::NH4},
-      {"AFS", &I::AFS},
-      {"CSB", &I::CSB},
-      {"PH", &I::PH},
-      {"ALK", &I::ALK},
-      {"SO", &I::SO},
-      {"SU", &I::SU},
-      {"LO", &I::LO},
-      {"DIVERSITAETO", &I::DIVERSITAETO},
-      {"DIVERSITAETU", &I::DIVERSITAETU},
-      {"STRUKTURENO", &I::STRUKTURENO},
-      {"STRUKTURENU", &I::STRUKTURENU},
-      {"MAKROPHYTENO", &I::MAKROPHYTENO},
-      {"MAKROPHYTENU", &I::MAKROPHYTENU},
-      {"AUFUNDABO", &I::AUFUNDABO},
-      {"AUFUNDABU", &I::AUFUNDABU},
-      {"AUFWANDER", &I::AUFWANDER},
-      {"SOEH", &I::SOEH},
-      {"SUEH", &I::SUEH},
-      {"SUEH2", &I::SUEH2},
-      {"ZUSAMMENFLUESSEO", &I::ZUSAMMENFLUESSEO},
-      {"ZUSAMMENFLUESSEU", &I::ZUSAMMENFLUESSEU},
-      {"N", &I::N},
-      {"SUBSTRATO", &I::SUBSTRATO},
-      {"SUBSTRATU", &I::SUBSTRATU},
-      {"WBP_ERHOBEN", &I::WBP_ERHOBEN},
-      {"WBP1StrukturO", &I::WBP1StrukturO},
-      {"WBP1StrukturU", &I::WBP1StrukturU},
-      {"WBP1ZuflussO", &I::WBP1ZuflussO},
-      {"WBP1ZuflussU", &I::WBP1ZuflussU},
-      {"WBP1AufUndAb", &I::WBP1AufUndAb},
-      {"WBP1Aufwander", &I::WBP1Aufwander},
-      {"Abflussdrosselung", &I::Abflussdrosselung},
-      {"Salmoniden", &I::Salmoniden},
-  };
-  return fields;
-}
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
-
-double TEST::EutrophPHRaise() const {
-  if (EUTROPH == "1" || EUTROPH == "2") return 0.5;
-  if (EUTROPH == "3") return 1.0;
-  return 0.0;
-}
-
-double TEST::EutrophDeficitShare() const {
-  if (EUTROPH == "1" || EUTROPH == "2") return 0.2;
-  if (EUTROPH == "3") return 0.4;
-  return 0.0;
-}
-
-std::string TEST::ExportHeader(std::string_view sep) const {
-  return Header(
-      {"Sohle oben", "Sohle unten", "Länge", "Abflussdrosselung", "QD", "maxQKUE", "Volumen",
-       "Sohlbreite", "Böschungshöhe", "Spiegelbreite", "Stricklerwert", "Fließtiefe bei MNQ",
-       "Fließgeschwindigkeit bei MNQ", "AEo", "MNq", "Hq1", "Quellabstand", "x", "Lage",
-       "cv BSB5", "cv NH4-N", "cv AFS 63", "cv pH", "cv ALK", "QUELLE", "QUELLLAUF", "TEMPORAER",
-       "ORGANISCH", "STAU", "SALMONIDEN", "GUETE", "STRUKTURGUETE", "EUTROPH", "LAGE", "D0",
-       "WBP: Struktur O", "WBP: Struktur U", "WBP: Aufwander", "WBP: AufUndAb", "WBP: Zufluss O",
-       "WBP: Zufluss U", "WBP: Punkte", "WBP: N", "MNQ", "HQ1"},
-      sep);
-}
-
-std::string TEST::ExportValues(std::string_view sep) const {
-  const TNET* node = ProjectNode();
-  const double d0 = node ? EutrophDeficitShare() * node->O2SatProject : 0.0;
-  const std::string lage = std::to_string(LAGE);
-  return Join({Num(SOLO),         Num(SOLU),          Num(LEN),
-               BoolText(Abflussdrosselung), Num(QM),  Num(MaxQKUE),
-               std::to_string(V), Num(BSO),           Num(HB),
-               Num(BWSP),         Num(KST),           Num(HMNQ),
-               Num(VMNQ),         Num(AE0),           Num(SpendeMNQ),
-               Num(SpendeHQ1),    Num(LQUELL),        Num(X),
-               lage,              Num(Background.BSB), Num(Background.NH4),
-               Num(Background.AFS), Num(Background.PHQ), Num(Background.ALK),
-               BoolText(QUELLE),  BoolText(QUELLLAUF), BoolText(TEMPORAER),
-               BoolText(ORGANISCH), BoolText(STAU),   BoolText(Salmoniden),
-               GUETE,             STRUKTUR,           EUTROPH,
-               lage,              Num(d0),            WBP1StrukturO,
-               WBP1StrukturU,     WBP1Aufwander,      WBP1AufUndAb,
-               BoolWord(WBP1ZuflussO), BoolWord(WBP1ZuflussU), Num(WBPPunkte),
-               Num(WBPN),         Num(MNQ()),         Num(HQ1())},
-              sep);
-}
-
-void TEST::SaveToTables(TDataModule1& dm) const {
-  TElement::SaveToTables(dm);
-  TTable& t = dm.CDSEst;
-  t.Append();
-  const TESTInput& in = *this;
-  for (const TESTField& f : ESTFields()) {
-    std::visit(Overloaded{[&](double TESTInput::*m) { PutFloat(t, f.field, in.*m); },
-                          [&](int TESTInput::*m) { PutInt(t, f.field, in.*m); },
-                          [&](bool TESTInput::*m) { PutBool(t, f.field, in.*m); },
-                          [&](std::string TESTInput::*m) { PutString(t, f.field, in.*m); }},
-               f.member);
-  }
-  PutString(t, "LAGE", std::to_string(LAGE));
-  PutFloat(t, "X", X);
-  PutFloat(t, "QD", QM);
-  PutInt(t, "Volumen", V);
-  t.Post();
-}
-
-void TEST::AssignFrom(const TElement& other) {
-  TBauwerk::AssignFrom(other);
-  const auto* o = dynamic_cast<const TEST*>(&other);
-  if (!o || o == this) return;
-  static_cast<TESTInput&>(*this) = static_cast<const TESTInput&>(*o);
-}
-
-void TEST::LoadFields(TDataModule1& dm) {
-  TElement::LoadFields(dm);
-  const TTable& t = dm.CDSEst;
-  if (!t.HasCurrent()) return;
-  TESTInput& in = *this;
-  for (const TESTField& f : ESTFields()) {
-    std::visit(Overloaded{[&](double TESTInput::*m) { in.*m = t.AsFloat(f.field); },
-                          [&](int TESTInput::*m) { in.*m = t.AsInteger(f.field); },
-                          [&](bool TESTInput::*m) { in.*m = t.AsBoolean(f.field); },
-                          [&](std::string TESTInput::*m) { in.*m = t.AsString(f.field); }},
-               f.member);
-  }
-  LAGE = static_cast<int>(ParseInteger(t.AsString("LAGE")).value_or(0));
-  X = t.IsNull("X") ? 0.1 : t.AsFloat("X");  // a blank x reads as 0.1
-  QM = t.AsFloat("QD");
-  V = t.AsInteger("Volumen");
 }
 
 }  // namespace lomira

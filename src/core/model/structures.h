@@ -1,5 +1,5 @@
 // Structures in the flow path: TBauwerk with the overflow structures TEBW (TRUB, TRU, TRKB),
-// the local measure TOMA and the discharge point TEST.
+// the local measure TOMA. The discharge point TEST lives in model/discharge_point.h.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include "model/element.h"
 
 namespace lomira {
+
 
 // A structure: splits its inflow into the throttled outflow (to Parent), the clarified
 // overflow KÜ (to KUE) and the basin overflow BÜ (to GEW).
@@ -33,17 +34,41 @@ class TBauwerk : public TElement {
   std::unique_ptr<TElement> OverflowBU;
 
   // --- run state
-  double QD = 0;  // current throttle outflow, l/s (QM at the start of a run; scripts change it)
+  // Current throttle outflow, l/s: QM at the start of a run; the one value the step throttles
+  // with, so a script host changes the throttle by setting it (TScriptHost::SetQD).
+  double QD = 0;
   TState Storage;  // the stored water
   TState Outflow;  // the throttled outflow
   double RetainedAFS = 0;  // AFS63 settled in a settling tank and not yet released, g
 
   // The base does nothing; the structures compute their own design.
   void Calculate(const TElement& collector) override;
-  // Slot 7: treatment of the throttled outflow; nothing in the base.
-  virtual void Treat(double fraction);
+  // One run step of a tank (storage tank, settling tank, local measure): the inflow in
+  // State.Current (m³ per step with loads) is split into the throttled outflow (Outflow, to
+  // the successor), the basin overflow BÜ (OverflowBU, to GEW) and the clarified overflow KÜ
+  // (OverflowKU, to KUE); the rest stays in Storage. Off-line (Nebenschluss) the throttle is
+  // served from the inflow first. Sets RunoffInStep and EventOverflow; sums while the
+  // balance period is active.
+  void Step(TStepContext& run) override;
+  // Slot 7: treatment of the throttled outflow after the share `fraction` of the storage was
+  // released into it; nothing in the base.
+  virtual void Treat(double fraction, const TStepContext& run);
+  // The stored water, m³, goes to the structure volume.
+  void AddRemainingVolume(double& netVolume, double& structureVolume) const override;
   void ResetRunState() override;
   void AssignFrom(const TElement& other) override;
+
+ protected:
+  // True when an active, compiled script is to run in this step.
+  // The run's script runner executes an active, compiled script within the step.
+  bool ScriptRuns(const TStepContext& run) const {
+    return run.Scripts != nullptr && ScriptActive && !Code.empty();
+  }
+  // A settling tank's share of the AFS63 of a clarified overflow that settles, for the
+  // overflow volume `overflow` (m³ per step); 0 for the other kinds.
+  virtual double SettlingEfficiency(double /*overflow*/, const TStepContext& /*run*/) const {
+    return 0;
+  }
 };
 
 // Base of the overflow structures; record CDSEbw.
@@ -51,6 +76,8 @@ class TEBW : public TBauwerk {
  public:
   LOMIRA_ELEMENT_CLASS(TEBW)
 
+  // The design sums pass on as in the element base, then CalculateStructure.
+  void Calculate(const TElement& collector) override;
   // Slot 8: the kind's own design, called at the end of Calculate; nothing in the base.
   virtual void CalculateStructure();
 
@@ -83,6 +110,9 @@ class TRU : public TEBW {
     double QKRIT = 0, ct = 0, m = 0, m_erf = 0, QRKRIT = 0, Rkrit = 0, QD_erf = 0;
   } Results;
 
+  // One run step without storage: the throttle volume goes to the successor, everything
+  // above it to the KÜ (KUE link).
+  void Step(TStepContext& run) override;
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
 };
@@ -96,6 +126,11 @@ class TRKB : public TEBW {
 
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
+
+ protected:
+  // η = 0.667·exp(−0.1279·q_A) with the surface loading q_A = overflow per hour / Ased, m/h
+  // (0 without a settling surface).
+  double SettlingEfficiency(double overflow, const TStepContext& run) const override;
 };
 
 // Local measure (retention, soil filter ...); record CDSOma.
@@ -111,74 +146,12 @@ class TOMA : public TBauwerk {
   // deficit of the treated outflow, % (0: unchanged).
   TParameter Treatment;
 
-  std::string ExportHeader(std::string_view sep) const override;
-  std::string ExportValues(std::string_view sep) const override;
-  void SaveToTables(TDataModule1& dm) const override;
-  void AssignFrom(const TElement& other) override;
-  void LoadFields(TDataModule1& dm) override;
-};
-
-// Input fields of a discharge point (record CDSEst). QD and Volumen of the record are held
-// in QM and V of the structure. PH is the background pH as entered (without the
-// eutrophication raise).
-struct TESTInput {
-  // --- input: reach and cross-section
-  double KST = 25;    // Strickler value, m^(1/3)/s
-  double BSO = 0;     // bed width, m
-  double BWSP = 0;    // water-surface width at bank height, m
-  double HB = 0;      // bank height, m
-  double HMNQ = 0;    // depth at mean low flow, m
-  double VMNQ = 0;    // velocity at mean low flow, m/s
-  double SOLO = 0;    // bed level upstream, m a.s.l.
-  double SOLU = 0;    // bed level downstream, m a.s.l.
-  double LEN = 0;     // reach length, m
-  // --- input: hydrology
-  double AE0 = 0;        // natural catchment area, km²
-  double SpendeMNQ = 0;  // table field _MNQ: low-flow yield MNq, l/(s·km²)
-  double SpendeHQ1 = 0;  // table field _HQ1: natural one-year flood yield, l/(s·km²)
-  double LQUELL = 0;     // distance from the source, m
-  double X = 0.1;        // allowed relative exceedance HQ2pnat/HQ1pnat − 1
-  int LAGE = 0;          // 0 Tiefland, 1 Mittelgebirge
-  bool Abflussdrosselung = false;  // discharge throttled (QM, V)
-  // --- input: protection needs
-  bool QUELLE = false, QUELLLAUF = false, TEMPORAER = false, ORGANISCH = false, STAU = false,
-       Salmoniden = false;
-  std::string GUETE = "?";     // water quality class
-  std::string STRUKTUR = "?";  // structure class
-  std::string EUTROPH = "0";   // eutrophication class digit
-  // --- input: background at mean low flow (mg/l; pH; mmol/l; °C)
-  double BSB = 5, NH4 = 0.3, AFS = 15, CSB = 10, PH = 7, ALK = 2, T = 20;
-  // --- input: assessment and recolonisation
-  int SO = 300, SU = 300, LO = 0, SOEH = 0, SUEH = 0, SUEH2 = 0;
-  std::string DIVERSITAETO = "0", DIVERSITAETU = "0", STRUKTURENO = "0", STRUKTURENU = "0",
-              MAKROPHYTENO = "0", MAKROPHYTENU = "0", AUFUNDABO = "0", AUFUNDABU = "0",
-              AUFWANDER = "0", ZUSAMMENFLUESSEO = "0", ZUSAMMENFLUESSEU = "0",
-              SUBSTRATO = "0", SUBSTRATU = "0", WBP_ERHOBEN = "0";
-  double N = 0.5;
-  std::string WBP1StrukturO = "?", WBP1StrukturU = "?", WBP1AufUndAb = "0",
-              WBP1Aufwander = "0";
-  bool WBP1ZuflussO = false, WBP1ZuflussU = false;
-
-};
-
-// Discharge point at a receiving water. (No user-declared constructor: GoogleTest's TEST
-// macro would swallow "TEST(" in test files that include this header after gtest.h.)
-class TEST : public TBauwerk, public TESTInput {
- public:
-  LOMIRA_ELEMENT_CLASS(TEST)
-
-  // --- design results (Calculate)
-  TParameter Background;  // the river at mean low flow (l/s and loads), pH raised
-  double WBPPunkte = 0;   // recolonisation points
-  double WBPN = 0;        // recolonisation factor
-
-  // MNQ = AE0·MNq and HQ1pnat = AE0·Hq1, l/s.
-  double MNQ() const { return AE0 * SpendeMNQ; }
-  double HQ1() const { return AE0 * SpendeHQ1; }
-  // The pH raise for eutrophication: 0.5 for "1" or "2", 1.0 for "3", else 0.
-  double EutrophPHRaise() const;
-  // Background deficit share: 0.2 for "1" or "2", 0.4 for "3", else 0.
-  double EutrophDeficitShare() const;
+  // Design of the measure: the collector's sums and load cases limited to the throttle flow
+  // (everything passes when QM is 0) and the load cases treated.
+  void Calculate(const TElement& collector) override;
+  // Applies the removal efficiencies and the outflow pH, alkalinity and oxygen deficit to
+  // the throttled outflow when stored water was released (fraction > 0).
+  void Treat(double fraction, const TStepContext& run) override;
 
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;

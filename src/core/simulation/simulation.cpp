@@ -11,6 +11,7 @@
 #include "model/nets.h"
 #include "model/nodes.h"
 #include "model/rain_gauge.h"
+#include "model/discharge_point.h"
 #include "model/structures.h"
 #include "model/water_chemistry.h"
 
@@ -291,7 +292,7 @@ void TSimulation::PrepareStep() {
   Context.RainInStep = false;
   Context.StorageInUse = false;
   Events.clear();
-  for (TState& s : Accumulators) s.Clear();
+  Context.EventCount = 0;
   rainRun_.StepSeconds = Context.StepSeconds;
   UpdateDailyClimate();
 }
@@ -364,7 +365,13 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
       }
     }
   }
-  for (TElement* e : Elements) hooks_->PrepareElement(*e, *this);
+  for (TElement* e : Elements) {
+    hooks_->PrepareElement(*e, *this);
+    // A discharge point's reach that needs more than 10 storages is shown once per case.
+    if (const auto* est = dynamic_cast<const TEST*>(e)) {
+      notices_.insert(notices_.end(), est->RunWarnings.begin(), est->RunWarnings.end());
+    }
+  }
   for (TElement* e : Elements) {
     if (dynamic_cast<TCON*>(e)) e->State.Current.Clear();
   }
@@ -502,6 +509,7 @@ void TSimulation::CloseEvent() {
   Context.EventOverflow = false;
   Context.RunoffInEvent = false;
   Events.push_back(event);
+  Context.EventCount = static_cast<int>(Events.size());
   recorder_->OnEventClosed(*this, Events.back());
 }
 

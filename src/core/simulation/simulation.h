@@ -69,8 +69,8 @@ class TRunRecorder {
   virtual void AssessReceivingWaters(const TSimulation& /*run*/) {}
 };
 
-// A recorder that keeps the rows and counts the calls; for the command line until the
-// result store exists, and for tests.
+// A recorder that keeps the rows and counts the calls, for tests. Runs whose results are kept
+// record into the result store through TResultRecorder (simulation/run_results.h).
 class TCollectingRecorder : public TRunRecorder {
  public:
   struct TRow {
@@ -251,13 +251,13 @@ class TSimulation {
 
   double NetArea = 0;          // ha
   double NetSealedArea = 0;    // ha
-  double NetVolume = 0;        // m³
+  double NetVolume = 0;        // mm·ha (times 10: m³), water still routed in the nets
   double StructureVolume = 0;  // m³
 
   std::vector<TElement*> Elements;  // computation order; the project node last
   std::vector<TREG*> Gauges;
-  std::vector<TEreignis> Events;          // recorded rain events
-  std::array<TState, 16> Accumulators{};  // system-level balances per group
+  std::vector<TEreignis> Events;  // recorded rain events
+  // The system-level balances per group are kept by the result store (TDataModule2::SystemSums).
 
  private:
   enum class TLoopEnd { Finished, Cancelled, Overtime };

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -118,7 +120,7 @@ QTreeWidget* MakeResultList(const char* name) {
   list->setUniformRowHeights(true);
   list->setSelectionMode(QAbstractItemView::NoSelection);
   list->header()->setStretchLastSection(true);
-  list->setColumnWidth(0, 160);
+  list->setColumnWidth(0, 230);
   list->setColumnWidth(1, 120);
   return list;
 }
@@ -138,8 +140,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(QStringLiteral(":/lomira21.svg")));
 
+  UndoGroup = new QUndoGroup(this);
   UndoStack = new QUndoStack(this);
   UndoStack->setObjectName(QStringLiteral("UndoStack"));
+  UndoGroup->addStack(UndoStack);
+  UndoGroup->setActiveStack(UndoStack);
 
   createFileMenu();
   createEditMenu();
@@ -201,11 +206,11 @@ void MainWindow::createFileMenu() {
 void MainWindow::createEditMenu() {
   BearbeitenMenu = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
   BearbeitenMenu->setObjectName(QStringLiteral("BearbeitenMenu"));
-  Bearbeiten_Rueckgaengig = UndoStack->createUndoAction(this, QStringLiteral("&Rückgängig"));
+  Bearbeiten_Rueckgaengig = UndoGroup->createUndoAction(this, QStringLiteral("&Rückgängig"));
   Bearbeiten_Rueckgaengig->setObjectName(QStringLiteral("Bearbeiten_Rueckgaengig"));
   Bearbeiten_Rueckgaengig->setShortcut(Keys(Qt::CTRL | Qt::Key_Z));
   BearbeitenMenu->addAction(Bearbeiten_Rueckgaengig);
-  Bearbeiten_Wiederholen = UndoStack->createRedoAction(this, QStringLiteral("&Wiederholen"));
+  Bearbeiten_Wiederholen = UndoGroup->createRedoAction(this, QStringLiteral("&Wiederholen"));
   Bearbeiten_Wiederholen->setObjectName(QStringLiteral("Bearbeiten_Wiederholen"));
   Bearbeiten_Wiederholen->setShortcuts({Keys(Qt::CTRL | Qt::Key_Y), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   BearbeitenMenu->addAction(Bearbeiten_Wiederholen);
@@ -608,23 +613,42 @@ void MainWindow::createResultBar() {
   resizeDocks({NavigatorDock}, {240}, Qt::Horizontal);
 }
 
+namespace {
+
+// A value panel of the status bar: as wide as its sample text when there is room, narrower
+// (the value cut off) when the window is too narrow for all panels, so that panels never
+// overlap one another.
+class StatusPanel : public QLabel {
+ public:
+  StatusPanel(const QString& text, int preferredWidth) : QLabel(text), preferred_(preferredWidth) {}
+  QSize sizeHint() const override { return {preferred_, QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {std::min(preferred_, 48), QLabel::minimumSizeHint().height()}; }
+
+ private:
+  int preferred_;
+};
+
+}  // namespace
+
 void MainWindow::createStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar1"));
   bar->setSizeGripEnabled(true);
   const QFontMetrics metrics(bar->font());
-  // Room for the widest value each value panel usually shows.
+  // Room for the value each value panel usually shows; coordinates of a map in metres have
+  // seven digits before the comma, drawings in local units fewer.
   const QString samples[kStatusPanelCount] = {
-      {}, QStringLiteral("-0000000,000000 / -0000000,000000"), QStringLiteral("geschlossenes Siedlungsgebiet"),
-      {}, QStringLiteral("-0000000,000000"), {}, QStringLiteral("-0000000,000000"), {},
-      QStringLiteral("-0000000,000000"), {}, QStringLiteral("-0000000,000000"), {}, QStringLiteral("000,000000"),
-      {}, QStringLiteral("0000 / 0000"), {}, QStringLiteral("00000")};
+      {}, QStringLiteral("-000000,000000 / -000000,000000"), QStringLiteral("geschlossenes Siedlungsgebiet"),
+      {}, QStringLiteral("-000000,000000"), {}, QStringLiteral("-000000,000000"), {},
+      QStringLiteral("-000000,000000"), {}, QStringLiteral("-000000,000000"), {}, QStringLiteral("0,000000"),
+      {}, QStringLiteral("000 / 000"), {}, QStringLiteral("0000")};
   for (int i = 0; i < kStatusPanelCount; ++i) {
-    auto* label = new QLabel(QString::fromUtf8(kStatusCaptions[i]));
+    const QString caption = QString::fromUtf8(kStatusCaptions[i]);
+    QLabel* label = samples[i].isEmpty() ? new QLabel(caption)
+                                         : new StatusPanel(caption, metrics.horizontalAdvance(samples[i]) + 10);
     label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     if (!samples[i].isEmpty()) {
       label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-      label->setMinimumWidth(metrics.horizontalAdvance(samples[i]) + 8);
       label->setAlignment(i == 2 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     }
     StatusPanels[static_cast<size_t>(i)] = label;

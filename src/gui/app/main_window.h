@@ -21,6 +21,7 @@ class QTabBar;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
+class QUndoGroup;
 class QUndoStack;
 
 namespace lomira::gui {
@@ -261,6 +262,9 @@ class MainWindow : public QMainWindow {
   QPlainTextEdit* Memo1 = nullptr;    // "Fehlerhinweise"
   std::array<QLabel*, kStatusPanelCount> StatusPanels{};
 
+  // The undo steps of the current project: the group's active stack. UndoStack is the active
+  // stack (the window's own until projects bring theirs).
+  QUndoGroup* UndoGroup = nullptr;
   QUndoStack* UndoStack = nullptr;
 
  signals:

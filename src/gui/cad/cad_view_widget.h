@@ -47,6 +47,11 @@ class CadViewWidget : public QWidget {
   // takes no ownership. The previous drawing falls back to its own Settings.
   void setModel(TCadModel* model);
   TCadModel* model() const { return model_; }
+  // Drops the drawing without touching it (it is about to be freed or already is).
+  void forgetModel() {
+    model_ = nullptr;
+    update();
+  }
   // The mapping and settings of the view (origin, zoom, grid, show flags, selection pen).
   TCadView& view() { return view_; }
   const TCadView& view() const { return view_; }

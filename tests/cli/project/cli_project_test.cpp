@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "data/project_file.h"
+#include "model/k7model.h"
+#include "model/nodes.h"
+#include "model/rain_gauge.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,6 +68,36 @@ TEST_F(CliProject, NewProjectOpensAndSummarises) {
   const TRun again = RunCli(dir_, "new '" + file + "'");
   EXPECT_EQ(again.exitCode, 2);
   EXPECT_NE(again.err.find(file), std::string::npos) << again.err;
+}
+
+TEST_F(CliProject, SummaryShowsTheSavedComponentValues) {
+  using namespace lomira;
+  const TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model m("x", kostra);
+  auto& node = dynamic_cast<TNET&>(*ElementOf(m.AddComponent("NET", kProjectNodeName, 0, 0)));
+  node.NUMMER = "P-17";
+  node.VARIANTE = "Variante 2";
+  node.AUFTRAGGEBER = "Gemeinde Ötisheim";
+  node.DATUM = TDatum{2004, 7, 15};
+  node.HNA = 743.5;
+  node.PSIA = 0.65;
+  node.ZEBEV = 1;
+  dynamic_cast<TCON&>(*ElementOf(m.AddComponent("CON", "Verbinder", 10, 0))).TF = 12.5;
+  dynamic_cast<TREG&>(*ElementOf(m.AddComponent("REG", "Regenschreiber", 20, 0))).FileName =
+      "/daten/regen & schnee.txt";
+  const std::string base = (dir_ / "Gespeichert").string();
+  ASSERT_TRUE(WriteProjectFile(m, base, TAppPaths{}));
+
+  const TRun summary = RunCli(dir_, "summary '" + base + ".L21'");
+  ASSERT_EQ(summary.exitCode, 0) << summary.err;
+  for (const char* line : {
+           "\r\ngeschlossenes Siedlungsgebiet\tP-17\tgeschlossenes Siedlungsgebiet\tVariante 2\t"
+           "Gemeinde Ötisheim\t15.07.2004\t743,5\t0,65\t1\r\n",
+           "\r\nVerbinder\t12,5\r\n",
+           "\r\nRegenschreiber\t/daten/regen & schnee.txt\r\n",
+       }) {
+    EXPECT_NE(summary.out.find(line), std::string::npos) << line << "\n" << summary.out;
+  }
 }
 
 TEST_F(CliProject, BadInputExitsWithTwoAndNamesTheFile) {

@@ -197,9 +197,20 @@ TEST(TCadModel, ConnectionRulesAndRefusals) {
       {"tank overflow to itself", [](Project& p) { p.Add("OMA", "S"); },
        [](TCadModel& m, TCadShape*) { return m.ConnectBUE(m.FindByName("S"), false); }, "none",
        false, {"Element S kann nicht mit sich selbst verbunden werden."}},
-      {"receiving water of a net without rules", pair("KEM", "REC"), gew, "GEW", true, {}},
+      {"receiving water of a net is a discharge point", pair("KEM", "EST"), gew, "GEW", true, {}},
+      {"receiving water of a net is never a rectangle", pair("KEM", "REC"), gew, "GEW", false, {}},
+      {"receiving water of a net is never a treatment plant", pair("KER", "KLG"), gew, "GEW", false,
+       {}},
+      {"receiving water through a split connector", [](Project& p) {
+         p.Add("KEM", "S");
+         p.Add("CON", "T")->SetGEW(p.Add("EST", "E"));
+       }, gew, "GEW", true, {}},
+      {"receiving water through a connector leading nowhere", pair("KEM", "CON"), gew, "GEW",
+       false, {}},
       {"receiving water of a tank is not offered", pair("RUB", "EST"), gew, "GEW", false, {}},
       {"rain gauge of a net", pair("AEO", "REG"), reg, "KUE", true, {}},
+      {"rain gauge of a net is never a tank", pair("KEM", "RUB"), reg, "KUE", false, {}},
+      {"rain gauge of a net is never a discharge point", pair("KER", "EST"), reg, "KUE", false, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

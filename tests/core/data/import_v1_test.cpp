@@ -10,6 +10,7 @@
 #include "data/import_older.h"
 #include "import_test_util.h"
 #include "model/design_rain.h"
+#include "model/discharge_point.h"
 #include "model/k7model.h"
 #include "model/nets.h"
 #include "model/nodes.h"
@@ -44,7 +45,6 @@ struct TOldProject {
 struct TImported {
   TKostraList kostra = TKostraList::BuiltIn();
   TK7Model model{"neu", kostra};
-  TProjectData data;
   std::vector<std::string> protocol;
   TImportResult result;
 };
@@ -66,7 +66,7 @@ void SaveSeed(const std::string& name, const TOldProject& old) {
 
 void Import(const TOldProject& old, TImported& out) {
   TAppPaths paths{"/nicht/vorhanden", ""};
-  auto r = ImportOlderProject(out.model, out.data, kBase, 1, paths, out.protocol, old.files.Reader());
+  auto r = ImportOlderProject(out.model, kBase, 1, paths, out.protocol, old.files.Reader());
   ASSERT_TRUE(r) << r.error().message;
   out.result = *r;
 }
@@ -326,8 +326,8 @@ TEST(ImportVersion1, CompanionFilesAreReadAndOldFilesKeptAsTheyWere) {
   const auto before = old.files.files;
   TImported in;
   Import(old, in);
-  EXPECT_EQ(in.data.PrintSelection, (std::vector<std::string>{"N", P}));
-  EXPECT_NE(in.data.Defaults.find("CDSKEZWS=150"), std::string::npos);
+  EXPECT_EQ(in.model.PrintSelection, (std::vector<std::string>{"N", P}));
+  EXPECT_NE(in.model.Tables.DefaultsText().find("CDSKEZWS=150"), std::string::npos);
   EXPECT_EQ(old.files.files, before);
 }
 

@@ -3,14 +3,19 @@
 
 #include <filesystem>
 
+#include "cad/rows.h"
 #include "data/import_older.h"
+#include "data/project_file.h"
+#include "element_compare.h"
 #include "import_test_util.h"
 #include "model/design_rain.h"
+#include "model/discharge_point.h"
 #include "model/k7model.h"
 #include "model/nets.h"
 #include "model/nodes.h"
 #include "model/rain_gauge.h"
 #include "model/structures.h"
+#include "project_test_util.h"
 
 namespace lomira {
 namespace {
@@ -41,14 +46,13 @@ void Replace(TFileMap& map, const std::string& file, const std::string& from, co
 struct TImported {
   TKostraList kostra = TKostraList::BuiltIn();
   TK7Model model{"neu", kostra};
-  TProjectData data;
   std::vector<std::string> protocol;
   TResult<TImportResult> result;
 };
 
 void Import(const TFileMap& files, TImported& out) {
   TAppPaths paths{"/nicht/vorhanden", ""};
-  out.result = ImportOlderProject(out.model, out.data, kBase, 2, paths, out.protocol, files.Reader());
+  out.result = ImportOlderProject(out.model, kBase, 2, paths, out.protocol, files.Reader());
 }
 
 TEST(ImportVersion2, DrawingAndTablesBecomeTheModel) {
@@ -98,7 +102,7 @@ TEST(ImportVersion2, DrawingAndTablesBecomeTheModel) {
   EXPECT_EQ(Element<TAEO>(m, "Wald")->kB, 2);
   EXPECT_EQ(Element<TOMA>(m, "Maßnahme")->ART, "Bodenfilter");
 
-  EXPECT_EQ(in.data.PrintSelection, (std::vector<std::string>{"Netz 1", "KA"}));
+  EXPECT_EQ(in.model.PrintSelection, (std::vector<std::string>{"Netz 1", "KA"}));
   EXPECT_TRUE(m.Tables.CDSHyd.IsEmpty());
 }
 
@@ -182,6 +186,45 @@ TEST(ImportVersion2, DrawingWithoutProjectNodeIsEmpty) {
                 "\tKnoten:: wird gelöscht (weiteres geschlossenes Siedlungsgebiet)",
                 "\tEinleitung:: Die Verbindung zu \"geschlossenes Siedlungsgebiet\" entfällt "
                 "(Element nicht vorhanden)."}));
+}
+
+TEST(ImportVersion2, ImportedProjectSavedOpensAgainIdentical) {
+  TFileMap files = Fixture();
+  files.files[kBase + ".DEF"] = "CDSKEZWS=150\r\n";
+  TSWGanglinien dryWeather = TSWGanglinien::BuiltIn();
+  dryWeather.Append({"Gewerbe S\xC3\xBC" "d", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1, 1,
+                                                1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1, 1, 1, 1, 1, 1}});
+  files.files[kBase + "_TWGanglinien.XML"] = HydrographPacket(dryWeather);
+  TImported in;
+  Import(files, in);
+  ASSERT_TRUE(in.result) << in.result.error().message;
+  const TK7Model& imported = in.model;
+  ASSERT_EQ(imported.SWGanglinien.Count(), dryWeather.Count());
+
+  testing::TTempDir dir;
+  const std::string base = dir / "projekte/Neu";
+  ASSERT_TRUE(WriteProjectFile(imported, base, TAppPaths{}));
+  TK7Model read("leer", in.kostra);
+  std::vector<std::string> protocol;
+  ASSERT_TRUE(ReadProjectFile(read, base, TAppPaths{}, protocol));
+  EXPECT_TRUE(protocol.empty());
+
+  EXPECT_EQ(read.ToModRow(), imported.ToModRow());
+  ASSERT_EQ(read.Count(), imported.Count());
+  for (int i = 0; i < imported.Count(); ++i) {
+    const TCadShape* s = imported.Items(i);
+    SCOPED_TRACE(s->Name);
+    EXPECT_EQ(ShapeToRow(*read.Items(i)), ShapeToRow(*s));
+    ASSERT_EQ(ElementOf(read.Items(i)) != nullptr, ElementOf(s) != nullptr);
+    if (ElementOf(s)) testing::ExpectSameElement(*ElementOf(s), *ElementOf(read.Items(i)));
+  }
+  EXPECT_EQ(read.PrintSelection, (std::vector<std::string>{"Netz 1", "KA"}));
+  EXPECT_EQ(read.Tables.DefaultsText(), imported.Tables.DefaultsText());
+  EXPECT_NE(read.Tables.DefaultsText().find("CDSKEZWS=150"), std::string::npos);
+  ASSERT_EQ(read.SWGanglinien.Count(), dryWeather.Count());
+  EXPECT_EQ(read.SWGanglinien.Items().back().Name, "Gewerbe S\xC3\xBC" "d");
+  EXPECT_EQ(read.SWGanglinien.Items().back().H, dryWeather.Items().back().H);
+  EXPECT_EQ(read.ExportSummary(), imported.ExportSummary());
 }
 
 }  // namespace

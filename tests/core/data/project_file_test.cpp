@@ -15,15 +15,21 @@
 namespace lomira {
 namespace {
 
+using testing::MainFile;
 using testing::ReadText;
 using testing::TTempDir;
 using testing::WriteText;
 namespace fs = std::filesystem;
 
+const TKostraList& Kostra() {
+  static const TKostraList list = TKostraList::BuiltIn();
+  return list;
+}
+
 // A drawing with the project node, two linked components and free graphics whose texts carry
 // everything a text can hold.
-std::unique_ptr<TCadModel> SampleDrawing() {
-  auto m = std::make_unique<TCadModel>("x");
+std::unique_ptr<TK7Model> SampleDrawing() {
+  auto m = std::make_unique<TK7Model>("x", Kostra());
   TCadShape* node = m->AddShapeAt("NET", kProjectNodeName, 0, 0);
   node->Visible = false;
   TCadShape* net = m->AddShapeAt("KEM", "Netz Übach", 100, 50.25);
@@ -52,16 +58,14 @@ std::unique_ptr<TCadModel> SampleDrawing() {
 TEST(ProjectFile, DrawingSurvivesSaveAndOpen) {
   TTempDir dir;
   auto original = SampleDrawing();
-  TProjectData data;
-  data.PrintSelection = {"Netz Übach", "Einleitung <Bach> & \"Süd\""};
-  data.SWGanglinien.Append({"eigene Ganglinie ä", {}});
+  original->PrintSelection = {"Netz Übach", "Einleitung <Bach> & \"Süd\""};
+  original->SWGanglinien.Append({"eigene Ganglinie ä", {}});
   const std::string base = dir / "projekte/Variante 1";
-  ASSERT_TRUE(WriteProjectFile(*original, data, base, dir.Paths()));
+  ASSERT_TRUE(WriteProjectFile(*original, base, dir.Paths()));
 
-  TCadModel read("leer");
-  TProjectData readData;
+  TK7Model read("leer", Kostra());
   std::vector<std::string> protocol;
-  ASSERT_TRUE(ReadProjectFile(read, readData, base, dir.Paths(), protocol));
+  ASSERT_TRUE(ReadProjectFile(read, base, dir.Paths(), protocol));
   EXPECT_TRUE(protocol.empty());
   EXPECT_EQ(read.Name, base);
   EXPECT_EQ(read.ToModRow(), original->ToModRow());
@@ -69,17 +73,17 @@ TEST(ProjectFile, DrawingSurvivesSaveAndOpen) {
   std::vector<TShapeRow> expected = original->ToShapeRows();
   std::stable_partition(expected.begin() + 1, expected.end(), [](const TShapeRow& r) { return !r.Selected; });
   EXPECT_EQ(read.ToShapeRows(), expected);
-  EXPECT_EQ(readData.PrintSelection, data.PrintSelection);
-  ASSERT_EQ(readData.SWGanglinien.Count(), data.SWGanglinien.Count());
-  EXPECT_EQ(readData.SWGanglinien.Items().back().Name, "eigene Ganglinie ä");
+  EXPECT_EQ(read.PrintSelection, original->PrintSelection);
+  ASSERT_EQ(read.SWGanglinien.Count(), original->SWGanglinien.Count());
+  EXPECT_EQ(read.SWGanglinien.Items().back().Name, "eigene Ganglinie ä");
 }
 
 TEST(ProjectFile, WrittenFileHasTheDocumentedForm) {
   TTempDir dir;
-  TCadModel m("x");
+  TK7Model m("x", Kostra());
   m.AddShapeAt("NET", kProjectNodeName, 0, 0)->Visible = false;
   m.AddShapeAt("TEX", "", 0.5, -2)->Val = "a<b & \"c\"\r\n";
-  ASSERT_TRUE(WriteProjectFile(m, TProjectData{}, dir / "projekte/p", dir.Paths()));
+  ASSERT_TRUE(WriteProjectFile(m, dir / "projekte/p", dir.Paths()));
   const std::string file = ReadText(dir / "projekte/p.L21");
 
   EXPECT_EQ(file.rfind("<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">"
@@ -115,13 +119,12 @@ TEST(ProjectFile, NumbersDoNotFollowTheProcessLocale) {
   };
   TTempDir dir;
   const std::locale old = std::locale::global(std::locale(std::locale::classic(), new TComma));
-  TCadModel m("x");
+  TK7Model m("x", Kostra());
   m.AddShapeAt("NET", kProjectNodeName, 0.25, 0);
-  const bool written = static_cast<bool>(WriteProjectFile(m, TProjectData{}, dir / "projekte/p", dir.Paths()));
-  TCadModel read("y");
-  TProjectData data;
+  const bool written = static_cast<bool>(WriteProjectFile(m, dir / "projekte/p", dir.Paths()));
+  TK7Model read("y", Kostra());
   std::vector<std::string> protocol;
-  const bool opened = static_cast<bool>(ReadProjectFile(read, data, dir / "projekte/p", dir.Paths(), protocol));
+  const bool opened = static_cast<bool>(ReadProjectFile(read, dir / "projekte/p", dir.Paths(), protocol));
   std::locale::global(old);
   ASSERT_TRUE(written);
   ASSERT_TRUE(opened);
@@ -131,17 +134,16 @@ TEST(ProjectFile, NumbersDoNotFollowTheProcessLocale) {
 
 TEST(ProjectFile, ProgramFolderHydrographFilesAreWrittenOnlyOnce) {
   TTempDir dir;
-  TCadModel m("x");
+  TK7Model m("x", Kostra());
   m.AddShapeAt("NET", kProjectNodeName, 0, 0);
-  TProjectData data;
-  ASSERT_TRUE(WriteProjectFile(m, data, dir / "projekte/a", dir.Paths()));
+  ASSERT_TRUE(WriteProjectFile(m, dir / "projekte/a", dir.Paths()));
   const std::string programFile = dir / "user/TWGanglinien.XML";
   ASSERT_TRUE(fs::exists(programFile));
   ASSERT_TRUE(fs::exists(dir / "user/FWGanglinien.XML"));
   EXPECT_EQ(ReadText(programFile), ReadText(dir / "projekte/a_TWGanglinien.XML"));
 
-  data.SWGanglinien.Append({"nur im Projekt b", {}});
-  ASSERT_TRUE(WriteProjectFile(m, data, dir / "projekte/b", dir.Paths()));
+  m.SWGanglinien.Append({"nur im Projekt b", {}});
+  ASSERT_TRUE(WriteProjectFile(m, dir / "projekte/b", dir.Paths()));
   auto programList = ReadSWGanglinienFile(programFile);
   ASSERT_TRUE(programList);
   EXPECT_EQ(programList->Count(), TSWGanglinien::BuiltIn().Count());
@@ -154,52 +156,38 @@ TEST(ProjectFile, InstalledHydrographFilesServeAsProgramDefaults) {
   installed.Append({"Installiert", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}});
   fs::create_directories(dir / "install");
   WriteText(dir / "install/FWGanglinien.XML", HydrographPacket(installed));
-  const TProjectData fresh = NewProjectData(dir.Paths());
+  TK7Model fresh("neu", Kostra());
+  ApplyProgramHydrographs(fresh, dir.Paths());
   ASSERT_EQ(fresh.FWGanglinien.Count(), 1);
   EXPECT_EQ(fresh.FWGanglinien.Item(0).Name, "Installiert");
   // A project without own hydrograph files falls back to them, too.
-  TCadModel m("x");
+  TK7Model m("x", Kostra());
   m.AddShapeAt("NET", kProjectNodeName, 0, 0);
-  ASSERT_TRUE(WriteProjectFile(m, TProjectData{}, dir / "projekte/p", dir.Paths()));
+  ASSERT_TRUE(WriteProjectFile(m, dir / "projekte/p", dir.Paths()));
   EXPECT_FALSE(fs::exists(dir / "user/FWGanglinien.XML"));
   fs::remove(dir / "projekte/p_FWGanglinien.XML");
-  TCadModel read("y");
-  TProjectData data;
+  TK7Model read("y", Kostra());
   std::vector<std::string> protocol;
-  ASSERT_TRUE(ReadProjectFile(read, data, dir / "projekte/p", dir.Paths(), protocol));
-  EXPECT_EQ(data.FWGanglinien.Item(0).Name, "Installiert");
+  ASSERT_TRUE(ReadProjectFile(read, dir / "projekte/p", dir.Paths(), protocol));
+  EXPECT_EQ(read.FWGanglinien.Item(0).Name, "Installiert");
 }
 
 TEST(ProjectFile, DefaultsTravelWithTheProject) {
   TTempDir dir;
-  TCadModel m("x");
+  TK7Model m("x", Kostra());
   m.AddShapeAt("NET", kProjectNodeName, 0, 0);
-  TDataModule1 tables;
-  tables.ApplyDefaultsText("CDSOmaN=0,75\r\n");
-  TProjectData data;
-  data.Defaults = tables.DefaultsText();
-  ASSERT_TRUE(WriteProjectFile(m, data, dir / "projekte/mit", dir.Paths()));
-  ASSERT_TRUE(WriteProjectFile(m, TProjectData{}, dir / "projekte/ohne", dir.Paths()));
+  m.Tables.ApplyDefaultsText("CDSOmaN=0,75\r\n");
+  ASSERT_TRUE(WriteProjectFile(m, dir / "projekte/mit", dir.Paths()));
+  ASSERT_TRUE(WriteProjectFile(m, dir / "projekte/ohne", dir.Paths()));
   fs::remove(dir / "projekte/ohne.DEF");
 
-  TCadModel read("y");
+  TK7Model read("y", Kostra());
   std::vector<std::string> protocol;
-  TProjectData with;
-  ASSERT_TRUE(ReadProjectFile(read, with, dir / "projekte/mit", dir.Paths(), protocol));
-  EXPECT_NE(with.Defaults.find("CDSOmaN=0,75"), std::string::npos);
-  TProjectData without;
-  ASSERT_TRUE(ReadProjectFile(read, without, dir / "projekte/ohne", dir.Paths(), protocol));
-  // No file: the design defaults.
-  EXPECT_TRUE(without.Defaults.empty());
-}
-
-// A main file in the documented form, with the given SHP rows.
-std::string MainFile(const std::string& shpRows) {
-  TTable empty("L21", ProjectPacketFields());
-  std::string packet = WritePacket(empty);
-  const std::string rows = "<ROW ProgVersion=\"4.0\"><SHP>" + shpRows + "</SHP></ROW>";
-  packet.replace(packet.find("<ROWDATA></ROWDATA>"), 19, "<ROWDATA>" + rows + "</ROWDATA>");
-  return packet;
+  ASSERT_TRUE(ReadProjectFile(read, dir / "projekte/mit", dir.Paths(), protocol));
+  EXPECT_NE(read.Tables.DefaultsText().find("CDSOmaN=0,75"), std::string::npos);
+  // No file: the design defaults, also in a model that held other defaults before.
+  ASSERT_TRUE(ReadProjectFile(read, dir / "projekte/ohne", dir.Paths(), protocol));
+  EXPECT_EQ(read.Tables.DefaultsText(), TDataModule1().DefaultsText());
 }
 
 const std::string kNode = R"(<ROW Name="geschlossenes Siedlungsgebiet" Typ="NET" X2="10" Y2="10"/>)";
@@ -225,10 +213,9 @@ TEST(ProjectFile, BrokenLinksAreDroppedWithAProtocolLine) {
     SCOPED_TRACE(c.label);
     TTempDir dir;
     WriteText(dir / "projekte/p.L21", MainFile(c.rows));
-    TCadModel m("x");
-    TProjectData data;
+    TK7Model m("x", Kostra());
     std::vector<std::string> protocol;
-    ASSERT_TRUE(ReadProjectFile(m, data, dir / "projekte/p", dir.Paths(), protocol));
+    ASSERT_TRUE(ReadProjectFile(m, dir / "projekte/p", dir.Paths(), protocol));
     ASSERT_FALSE(protocol.empty());
     EXPECT_NE(protocol.front().find(c.protocolPart), std::string::npos) << protocol.front();
     EXPECT_EQ(protocol.front().front(), '\t');
@@ -272,10 +259,9 @@ TEST(ProjectFile, DamagedMainFileGivesAMessageNamingTheFile) {
     TTempDir dir;
     const std::string file = dir / "projekte/p.L21";
     if (!c.content.empty()) WriteText(file, c.content);
-    TCadModel m("x");
-    TProjectData data;
+    TK7Model m("x", Kostra());
     std::vector<std::string> protocol;
-    auto read = ReadProjectFile(m, data, dir / "projekte/p", dir.Paths(), protocol);
+    auto read = ReadProjectFile(m, dir / "projekte/p", dir.Paths(), protocol);
     ASSERT_FALSE(read);
     EXPECT_NE(read.error().message.find(file), std::string::npos) << read.error().message;
     EXPECT_NE(read.error().message.find(c.problem), std::string::npos) << read.error().message;
@@ -293,11 +279,10 @@ TEST(ProjectFile, DamagedFixturesAreRefused) {
     if (entry.path().filename().string().rfind("damaged_", 0) != 0) continue;
     SCOPED_TRACE(entry.path().string());
     ++seen;
-    TCadModel m("x");
-    TProjectData data;
+    TK7Model m("x", Kostra());
     std::vector<std::string> protocol;
     const std::string base = (entry.path().parent_path() / entry.path().stem()).string();
-    auto read = ReadProjectFile(m, data, base, TAppPaths{}, protocol, entry.path().string());
+    auto read = ReadProjectFile(m, base, TAppPaths{}, protocol, entry.path().string());
     ASSERT_FALSE(read);
     EXPECT_NE(read.error().message.find(entry.path().string()), std::string::npos);
   }

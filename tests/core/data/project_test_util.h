@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "data/app_paths.h"
+#include "data/project_file.h"
+#include "data/xml_packet.h"
 
 namespace lomira::testing {
 
@@ -44,6 +46,15 @@ inline std::string ReadText(const std::string& path) {
 inline void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+// A main file with the metadata this program writes and the given SHP rows.
+inline std::string MainFile(const std::string& shpRows) {
+  TTable empty("L21", ProjectPacketFields());
+  std::string packet = WritePacket(empty);
+  const std::string rows = "<ROW ProgVersion=\"4.0\"><SHP>" + shpRows + "</SHP></ROW>";
+  packet.replace(packet.find("<ROWDATA></ROWDATA>"), 19, "<ROWDATA>" + rows + "</ROWDATA>");
+  return packet;
 }
 
 }  // namespace lomira::testing

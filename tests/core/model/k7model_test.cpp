@@ -271,12 +271,15 @@ TEST_F(K7ModelTest, DesignPassCalculatesUpstreamFirst) {
   // Net -> connector -> node. The reduced area AU is the net's own (not copied by the base
   // Calculate); the design rain runoff QR = r15 · AU = 100 · AU is formed when it is added
   // into a collector and copied downstream, so it reaches the node only when every shape is
-  // calculated after its upstream.
+  // calculated after its upstream. With the time-coefficient option the net's AU is its
+  // design inflow over r(TF): 200 l/s / r(15 min) = 2 ha.
   TCadShape* con = Add("CON", "Verbinder");
-  TCadShape* net = Add("KES", "Netz");
+  TCadShape* net = Add("KEM", "Netz");
   ASSERT_TRUE(net->SetParent(con));
-  ElementOf(net)->Sum.AU = 2;
+  model.CurrentNet()->ZEBEV = 1;
+  static_cast<TKEZ*>(ElementOf(net))->Q1 = 200;
   model.Recalculate(nullptr);
+  EXPECT_DOUBLE_EQ(ElementOf(net)->Sum.AU, 2);
   EXPECT_DOUBLE_EQ(ElementOf(con)->Sum.QR, 200);
   EXPECT_DOUBLE_EQ(ElementOf(node)->Sum.QR, 200);
 

@@ -2,6 +2,7 @@
 
 // The discharge point's class name is the name of GoogleTest's test macro: name it before
 // the macro exists.
+#include "model/discharge_point.h"
 #include "model/structures.h"
 namespace lomira {
 using TDischargePoint = TEST;

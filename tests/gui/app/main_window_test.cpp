@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QCoreApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -45,7 +46,10 @@ class MainWindowTest : public ::testing::Test {
       // Settings go to the test location, never to the user's own.
       QStandardPaths::setTestModeEnabled(true);
       QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
-      QApplication::setApplicationName(QStringLiteral("Lomira21Test"));
+      // ctest runs every test in a process of its own, several at once: each process gets
+      // its own settings file so that they cannot overwrite each other's values.
+      QApplication::setApplicationName(
+          QStringLiteral("Lomira21Test-%1").arg(QCoreApplication::applicationPid()));
       // Kept alive until the process ends: destroying it among the static objects at exit
       // races with Qt's own teardown.
       static QApplication* app = new QApplication(argc, argv);

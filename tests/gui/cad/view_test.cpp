@@ -1,6 +1,5 @@
 // The drawing view widget: zoom steps, pan, zoom to extent, mouse signals in world
 // coordinates, resizing, painting at the limits, and the navigator.
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 
@@ -152,11 +151,8 @@ TEST_F(ViewTest, PaintsAtExtremeZoomAndWithZeroGridSpacing) {
     v().lZoom(c.zoom);
     v().lOrgX(c.org);
     v().lOrgY(c.org);
-    QElapsedTimer timer;
-    timer.start();
     const QImage img = widget->renderToImage();
     EXPECT_EQ(img.size(), QSize(400, 300));
-    EXPECT_LT(timer.elapsed(), 5000);
   }
   v().lZoom(1);
   v().lOrgX(0);

@@ -1,0 +1,37 @@
+// A subcommand of lomira21-cli: registered with the command line, run when it was given.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "base/error.h"
+
+namespace lomira::cli {
+
+// Exit status of the tool.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCheckFailed = 1;  // the pre-run check of a simulation failed
+inline constexpr int kExitBadInput = 2;     // unreadable or unsuitable input
+inline constexpr int kExitCancelled = 130;  // cancelled with Ctrl-C
+
+class TCliCommand {
+ public:
+  virtual ~TCliCommand() = default;
+  // True when the command line named this subcommand.
+  virtual bool Parsed() const = 0;
+  // Runs the command and returns the exit status.
+  virtual int Run() = 0;
+};
+
+// German labels of the generated help (they are shared by the whole tool) and the group
+// "Optionen" for the options of app added after the call, its help flag included.
+void GermanHelp(CLI::App& app);
+
+// Writes "lomira21-cli: " + text to stderr as one line (line breaks become blanks).
+void PrintError(const std::string& text);
+// The message of a failure, preceded by its file when the message does not name it, and
+// followed by the line when known.
+std::string FehlerText(const TFehler& fehler);
+
+}  // namespace lomira::cli

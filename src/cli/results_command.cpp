@@ -1,0 +1,69 @@
+// lomira21-cli results: loads a saved result set and prints one of its tables.
+#include "results_command.h"
+
+#include <cstdio>
+#include <string>
+
+#include "simulation/result_filter.h"
+#include "simulation/results.h"
+#include "simulation/results_file.h"
+#include "simulation/run_results.h"
+
+namespace lomira::cli {
+namespace {
+
+class TResultsCommand : public TCliCommand {
+ public:
+  explicit TResultsCommand(CLI::App& app) {
+    sub_ = app.add_subcommand(
+        "results", "Gibt eine Tabelle gespeicherter Simulationsergebnisse tabulatorgetrennt auf "
+                   "der Standardausgabe aus (Zahlen mit Dezimalpunkt)");
+    GermanHelp(*sub_);
+    sub_->add_option("ERGEBNIS", file_, "Eine Datei des Ergebnissatzes (.S21)")
+        ->required()
+        ->type_name("DATEI");
+    sub_->add_option("TABELLE", table_, "Name der Ergebnistabelle, z. B. CDSSumA128")
+        ->required()
+        ->type_name("NAME");
+    sub_->add_option("--filter", filter_,
+                     "Filtertext wie in den Ergebnisansichten, z. B. \"Jahr = 'Simulation'\"")
+        ->type_name("TEXT");
+  }
+
+  bool Parsed() const override { return sub_->parsed(); }
+
+  int Run() override {
+    TDataModule2 store;
+    if (auto loaded = LoadResults(store, file_); !loaded) {
+      PrintError(FehlerText(loaded.error()));
+      return kExitBadInput;
+    }
+    const TTable* table = FindResultTable(store, table_);
+    if (!table) {
+      PrintError(file_ + ": Unbekannte Ergebnistabelle „" + table_ + "“");
+      return kExitBadInput;
+    }
+    auto rows = ApplyFilter(*table, filter_);
+    if (!rows) {
+      PrintError("Filter „" + filter_ + "“: " + rows.error().message);
+      return kExitBadInput;
+    }
+    const std::string text = TableText(*table, *rows);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return kExitOk;
+  }
+
+ private:
+  CLI::App* sub_ = nullptr;
+  std::string file_;
+  std::string table_;
+  std::string filter_;
+};
+
+}  // namespace
+
+std::unique_ptr<TCliCommand> AddResultsCommand(CLI::App& app) {
+  return std::make_unique<TResultsCommand>(app);
+}
+
+}  // namespace lomira::cli

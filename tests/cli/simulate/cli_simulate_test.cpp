@@ -1,0 +1,288 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cad/model.h"
+#include "cad/shapes.h"
+#include "data/app_paths.h"
+#include "data/project_file.h"
+#include "model/design_rain.h"
+#include "model/k7model.h"
+#include "model/rain_gauge.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lomira;
+
+struct TRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines of one printed table: from "# name" to the next "# " line or the end.
+std::string TableBlock(const std::string& out, const std::string& name) {
+  const std::size_t begin = out.find("# " + name + "\n");
+  if (begin == std::string::npos) return {};
+  const std::size_t end = out.find("\n# ", begin + 1);
+  return out.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
+}
+
+bool HasLine(const std::string& text, const std::string& line) {
+  for (const std::string& l : Lines(text)) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+class CliSimulate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lomira_cli_sim_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data" / "lomira21");
+    // The rain file lies next to the project and is named relative to it.
+    fs::copy_file(fs::path(LOMIRA_TEST_DATA_DIR) / "simulation" / "jahreswechsel_5min.REG",
+                  dir_ / "regen.REG");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Project node <- tank "Becken" <- combined net "Netz" with rain gauge "Regenschreiber".
+  fs::path WriteProject(const std::string& name, bool netHasGauge = true) {
+    TKostraList kostra = TKostraList::BuiltIn();
+    TK7Model model(name, kostra);
+    TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0);
+    TCadShape* gauge = model.AddComponent("REG", "Regenschreiber", 10, 0);
+    static_cast<TREG*>(ElementOf(gauge))->FileName = "regen.REG";
+    TCadShape* tank = model.AddComponent("RUB", "Becken", 20, 0);
+    TCadShape* net = model.AddComponent("KEM", "Netz", 30, 0);
+    net->SetParent(tank);
+    if (netHasGauge) net->SetKUE(gauge);
+    net->SetGEW(node);
+    model.Recalculate();
+    const fs::path base = dir_ / name;
+    EXPECT_TRUE(WriteProjectFile(model, base.string(), Paths()));
+    return base.string() + ".L21";
+  }
+
+  TAppPaths Paths() const { return {(dir_ / "data" / "lomira21").string(), ""}; }
+
+  // Whether the written project gives its rain gauge the file name back when it is read
+  // (runs that have to finish need it).
+  bool ProjectKeepsRainFile(const fs::path& project) const {
+    TKostraList kostra = TKostraList::BuiltIn();
+    TK7Model model("Gelesen", kostra);
+    std::vector<std::string> protocol;
+    fs::path base = project;
+    base.replace_extension();
+    if (!ReadProjectFile(model, base.string(), Paths(), protocol)) return false;
+    for (int i = 0; i < model.Count(); ++i) {
+      if (const auto* g = dynamic_cast<const TREG*>(ElementOf(model.Items(i)))) {
+        return g->FileName == "regen.REG";
+      }
+    }
+    return false;
+  }
+
+  // The shell command running the tool; with exec the shell is replaced by it (signals reach
+  // the tool itself).
+  std::string Command(const std::string& args, bool exec = false) const {
+    return "XDG_DATA_HOME=" + Quote(dir_ / "data") + (exec ? " exec" : "") +
+           " '" LOMIRA_CLI_PATH "' " + args + " >" +
+           Quote(dir_ / "out.txt") + " 2>" + Quote(dir_ / "err.txt");
+  }
+
+  TRun Cli(const std::string& args) const {
+    const int status = std::system(Command(args).c_str());
+    TRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Slurp(dir_ / "out.txt");
+    run.err = Slurp(dir_ / "err.txt");
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliSimulate, FinishedRunWritesReportTablesAndAResultSetThatReadsBack) {
+  const fs::path project = WriteProject("Anlage");
+  const fs::path saved = dir_ / "Lauf1.S21";
+  ASSERT_TRUE(ProjectKeepsRainFile(project));
+  const TRun run = Cli("simulate " + Quote(project) +
+                       " --from 2002-12-30 --to '02.01.2003 00:00' --print CDSREG1"
+                       " --print cdssuma128 --save " + Quote(saved));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  // Findings on stderr, the report on stdout, both tab-separated.
+  EXPECT_TRUE(HasLine(run.err, "Warnung!\tSimulationsdauer < 1 Jahr\tErgebnisse werden hochgerechnet"))
+      << run.err;
+  EXPECT_TRUE(HasLine(run.out, "Bilanzierungsbeginn\t30.12.02 00:00:00\t")) << run.out;
+  EXPECT_TRUE(HasLine(run.out, "Bilanzierungsdauer\t3 Tage\t"));
+  EXPECT_NE(run.out.find("\nBrutto-Niederschlag\t"), std::string::npos);
+  EXPECT_LT(run.out.find("Bilanzierungsbeginn"), run.out.find("# CDSREG1"));
+
+  // The tables after the report: name, header, rows with "." and ISO date-times.
+  const std::string reg = TableBlock(run.out, "CDSREG1");
+  EXPECT_EQ(reg,
+            "# CDSREG1\n"
+            "Regenschreiber\tIntervall\tBeginn\tEnde\n"
+            "Regenschreiber\t5\t2002-12-30 00:00:00\t2003-01-02 00:00:00\n");
+  const std::string a128 = TableBlock(run.out, "CDSSumA128");
+  const std::vector<std::string> lines = Lines(a128);
+  ASSERT_GE(lines.size(), 3u) << a128;
+  EXPECT_EQ(lines[1], "Jahr\tElement\tTyp\tAU\tQZU\tQS\tQF\tQR\tQD\tQKUE\tTKUE\tQBUE\tTBUE\tn\tE0");
+  for (const char* row : {"2002\tBecken\tRUB\t", "2003\tBecken\tRUB\t", "Simulation\tBecken\tRUB\t",
+                          "i.M.\tBecken\tRUB\t", "Simulation\tGesamtsystem\t***\t"}) {
+    SCOPED_TRACE(row);
+    EXPECT_NE(a128.find(std::string("\n") + row), std::string::npos) << a128;
+  }
+  EXPECT_EQ(a128.find(','), std::string::npos) << "numbers are written with a decimal point";
+
+  // The saved set prints the same table again; a filter picks rows.
+  EXPECT_TRUE(fs::exists(dir_ / "Lauf1_CDSReport.s21"));
+  EXPECT_TRUE(fs::exists(dir_ / "Lauf1_CDSSumA128.xml"));
+  const TRun again = Cli("results " + Quote(saved) + " CDSSumA128");
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, a128);
+  const TRun filtered = Cli("results " + Quote(dir_ / "Lauf1_CDSReport.s21") +
+                            " CDSSumA128 --filter \"Jahr = 'Simulation'\"");
+  ASSERT_EQ(filtered.exitCode, 0) << filtered.err;
+  const std::vector<std::string> picked = Lines(filtered.out);
+  ASSERT_EQ(picked.size(), 4u) << filtered.out;  // name, header, Gesamtsystem, Becken
+  EXPECT_EQ(picked[1], lines[1]);
+  for (std::size_t i = 2; i < picked.size(); ++i) EXPECT_EQ(picked[i].rfind("Simulation\t", 0), 0u);
+}
+
+TEST_F(CliSimulate, FailedPreRunCheckExitsWithOne) {
+  const fs::path project = WriteProject("OhneRegen", false);
+  const TRun run = Cli("simulate " + Quote(project) + " --from 2002-12-30 --to 2003-01-02 --quiet");
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_TRUE(HasLine(run.err, "Fehler!\tNetz\tKein Regenschreiber!")) << run.err;
+  EXPECT_TRUE(HasLine(run.out, "Abbruch!\tSimulation abgebrochen\t")) << run.out;
+}
+
+TEST_F(CliSimulate, BadInputExitsWithTwoAndNamesTheProblem) {
+  const std::string project = Quote(WriteProject("Anlage"));
+  const std::string period = " --from 2002-12-30 --to 2003-01-02";
+  std::ofstream(dir_ / "kaputt.L21") << "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\">";
+  struct TCase {
+    std::string args;
+    std::string named;
+  };
+  const TCase cases[] = {
+      {"simulate " + project + " --from 2002-13-01 --to 2003-01-02", "„2002-13-01“"},
+      {"simulate " + project + " --from 2002-12-30 --to 2003-01-02T25:00", "„2003-01-02T25:00“"},
+      {"simulate " + project + " --from 2003-01-02 --to 2002-12-30",
+       "Simulations-Ende <= Simulationsanfang!"},
+      {"simulate " + project + period + " --print CDSGibtsNicht", "„CDSGibtsNicht“"},
+      {"simulate " + project + period + " --save " + Quote(dir_ / "lauf.txt"),
+       "Ungültige Datei-Extension"},
+      {"simulate " + Quote(dir_ / "fehlt.L21") + period, (dir_ / "fehlt.L21").string()},
+      {"simulate " + Quote(dir_ / "kaputt.L21") + period, (dir_ / "kaputt.L21").string()},
+      {"simulate " + project + " --from 2002-12-30", "--to"},
+      {"results " + Quote(dir_ / "fehlt.S21") + " CDSSumA128", "fehlt_CDSReport.s21"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    const TRun run = Cli(c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CliSimulate, ResultsRefusesUnknownTablesAndFaultyFilters) {
+  const fs::path project = WriteProject("Anlage");
+  const fs::path saved = dir_ / "Lauf.S21";
+  ASSERT_TRUE(ProjectKeepsRainFile(project));
+  ASSERT_EQ(Cli("simulate " + Quote(project) + " --from 2002-12-30 --to 2003-01-02 --quiet --save " +
+                Quote(saved))
+                .exitCode,
+            0);
+  struct TCase {
+    std::string args;
+    std::string named;
+  };
+  const TCase cases[] = {
+      {"results " + Quote(saved) + " CDSGibtsNicht", "„CDSGibtsNicht“"},
+      {"results " + Quote(saved) + " CDSSumA128 --filter \"Jahr = \"", "Jahr = "},
+      {"results " + Quote(saved) + " CDSSumA128 --filter \"Unbekannt = '1'\"", "Unbekannt"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    const TRun run = Cli(c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+TEST_F(CliSimulate, DamagedRainFileIsBadInput) {
+  const fs::path project = WriteProject("Anlage");
+  ASSERT_TRUE(ProjectKeepsRainFile(project));
+  std::ofstream(dir_ / "regen.REG", std::ios::trunc) << "kein Regen\r\n";
+  const TRun run = Cli("simulate " + Quote(project) + " --from 2002-12-30 --to 2003-01-02");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find((dir_ / "regen.REG").string()), std::string::npos) << run.err;
+}
+
+TEST_F(CliSimulate, InterruptCancelsTheRunWithExitStatus130) {
+  const fs::path project = WriteProject("Lang");
+  ASSERT_TRUE(ProjectKeepsRainFile(project));
+  // Two hundred years take far longer than the interrupt needs to arrive.
+  const std::string cmd =
+      Command("simulate " + Quote(project) + " --from 2002-12-30 --to 2202-12-30", true);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  kill(pid, SIGINT);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "the run did not stop after the interrupt";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 130);
+  const std::string out = Slurp(dir_ / "out.txt");
+  EXPECT_TRUE(HasLine(out, "Abbruch!\tSimulation abgebrochen\t")) << out;
+  EXPECT_EQ(out.find("Bilanzierungsdauer"), std::string::npos) << "no end processing";
+}
+
+}  // namespace
