@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     CLI::App* summary = app.add_subcommand(
         "summary", "Öffnet das Projekt, rechnet die Bemessung und gibt die Systemübersicht "
                    "(tabulatorgetrennt) auf der Standardausgabe aus");
-    summary->add_option("PROJEKT", summaryFile, "Projektdatei (.L21)")->required();
+    summary->add_option("PROJEKT", summaryFile, "Projektdatei (.L21, ältere Formate .MOD und .TRE)")->required();
 
     std::string newFile;
     CLI::App* create = app.add_subcommand(

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ std::string Slurp(const fs::path& p) {
 struct TImportRun {
   int exitCode = -1;
   std::string err;
+  std::string out;
 };
 
 class CliImport : public ::testing::Test {
@@ -37,12 +39,25 @@ class CliImport : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  TImportRun Import(const std::string& from, const std::string& to) {
-    const std::string cmd = "XDG_DATA_HOME='" + (dir_ / "data").string() + "' '" LOMIRA_CLI_PATH
-                            "' import '" + from + "' '" + to + "' >/dev/null 2>'" +
-                            (dir_ / "err.txt").string() + "'";
+  // Runs the tool with the arguments (each quoted here).
+  TImportRun Run(const std::vector<std::string>& args) {
+    std::string cmd = "XDG_DATA_HOME='" + (dir_ / "data").string() + "' '" LOMIRA_CLI_PATH "'";
+    for (const std::string& arg : args) cmd += " '" + arg + "'";
+    cmd += " >'" + (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
     const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "err.txt")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "err.txt"),
+            Slurp(dir_ / "out.txt")};
+  }
+  // Replaces a text in one file of the older project.
+  void Replace(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = Slurp(dir_ / "alt" / file);
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(dir_ / "alt" / file, std::ios::binary) << text;
+  }
+  TImportRun Import(const std::string& from, const std::string& to) {
+    return Run({"import", from, to});
   }
   fs::path dir_;
 };
@@ -90,6 +105,41 @@ TEST_F(CliImport, RefusesIncompleteProjectsAndWrongNames) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "Neu.L21"));
   }
+}
+
+TEST_F(CliImport, SummaryReadsAnOlderProjectDirectly) {
+  const std::string old = (dir_ / "alt" / "Projekt.MOD").string();
+  const TImportRun direct = Run({"summary", old});
+  ASSERT_EQ(direct.exitCode, 0) << direct.err;
+  EXPECT_EQ(direct.err, "");
+  EXPECT_NE(direct.out.find("Netz 1"), std::string::npos) << direct.out;
+  EXPECT_FALSE(fs::exists(dir_ / "alt" / "Projekt.L21"));
+
+  // The same overview as the converted project gives.
+  ASSERT_EQ(Import(old, (dir_ / "Neu.L21").string()).exitCode, 0);
+  const TImportRun converted = Run({"summary", (dir_ / "Neu.L21").string()});
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  EXPECT_EQ(direct.out, converted.out);
+}
+
+TEST_F(CliImport, SimulateRunsAnOlderProjectDirectly) {
+  // Made runnable: the gauge reads a rain file next to the project and drains into the
+  // project node; the discharge point gets a slope.
+  fs::copy_file(fs::path(LOMIRA_TEST_DATA_DIR) / "simulation" / "jahreswechsel_5min.REG",
+                dir_ / "alt" / "regen.REG");
+  Replace("Projekt_REG.xml", "C:\\Regen\\reihe.dat", "regen.REG");
+  Replace("Projekt_SHP.xml", "<ROW Name=\"Regenschreiber\" Typ=\"REG\"",
+          "<ROW Name=\"Regenschreiber\" Typ=\"REG\" Parent=\"geschlossenes Siedlungsgebiet\"");
+  Replace("Projekt_EST.xml", "<FIELD attrname=\"GUETE\" fieldtype=\"string\" WIDTH=\"6\"/>",
+          "<FIELD attrname=\"GUETE\" fieldtype=\"string\" WIDTH=\"6\"/><FIELD attrname=\"LEN\" "
+          "fieldtype=\"r8\"/><FIELD attrname=\"SOLO\" fieldtype=\"r8\"/><FIELD attrname=\"SOLU\" "
+          "fieldtype=\"r8\"/>");
+  Replace("Projekt_EST.xml", "GUETE=\"II\"", "GUETE=\"II\" LEN=\"1000\" SOLO=\"101\" SOLU=\"100\"");
+  const TImportRun run = Run({"simulate", (dir_ / "alt" / "Projekt.MOD").string(), "--from",
+                              "2002-12-30", "--to", "2003-01-02"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\nBilanzierungsdauer\t3 Tage\t"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(dir_ / "alt" / "Projekt.L21"));
 }
 
 }  // namespace
