@@ -24,7 +24,7 @@ TFileReader DiskFileReader();
 struct TImportResult {
   // The project holds no project node "geschlossenes Siedlungsgebiet" (no component at all,
   // only "ABS" records, or a drawing without node): the model is empty and the caller starts
-  // a new empty project (StartEmptyProject).
+  // a new empty project in its place (the session's new command, or StartEmptyProject).
   bool Empty = false;
   // "<name> nicht in Datenbank gefunden": drawing shapes without record, each to be shown in
   // a warning message of its own.

@@ -279,7 +279,7 @@ TEST(ProjectSession, OlderProjectIsImportedAndItsFilesStayAsTheyWere) {
   TProjectSession again(dir.Paths(), ui2.Ui());
   ASSERT_TRUE(again.Open(dir / "projekte/Projekt.L21"));
   EXPECT_EQ(again.CurrentModel()->ExportSummary(), m.ExportSummary());
-  EXPECT_EQ(ReadText(dir / "projekte/Projekt_SHP.xml"), before[dir / "projekte/Projekt_SHP.xml"]);
+  for (const auto& [path, text] : before) EXPECT_EQ(ReadText(path), text) << path;
 }
 
 TEST(ProjectSession, OlderProjectRepairsAndRefusalsReachTheUser) {
