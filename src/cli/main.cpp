@@ -9,6 +9,7 @@
 #include "cad/model.h"
 #include "cad/shapes.h"
 #include "data/project_session.h"
+#include "import_command.h"
 #include "model/k7model.h"
 #include "results_command.h"
 #include "simulate_command.h"
@@ -83,13 +84,15 @@ int main(int argc, char** argv) {
     CLI::App* summary = app.add_subcommand(
         "summary", "Öffnet das Projekt, rechnet die Bemessung und gibt die Systemübersicht "
                    "(tabulatorgetrennt) auf der Standardausgabe aus");
-    summary->add_option("PROJEKT", summaryFile, "Projektdatei (.L21)")->required();
+    summary->add_option("PROJEKT", summaryFile, "Projektdatei (.L21, ältere Formate .MOD und .TRE)")->required();
 
     std::string newFile;
     CLI::App* create = app.add_subcommand(
         "new", "Legt ein neues Projekt an, das nur das geschlossene Siedlungsgebiet enthält");
     create->add_option("PROJEKT", newFile, "Name der neuen Projektdatei (.L21)")->required();
 
+    std::string importOld, importNew;
+    CLI::App* importCommand = lomira::cli::AddImportCommand(app, importOld, importNew);
     const auto simulate = lomira::cli::AddSimulateCommand(app);
     const auto results = lomira::cli::AddResultsCommand(app);
 
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
     }
     if (summary->parsed()) return Summary(summaryFile);
     if (create->parsed()) return NewProject(newFile);
+    if (importCommand->parsed()) return lomira::cli::RunImport(importOld, importNew);
     if (simulate->Parsed()) return simulate->Run();
     if (results->Parsed()) return results->Run();
     std::fputs(app.help().c_str(), stdout);

@@ -128,7 +128,7 @@ class TSimulateCommand : public TCliCommand {
         "Simulationsbericht auf die Standardausgabe. Exit-Status: 0 abgeschlossen, 1 "
         "Vorprüfung fehlgeschlagen, 2 fehlerhafte Eingabe, 130 mit Strg+C abgebrochen");
     GermanHelp(*sub_);
-    sub_->add_option("PROJEKT", project_, "Projektdatei (.L21)")->required()->type_name("DATEI");
+    sub_->add_option("PROJEKT", project_, "Projektdatei (.L21, ältere Formate .MOD und .TRE)")->required()->type_name("DATEI");
     sub_->add_option("--from", from_,
                      "Bilanzierungsbeginn: JJJJ-MM-TT oder TT.MM.JJJJ, optional mit Uhrzeit "
                      "HH:MM[:SS]")

@@ -235,12 +235,12 @@ void WriteProgramFileOnce(const TAppPaths& paths, const char* fileName, const st
   (void)WriteFileAtomically(paths.WritePath(fileName), bytes);
 }
 
+}  // namespace
+
 const std::string& DesignDefaultsText() {
   static const std::string text = TDataModule1().DefaultsText();
   return text;
 }
-
-}  // namespace
 
 std::string MainFileName(const std::string& basePath) { return basePath + ".L21"; }
 

@@ -19,6 +19,9 @@ class TK7Model;
 // lists when they exist and can be read (otherwise the built-in lists stay).
 void ApplyProgramHydrographs(TK7Model& model, const TAppPaths& paths);
 
+// The defaults file text of the design-time defaults (what a project without ".DEF" has).
+const std::string& DesignDefaultsText();
+
 // The file names of a project.
 std::string MainFileName(const std::string& basePath);  // base + ".L21"
 

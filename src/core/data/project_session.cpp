@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include <fmt/format.h>
-
 #include "cad/model.h"
 #include "cad/shapes.h"
+#include "data/import_older.h"
 #include "model/k7model.h"
 
 namespace lomira {
@@ -103,10 +102,7 @@ bool TProjectSession::Open(const std::string& fileName) {
       Warn(kMsgIncomplete);
       return false;
     }
-    Warn(fmt::format("Das Projekt \"{}\" liegt im Format der Version {} vor. Das Einlesen dieses "
-                     "Formats ist in dieser Programmversion noch nicht verfügbar.",
-                     fileName, version));
-    return false;
+    return OpenOlderProject(base, version);
   }
   // The model is built on the side and entered only when the whole file was read, so a
   // damaged file leaves nothing behind under its name.
@@ -123,8 +119,37 @@ bool TProjectSession::Open(const std::string& fileName) {
   ModificationCounter(*project) = 0;
   projects_.push_back(std::move(project));
   current_ = Count() - 1;
-  if (!protocol.empty() && ui_.ShowProtocol) ui_.ShowProtocol(protocol);
+  ShowProtocol(protocol);
   return true;
+}
+
+bool TProjectSession::OpenOlderProject(const std::string& base, int version) {
+  auto project = std::make_unique<TOpenProject>();
+  project->Model = CreateModel(base);
+  std::vector<std::string> protocol;
+  auto imported = ImportOlderProject(*project->Model, base, version, paths_, protocol);
+  if (!imported) {
+    Warn(imported.error().message);
+    return false;
+  }
+  // Shapes without a record: one message each, while the open is still going on.
+  for (const std::string& message : imported->Messages) Warn(message);
+  if (imported->Empty) {
+    // No project node: the new command's project takes the place of the import.
+    StartNewProject();
+    protocol.push_back(kLineNoProjectNode);
+    protocol.push_back(kLineNewEmptyProject);
+  } else {
+    ModificationCounter(*project) = 0;
+    projects_.push_back(std::move(project));
+    current_ = Count() - 1;
+  }
+  ShowProtocol(protocol);
+  return true;
+}
+
+void TProjectSession::ShowProtocol(const std::vector<std::string>& protocol) {
+  if (!protocol.empty() && ui_.ShowProtocol) ui_.ShowProtocol(protocol);
 }
 
 bool TProjectSession::SaveProject(TOpenProject& project) {

@@ -63,8 +63,11 @@ class TProjectSession {
   int IndexOf(const std::string& basePath) const;
 
   // The open command after the file dialog: ".L21" (any letter case) reads the project;
-  // ".MOD" and ".TRE" are older formats; other names are refused. True when a new model was
-  // opened and made current.
+  // ".MOD" and ".TRE" are older formats, imported when their files are complete (the older
+  // files are only read; a later save writes the current format under the same base path);
+  // other names are refused. An older project without project node opens as a new unnamed
+  // empty project with two protocol lines. Messages go to Ui().Message, the load protocol to
+  // Ui().ShowProtocol. True when a new model was opened and made current.
   bool Open(const std::string& fileName);
   // The save command: writes the current project under its name; refused in the program
   // folder. True when the files were written.
@@ -98,6 +101,8 @@ class TProjectSession {
  private:
   std::unique_ptr<TK7Model> CreateModel(const std::string& name) const;
   void StartNewProject();
+  bool OpenOlderProject(const std::string& base, int version);
+  void ShowProtocol(const std::vector<std::string>& protocol);
   bool SaveProject(TOpenProject& project);
   void Warn(const std::string& text);
   TAnswer Ask(const std::string& question, TButtons buttons);

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   parser.addOption(screenshot);
   QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Eine Beispielzeichnung zeigen."));
   parser.addOption(demo);
-  parser.addPositionalArgument(QStringLiteral("projekt"), QStringLiteral("Zu öffnende Projektdatei (.L21)"));
+  parser.addPositionalArgument(QStringLiteral("projekt"), QStringLiteral("Zu öffnende Projektdatei (.L21, ältere Formate .MOD und .TRE)"));
   parser.process(app);
 
   lomira::gui::MainWindow window;

@@ -1,11 +1,14 @@
 #include "data/project_session.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "cad/model.h"
 #include "cad/shapes.h"
+#include "data/import_older.h"
 #include "project_test_util.h"
 
 namespace lomira {
@@ -52,7 +55,7 @@ TEST(ProjectSession, OpenDecidesByExtension) {
   WriteProject(dir, dir / "projekte/klein");
   fs::copy_file(dir / "projekte/klein.L21", dir / "projekte/gross.l21");
   WriteText(dir / "projekte/p.xml", "<x/>");
-  // A complete set of version-2 files.
+  // A complete set of version-2 files, all empty: the drawing cannot be read.
   for (const char* code : {"HYD", "NET", "KEZ", "EBW", "KLG", "OMA", "EST", "CON"}) {
     WriteText(dir / ("projekte/alt_" + std::string(code) + ".xml"), "");
   }
@@ -70,7 +73,7 @@ TEST(ProjectSession, OpenDecidesByExtension) {
       {dir / "projekte/ohne", false, kMsgInvalidName},
       {dir / "projekte/fehlt.TRE", false, kMsgIncomplete},
       {dir / "projekte/fehlt.mod", false, kMsgIncomplete},
-      {dir / "projekte/alt.MOD", false, "Version 2"},
+      {dir / "projekte/alt.MOD", false, "alt_SHP.xml\" kann nicht gelesen werden"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -231,6 +234,92 @@ TEST(ProjectSession, EachProjectKeepsItsOwnHydrographs) {
   ASSERT_TRUE(session.Open(dir / "projekte/b.L21"));
   EXPECT_EQ(session.Project(0).Model->SWGanglinien.Items().back().Name, "Ganglinie A");
   EXPECT_EQ(session.Project(1).Model->SWGanglinien.Items().back().Name, "Ganglinie B");
+}
+
+// Copies the version-2 fixture project to folder/Projekt.*, with one text replaced in a file.
+void CopyVersion2Project(const std::string& folder, const std::string& file = {},
+                         const std::string& from = {}, const std::string& to = {}) {
+  const fs::path source = fs::path(LOMIRA_TEST_DATA_DIR) / "import/v2";
+  for (const auto& entry : fs::directory_iterator(source)) {
+    std::string text = ReadText(entry.path().string());
+    if (entry.path().filename() == "Projekt" + file) {
+      const auto at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    WriteText(folder + "/" + entry.path().filename().string(), text);
+  }
+}
+
+TEST(ProjectSession, OlderProjectIsImportedAndItsFilesStayAsTheyWere) {
+  TTempDir dir;
+  CopyVersion2Project(dir / "projekte");
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir / "projekte")) {
+    before[entry.path().string()] = ReadText(entry.path().string());
+  }
+  TRecorder ui;
+  TProjectSession session(dir.Paths(), ui.Ui());
+  ASSERT_TRUE(session.Open(dir / "projekte/Projekt.mod"));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.protocol.empty());
+  ASSERT_EQ(session.Count(), 1);
+  TK7Model& m = *session.CurrentModel();
+  EXPECT_EQ(m.Name, dir / "projekte/Projekt");
+  EXPECT_EQ(m.Count(), 10);
+  EXPECT_EQ(m.Items(0)->Name, kProjectNodeName);
+  EXPECT_EQ(m.PrintSelection, (std::vector<std::string>{"Netz 1", "KA"}));
+  EXPECT_EQ(m.ModificationCount, 0);
+  EXPECT_FALSE(m.OlderFormatImport);
+  for (const auto& [path, text] : before) EXPECT_EQ(ReadText(path), text) << path;
+
+  // Once saved, the project opens in the current format with the same summary.
+  ASSERT_TRUE(session.Save());
+  TRecorder ui2;
+  TProjectSession again(dir.Paths(), ui2.Ui());
+  ASSERT_TRUE(again.Open(dir / "projekte/Projekt.L21"));
+  EXPECT_EQ(again.CurrentModel()->ExportSummary(), m.ExportSummary());
+  for (const auto& [path, text] : before) EXPECT_EQ(ReadText(path), text) << path;
+}
+
+TEST(ProjectSession, OlderProjectRepairsAndRefusalsReachTheUser) {
+  const std::string node = kProjectNodeName;
+  struct TCase {
+    const char* what;
+    std::string file, from, to;
+    bool opened;
+    std::vector<std::string> messages;
+    std::vector<std::string> protocol;  // the last lines of the protocol shown
+    bool unnamedEmptyProject;
+  };
+  const TCase cases[] = {
+      {"Element ohne Datensatz", "_HYD.xml", "<ROW ID=\"5\" VON=\"KA\"", "<ROW ID=\"5\" VON=\"KA2\"",
+       true, {"KA nicht in Datenbank gefunden"}, {}, false},
+      {"kein Siedlungsgebiet", "_SHP.xml", "Name=\"" + node + "\" Typ=\"NET\"",
+       "Name=\"Knoten\" Typ=\"NET\"", true, {}, {kLineNoProjectNode, kLineNewEmptyProject}, true},
+      {"Zeichnung unlesbar", "_SHP.xml", "<ROWDATA>", "<ROWDATA", false,
+       {"Projekt_SHP.xml"}, {}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempDir dir;
+    CopyVersion2Project(dir / "projekte", c.file, c.from, c.to);
+    TRecorder ui;
+    TProjectSession session(dir.Paths(), ui.Ui());
+    EXPECT_EQ(session.Open(dir / "projekte/Projekt.MOD"), c.opened);
+    EXPECT_EQ(session.Count(), c.opened ? 1 : 0);
+    ASSERT_EQ(ui.messages.size(), c.messages.size());
+    for (std::size_t i = 0; i < c.messages.size(); ++i) {
+      EXPECT_NE(ui.messages[i].find(c.messages[i]), std::string::npos) << ui.messages[i];
+    }
+    ASSERT_GE(ui.protocol.size(), c.protocol.size());
+    EXPECT_TRUE(std::equal(c.protocol.rbegin(), c.protocol.rend(), ui.protocol.rbegin()));
+    if (c.unnamedEmptyProject) {
+      EXPECT_EQ(session.CurrentModel()->Name, dir / "user/Unbenannt1");
+      ASSERT_EQ(session.CurrentModel()->Count(), 1);
+      EXPECT_EQ(session.CurrentModel()->Items(0)->Name, node);
+    }
+  }
 }
 
 }  // namespace
