@@ -11,6 +11,7 @@
 #include "data/project_session.h"
 #include "model/k7model.h"
 #include "results_command.h"
+#include "script_command.h"
 #include "simulate_command.h"
 
 namespace {
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
 
     const auto simulate = lomira::cli::AddSimulateCommand(app);
     const auto results = lomira::cli::AddResultsCommand(app);
+    const auto script = lomira::cli::AddScriptCommand(app);
 
     try {
       app.parse(argc, argv);
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     if (create->parsed()) return NewProject(newFile);
     if (simulate->Parsed()) return simulate->Run();
     if (results->Parsed()) return results->Run();
+    if (script->Parsed()) return script->Run();
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {
