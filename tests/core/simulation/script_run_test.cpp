@@ -10,6 +10,7 @@ using TDischargePointForScripts = TEST;
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ using TDischargePointForScripts = TEST;
 #include "model/nodes.h"
 #include "model/rain_gauge.h"
 #include "simulation/simulation.h"
+
+// Defined with the replaced operator new in rain_series_test.cpp.
+extern std::atomic<long> gAllocations;
 
 namespace lomira {
 namespace {
@@ -272,6 +276,30 @@ TEST(ScriptRun, ShowTextsGoToTheReportUpToTheCap) {
     EXPECT_EQ(run.Scripts().DroppedShowTexts(), 153u);
     EXPECT_TRUE(HasRow(rec.ReportRows, "SHOW", "153 weitere Ausgaben nicht aufgezeichnet", ""));
   }
+}
+
+TEST(ScriptRun, NumericScriptsAllocateNothingPerStep) {
+  TScriptProject p;
+  p.SetScript(*p.tank, {"begin if ZUFLUSS('SELF') + INHALT('Becken') > 1 then QD := 3 * DROSSEL('SELF')",
+                        "  else QD := DROSSEL('SELF'); _schritte := _schritte + 1 end"});
+  TCollectingRecorder rec;
+  TSimulation run(p.model, rec);
+  long atFirst = -1;
+  long atLast = -1;
+  int calls = 0;
+  // The rain falls on the day before the period; the period itself is dry.
+  const auto outcome = run.Run(Day(2003, 6, 2), Day(2003, 6, 5), [&](TDateTime, int) {
+    const long now = gAllocations;
+    if (++calls == 2) atFirst = now;
+    atLast = now;
+    return true;
+  });
+  ASSERT_TRUE(outcome);
+  ASSERT_EQ(calls, 4);
+  EXPECT_EQ(atLast - atFirst, 0) << "scripted steps of two simulated days allocated memory";
+  const TbbValue* steps = p.model.CurrentNet()->ScriptVariables.Find("_SCHRITTE");
+  ASSERT_NE(steps, nullptr);
+  EXPECT_EQ(ScriptToNumber(*steps, p.model.Interpreter.Locale()), 4 * 288 + 1);
 }
 
 }  // namespace
