@@ -1,6 +1,7 @@
 // lomira21-cli with control scripts: "script check" on script files, and "simulate" on
 // projects whose tank carries an active script.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +52,8 @@ class CliScript : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
            ("lomira_cli_script_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data" / "lomira21");
   }
