@@ -12,6 +12,7 @@
 #include "import_command.h"
 #include "model/k7model.h"
 #include "results_command.h"
+#include "script_command.h"
 #include "simulate_command.h"
 
 namespace {
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     CLI::App* importCommand = lomira::cli::AddImportCommand(app, importOld, importNew);
     const auto simulate = lomira::cli::AddSimulateCommand(app);
     const auto results = lomira::cli::AddResultsCommand(app);
+    const auto script = lomira::cli::AddScriptCommand(app);
 
     try {
       app.parse(argc, argv);
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
     if (importCommand->parsed()) return lomira::cli::RunImport(importOld, importNew);
     if (simulate->Parsed()) return simulate->Run();
     if (results->Parsed()) return results->Run();
+    if (script->Parsed()) return script->Run();
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {

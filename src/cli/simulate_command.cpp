@@ -189,7 +189,12 @@ class TSimulateCommand : public TCliCommand {
       return !gInterrupted.load();
     });
     progress.Clear();
-    if (!outcome) return BadInput(FehlerText(outcome.error()));
+    if (!outcome) {
+      // A script that failed during the run: its rows, and the SHOW texts up to the failure.
+      PrintRows(stderr, store.Table("CDSFehler"));
+      PrintRows(stdout, store.Table("CDSReport"));
+      return BadInput(FehlerText(outcome.error()));
+    }
 
     // The run's notices (gauge warnings, the slope error) repeat rows of the error table.
     PrintRows(stderr, store.Table("CDSFehler"));

@@ -12,6 +12,7 @@
 #include "model/design_rain.h"
 #include "model/element.h"
 #include "model/hydrographs.h"
+#include "script/interpreter.h"
 
 namespace lomira {
 
@@ -50,6 +51,9 @@ class TK7Model : public TCadModel {
   TSWGanglinien SWGanglinien = TSWGanglinien::BuiltIn();
   TFWGanglinien FWGanglinien = TFWGanglinien::BuiltIn();
   const TKostraList& Kostra() const { return *kostra_; }
+  // The one script interpreter of the project, shared by all components: the pre-run check
+  // compiles and test-runs with it, the run executes with it, a form's check button uses it.
+  TbbInterpreter Interpreter;
 
   int ModificationCount = 0;        // raised by every editing action
   bool Loading = false;             // set while a file is read (no recalculation)

@@ -28,8 +28,8 @@ struct TScriptElementValues {
   double drosselabfluss = 0.0;       // structures: throttled outflow volume of the step, m³
 };
 
-// The model and the current run as the interpreter reaches them. The system model
-// implements it; the interpreter holds a non-owning pointer.
+// The model and the current run as the interpreter reaches them. A run implements it with
+// its TScriptRunner (simulation/script_runner.h); the interpreter holds a non-owning pointer.
 class TScriptHost {
  public:
   virtual ~TScriptHost() = default;

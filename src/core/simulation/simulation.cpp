@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "base/formats.h"
 #include "base/numeric.h"
 #include "model/k7model.h"
@@ -14,6 +16,7 @@
 #include "model/discharge_point.h"
 #include "model/structures.h"
 #include "model/water_chemistry.h"
+#include "simulation/script_runner.h"
 
 namespace lomira {
 
@@ -75,6 +78,10 @@ double TRunHooks::AdmissibleStepMinutes(const TElement& element) const {
   return kInfinity;
 }
 
+TScriptCheckResult TRunHooks::CheckScript(TElement& element, TSimulation& run) {
+  return run.Scripts().CheckScript(element);
+}
+
 void TRunHooks::PrepareElement(TElement& element, TSimulation& run) {
   element.PrepareRun(run.Context);
 }
@@ -115,7 +122,10 @@ TStepChoice ChooseStep(double limitMinutes, std::span<const int> gaugeIntervals)
 // --- run ----------------------------------------------------------------------------------
 
 TSimulation::TSimulation(TK7Model& model, TRunRecorder& recorder, TRunHooks* hooks)
-    : model_(&model), recorder_(&recorder), hooks_(hooks ? hooks : &defaultHooks_) {}
+    : model_(&model),
+      recorder_(&recorder),
+      hooks_(hooks ? hooks : &defaultHooks_),
+      scripts_(std::make_unique<TScriptRunner>(*this)) {}
 
 TSimulation::~TSimulation() = default;
 
@@ -157,6 +167,7 @@ void TSimulation::BuildRunLists() {
     }
   }
   Context.StepMinutes = stepLimitMinutes_;
+  scripts_->BeginRun();
 }
 
 bool TSimulation::Vorlauf() {
@@ -223,8 +234,13 @@ bool TSimulation::Vorlauf() {
     }
     if (e->ScriptActive) {
       e->Code.clear();
-      const std::string text = hooks_->CheckScript(*e);
-      if (!text.empty()) fail(name, text);
+      const TScriptCheckResult check = hooks_->CheckScript(*e, *this);
+      if (!check.Text.empty()) {
+        fail(name, check.Text);
+        for (const std::string& d : check.Details) {
+          recorder_->AddErrorRow(kSeverityHinweis, d, name);
+        }
+      }
     }
   }
 
@@ -233,6 +249,7 @@ bool TSimulation::Vorlauf() {
   if (std::trunc(days / 365.25) < 1) {
     warn("Simulationsdauer < 1 Jahr", "Ergebnisse werden hochgerechnet");
   }
+  Context.Scripts = ok && scripts_->HasScripts() ? scripts_.get() : nullptr;
   return ok;
 }
 
@@ -325,6 +342,16 @@ int TSimulation::ProgressPercent() const {
   return static_cast<int>(std::clamp<int64_t>(Round(100.0 * f), 0, 100));
 }
 
+void TSimulation::ReportShowTexts() {
+  for (const TShowText& t : scripts_->ShowTexts()) {
+    recorder_->AddReportRow(t.Component, t.Text, Stamp(t.ClockSeconds));
+  }
+  if (const std::size_t dropped = scripts_->DroppedShowTexts(); dropped > 0) {
+    recorder_->AddReportRow("SHOW", fmt::format("{} weitere Ausgaben nicht aufgezeichnet", dropped),
+                            "");
+  }
+}
+
 void TSimulation::ReportCancel() {
   recorder_->AddReportRow("", "", "");
   recorder_->AddReportRow("Abbruch!", "Simulation abgebrochen", "");
@@ -348,6 +375,7 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
   }
   BuildRunLists();
   if (!Vorlauf()) {
+    ReportShowTexts();
     ReportCancel();
     outcome.Status = TRunStatus::SetupFailed;
     outcome.Message = kSetupFailedMessage;
@@ -385,7 +413,17 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
   Context.LastRainTime = Context.Clock;
 
   auto loop = TimeLoop(progress);
-  if (!loop) return tl::unexpected(loop.error());
+  ReportShowTexts();
+  if (!loop) {
+    if (scripts_->Failed()) {
+      // Like the pre-run check: the row names the component, a note gives the reason.
+      const TFehler& f = scripts_->Failure();
+      recorder_->AddErrorRow(kSeverityFehler, f.component, kScriptFunctionText);
+      recorder_->AddErrorRow(kSeverityHinweis, scripts_->FailureReason(), f.component);
+      ReportCancel();
+    }
+    return tl::unexpected(loop.error());
+  }
   outcome.Notices = notices_;
   if (*loop == TLoopEnd::Cancelled) {
     ReportCancel();
@@ -426,6 +464,7 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
         Context.BalanceActive = InBalancePeriod() && Context.ClockSeconds >= BalanceStartSeconds;
         if (auto r = ServeGauges(); !r) return tl::unexpected(r.error());
         StepElements();
+        if (Context.Scripts && scripts_->Failed()) return tl::unexpected(scripts_->Failure());
         PostPass();
         previous = Context.ClockSeconds;
         AdvanceClock();
@@ -515,6 +554,7 @@ void TSimulation::CloseEvent() {
 
 void TSimulation::PostPass() {
   for (TElement* e : Elements) hooks_->AfterStep(*e, *this);
+  if (Context.Scripts) scripts_->RecordPreviousInflows();
   for (TElement* e : Elements) {
     if (e->State.Current.Q > 0) e->State.Current.Clear();
   }

@@ -26,6 +26,7 @@ class TK7Model;
 class TKEZ;
 class TNET;
 class TREG;
+class TScriptRunner;
 class TSimulation;
 
 // Severities of the error table.
@@ -100,6 +101,17 @@ class TCollectingRecorder : public TRunRecorder {
 // hydrograph do not depend noticeably on the step.
 double NetAdmissibleStepMinutes(const TKEZ& net);
 
+// The outcome of the pre-run check of one component's script.
+struct TScriptCheckResult {
+  // The text of the "Fehler!" row: "Script fehlerhaft!" (compile errors) or "Script:
+  // Funktionsname / Argument" (the test run or a function evaluated at compile time failed);
+  // empty when the script is fit to run.
+  std::string Text;
+  // What the user needs to mend it: the compiler's error lines ("Fehler in Zeile ...") or the
+  // reason of the failure. The run lists them as "Hinweis" rows after the "Fehler!" row.
+  std::vector<std::string> Details;
+};
+
 // The element-specific parts of a run. The default implementation hands each call to the
 // element's own virtual operation; tests override the hooks to watch or replace them. All calls except the per-step ones
 // (RainStep, AfterStep) come from the set-up or the end processing.
@@ -109,9 +121,9 @@ class TRunHooks {
   // Largest admissible step of an element, minutes; infinity when it sets no limit. Default:
   // NetAdmissibleStepMinutes for combined and storm nets.
   virtual double AdmissibleStepMinutes(const TElement& element) const;
-  // The pre-run check of an active script: compile, evaluate once, keep the code. Returns
-  // the error row text ("Script fehlerhaft!", "Script: Funktionsname / Argument") or "".
-  virtual std::string CheckScript(TElement& /*element*/) { return {}; }
+  // The pre-run check of an active script: compile with the model's interpreter, evaluate
+  // once, keep the code in the element's Code. Default: run.Scripts().CheckScript(element).
+  virtual TScriptCheckResult CheckScript(TElement& element, TSimulation& run);
   // Run set-up of one element (connector delay line, net PrepareRun and StartRun, discharge
   // point PrepareRun and StartRun, catchment PrepareCatchment), after the step is chosen.
   virtual void PrepareElement(TElement& element, TSimulation& run);
@@ -185,6 +197,11 @@ class TSimulation {
   // Asks the run to stop at its next daily progress point (as a false from the callback).
   void RequestCancel() { cancelRequested_ = true; }
 
+  // The control scripts of the run: the host the model's interpreter sees while the run
+  // lives, the SHOW texts and a script failure. Set up by BuildRunLists.
+  TScriptRunner& Scripts() { return *scripts_; }
+  const TScriptRunner& Scripts() const { return *scripts_; }
+
   // --- set-up steps, public for the caller that drives them one by one
   // Sets the balance period and the clock (midnight of the day before start). End not after
   // start: an error row ("Fehler", "Simulations-Ende <= ", "Simulationsanfang!"), false.
@@ -193,6 +210,8 @@ class TSimulation {
   // limit of the nets; the net area totals.
   void BuildRunLists();
   // The pre-run checks; rows into the error table; false when a "Fehler!" row was written.
+  // Active scripts are compiled and test-run here; when any is fit to run, Context.Scripts
+  // is set so that the structures run them in their steps.
   bool Vorlauf();
   // Opens and positions every gauge's series; warnings into the error table and Notices.
   TResult<void> OpenGauges();
@@ -270,6 +289,9 @@ class TSimulation {
   void CloseEvent();
   void EndProcessing();
   void ReportCancel();
+  // SHOW texts of the scripts as report rows (component, text, time), and one row for those
+  // beyond the cap.
+  void ReportShowTexts();
   std::string Stamp(int64_t seconds) const;
 
   TK7Model* model_;
@@ -283,6 +305,7 @@ class TSimulation {
   int lastGaugeInterval_ = 0;    // interval of the last gauge in Gauges, min
   bool cancelRequested_ = false;
   std::vector<std::string> notices_;
+  std::unique_ptr<TScriptRunner> scripts_;
 };
 
 }  // namespace lomira
