@@ -115,13 +115,14 @@ void BuildKleinstadt(TK7Model& model) {
   TCadShape* filter = nullptr;
   TOMA& rbf = Add<TOMA>(model, "OMA", "RBF Schwarzbachaue", 1400, 700, &filter);
   rbf.ART = "Retentionsbodenfilter";
-  rbf.V = 2600;
-  rbf.QM = 26;  // 1 300 m² filter surface at 0.02 l/(s·m²)
+  rbf.V = 4200;
+  rbf.QM = 36;  // 1 800 m² filter surface at 0.02 l/(s·m²)
   rbf.Treatment.BSB = 0.85;
   rbf.Treatment.NH4 = 0.8;
   rbf.Treatment.AFS = 0.9;
   rbf.Treatment.CSB = 0.75;
   filter->SetParent(river);
+  filter->SetKUE(river);
   filter->SetGEW(river);
 
   // Catch tank: no clarified overflow, the basin overflow goes onto the soil filter.
@@ -130,6 +131,7 @@ void BuildKleinstadt(TK7Model& model) {
   rub.V = 1250;
   rub.QM = 55;
   tank->SetParent(sewer);
+  tank->SetKUE(river);
   tank->SetGEW(filter);
 
   TCadShape* overflow = nullptr;
