@@ -3,6 +3,7 @@
 // the test writes the example afresh (the way to change it).
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@ using namespace lomira;
 
 const fs::path kExampleDir = fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt";
 constexpr const char* kExampleName = "Kleinstadt";
+constexpr const char* kAttribution = "Datenbasis: Deutscher Wetterdienst, eigene Bearbeitung";
 
 std::string Slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -73,6 +75,10 @@ void BuildKleinstadt(TK7Model& model) {
   node.mNN = 205;
   node.crT = 15;
   node.Derive();
+  node.Memo = {"Beispielprojekt Kleinstadt: rund 8 000 Einwohner, Misch- und Trennsystem, "
+               "Kläranlage und Einleitung in den Schwarzbach (erfundene Werte).",
+               "Regenreihe: DWD-Station 01684 Görlitz, 5-Minuten-Werte 1993–2020.",
+               kAttribution};
 
   TCadShape* gauge = nullptr;
   Add<TREG>(model, "REG", "Regenschreiber Görlitz", 200, 1600, &gauge)
@@ -240,6 +246,9 @@ TEST_F(KleinstadtExample, CommittedProjectEqualsTheGeneratedOne) {
   ASSERT_NE(gauge, nullptr);
   EXPECT_EQ(gauge->FileName, "../Regen/Goerlitz_01684_1993-2020.REG");
   EXPECT_TRUE(fs::is_regular_file(kExampleDir / gauge->FileName));
+  // The rain data's source travels with the project.
+  const std::vector<std::string>& memo = ElementOf(read.Items(0))->Memo;
+  EXPECT_NE(std::find(memo.begin(), memo.end(), kAttribution), memo.end());
 }
 
 TEST_F(KleinstadtExample, SimulatesOneYearWithTheCommandLineTool) {
