@@ -167,18 +167,19 @@ void BuildKleinstadt(TK7Model& model) {
   const TNetRow nets[] = {
       {"KEM", "Altstadt", 500, 600, tank,
        {{"Altstadt Kern", 18, 70, 0.9, 2}, {"Altstadt Rand", 14, 45, 0.85, 2}},
-       90, 0.1, 0.06, 15},
+       90, 0.1, 0.06, 18},
       {"KEM", "Nordstadt", 300, 1200, overflow,
        {{"Nordstadt Wohnen", 30, 40, 0.85, 1}, {"Schulzentrum", 6, 55, 0.9, 2}},
        75, 0.05, 0.05, 20},
       {"KEM", "Gewerbegebiet Ost", 900, 200, tank,
        {{"Gewerbe Am Bahnhof", 16, 75, 0.9, 3}, {"Bahnhofsviertel", 8, 50, 0.85, 2}},
-       25, 0.4, 0.08, 12},
+       25, 0.4, 0.08, 17},
       {"KES", "Sonnenhang Schmutzwasser", 900, 1400, sewer, {}, 1800, 0.5, 0.9, 18},
       {"KER", "Sonnenhang Regenwasser", 1000, 1600, settling,
        {{"Sonnenhang Wohnen", 20, 35, 0.85, 1}, {"Sammelstraße", 3, 80, 0.9, 2}},
-       0, 0, 0, 14},
+       0, 0, 0, 17},
   };
+  // Flow times of 17 min and more let the run take 5-minute steps (cascade constant >= 5 min).
   for (const TNetRow& row : nets) {
     TCadShape* shape = nullptr;
     TKEZ& net = Add<TKEZ>(model, row.code, row.name, row.x, row.y, &shape);
