@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release and runs the program on the example project.
-# Without a display the command-line tool does the main job instead.
+# Without a display the command-line tool simulates the example over the whole rain series.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,11 +9,17 @@ cd "$(dirname "$0")"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIRA_BUILD_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
 
+PROJECT=examples/Kleinstadt/Kleinstadt.L21
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec build/release/src/gui/lomira21 "$@"
+  exec build/release/src/gui/lomira21 "$PROJECT" "$@"
 fi
 
-echo "Keine Anzeige gefunden: Kommandozeilenwerkzeug und Programm ohne Bildschirm."
-build/release/src/cli/lomira21-cli --version
-QT_QPA_PLATFORM=offscreen build/release/src/gui/lomira21 --screenshot build/release/lomira21.png
-echo "Hauptfenster gespeichert: build/release/lomira21.png"
+echo "Keine Anzeige gefunden: Langzeitsimulation des Beispielprojekts mit dem Kommandozeilenwerkzeug."
+echo "Projekt: $PROJECT, Regenreihe Görlitz 1993–2020 (Datenbasis: Deutscher Wetterdienst, eigene Bearbeitung)"
+echo
+# Report with the volume balance and the CSB overflow load, then the overflows per structure
+# (volumes, durations, frequency) and the loads per structure, each per year, for the whole
+# run ("Simulation") and as yearly mean ("i.M.").
+exec build/release/src/cli/lomira21-cli simulate "$PROJECT" --from 1993-01-01 --to 2020-12-31 \
+  --print CDSSumA128 --print CDSSumOMA --print CDSFrachtenBauwerke

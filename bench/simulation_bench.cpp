@@ -10,6 +10,7 @@
 
 #include "base/datetime.h"
 #include "model/design_rain.h"
+#include "model/discharge_point.h"
 #include "model/element.h"
 #include "model/k7model.h"
 #include "model/nets.h"
@@ -54,6 +55,21 @@ int BuildNetwork(TK7Model& model, int components) {
   TCadShape* gauge = Add(model, "REG", "Regenschreiber");
   static_cast<TREG*>(ElementOf(gauge))->SetFileName(kRainFile);
   TCadShape* river = Add(model, "EST", "Einleitung");
+  {
+    // A small river; the run refuses a reach without slope.
+    auto* est = static_cast<TEST*>(ElementOf(river));
+    est->AE0 = 60;
+    est->SpendeMNQ = 3;
+    est->SpendeHQ1 = 100;
+    est->BSO = 3.5;
+    est->BWSP = 8;
+    est->HB = 1.4;
+    est->HMNQ = 0.15;
+    est->VMNQ = 0.3;
+    est->SOLO = 184.6;
+    est->SOLU = 182.9;
+    est->LEN = 1500;
+  }
   TCadShape* plant = Add(model, "KLG", "Klaeranlage");
   plant->SetParent(river);
   const int groups = std::max(1, components / 10);
@@ -90,6 +106,13 @@ int BuildNetwork(TK7Model& model, int components) {
   return static_cast<int>(model.ComputationOrder().Elements.size());
 }
 
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 long PeakRssKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -109,9 +132,14 @@ void BM_Simulation(benchmark::State& state) {
     state.ResumeTiming();
 
     const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = CpuSeconds();
     auto outcome = run.Run(start, end, [](TDateTime, int) { return true; });
     const auto t1 = std::chrono::steady_clock::now();
+    const double cpu1 = CpuSeconds();
     if (!outcome || outcome->Status != TRunStatus::Finished) {
+      for (const auto& row : recorder.ErrorRows) {
+        std::fprintf(stderr, "%s\t%s\t%s\n", row.S1.c_str(), row.S2.c_str(), row.S3.c_str());
+      }
       state.SkipWithError(outcome ? outcome->Message.c_str() : outcome.error().message.c_str());
       return;
     }
@@ -120,6 +148,8 @@ void BM_Simulation(benchmark::State& state) {
     state.counters["components"] = elements;
     state.counters["steps"] = steps;
     state.counters["ns_per_component_step"] = ns / (steps * elements);
+    // The same on the process's CPU time: stable when other work shares the machine.
+    state.counters["cpu_ns_per_component_step"] = (cpu1 - cpu0) * 1e9 / (steps * elements);
     state.counters["peak_rss_MiB"] = PeakRssKiB() / 1024.0;
   }
 }

@@ -15,11 +15,15 @@
 namespace lomira {
 
 class TCadModel;
+class TElement;
 
 // Base of the hydrological element a component shape owns; the element classes derive from it.
 class TCadElementBase {
  public:
   virtual ~TCadElementBase() = default;
+  // The element itself when it is a model element (TElement), else nullptr. The run asks for
+  // its successors in every step; a virtual call is far cheaper there than a dynamic_cast.
+  virtual TElement* AsModelElement() { return nullptr; }
 };
 
 // The parts of a text between separators, as `Val` stores lists: "a;b;" and "a;b" both give

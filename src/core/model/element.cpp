@@ -287,7 +287,7 @@ std::unique_ptr<TElement> CreateElement(std::string_view code) {
 }
 
 TElement* ElementOf(const TCadShape* shape) {
-  return shape ? dynamic_cast<TElement*>(shape->Element.get()) : nullptr;
+  return shape && shape->Element ? shape->Element->AsModelElement() : nullptr;
 }
 
 void LoadElement(TDataModule1& dm, TElement& element) { element.LoadFields(dm); }

@@ -97,6 +97,7 @@ class TElement : public TCadElementBase {
  public:
   TElement() = default;
   ~TElement() override = default;
+  TElement* AsModelElement() final { return this; }
   TElement(const TElement&) = delete;
   TElement& operator=(const TElement&) = delete;
 

@@ -1,5 +1,6 @@
 // Sewer nets in the run: loss model, routing, mass balance, dry-weather hydrographs, the
 // event start list and the water left at the end.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -383,7 +384,7 @@ TEST_F(NetRunTest, EventStartListHoldsOneEntryPerRecordedEvent) {
 // hour lines; the last line of a file is never data, so a closing line follows.
 fs::path WriteRainFile(const std::string& name, TDateTime first, TDateTime last,
                        std::vector<std::pair<TDateTime, std::array<int, 12>>> lines) {
-  const fs::path dir = fs::temp_directory_path() / "lomira_nets_test";
+  const fs::path dir = (fs::temp_directory_path() / ("lomira_nets_test_" + std::to_string(::getpid())));
   fs::create_directories(dir);
   const fs::path path = dir / name;
   std::ofstream out(path, std::ios::binary);

@@ -8,6 +8,7 @@ namespace lomira {
 using TDischargePoint = TEST;
 }
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,7 +53,7 @@ struct TRainLine {
 // data, so a closing line of zeros follows the given ones.
 fs::path WriteRainFile(const std::string& name, TDateTime first, TDateTime last,
                        std::vector<TRainLine> lines) {
-  const fs::path dir = fs::temp_directory_path() / "lomira_simulation_test";
+  const fs::path dir = (fs::temp_directory_path() / ("lomira_simulation_test_" + std::to_string(::getpid())));
   fs::create_directories(dir);
   const fs::path path = dir / name;
   std::ofstream out(path, std::ios::binary);
@@ -367,7 +368,7 @@ TEST(TSimulation, DischargePointWithoutSlopeStopsTheCheckThere) {
 }
 
 TEST(TSimulation, DamagedRainFileStopsTheSetUpWithItsMessage) {
-  const fs::path dir = fs::temp_directory_path() / "lomira_simulation_test";
+  const fs::path dir = (fs::temp_directory_path() / ("lomira_simulation_test_" + std::to_string(::getpid())));
   fs::create_directories(dir);
   const fs::path file = dir / "damaged.REG";
   std::ofstream(file, std::ios::binary) << "4711 ??Teststation\r\nkein Datum\r\n\r\n";
