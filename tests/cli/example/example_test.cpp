@@ -191,6 +191,11 @@ void BuildKleinstadt(TK7Model& model) {
     if (std::string(row.code) != "KES") shape->SetGEW(river);
   }
   model.Recalculate();
+  // The project opens showing the whole network in a drawing area of a common window size.
+  const TWorldBounds bounds = model.GetBounds(false);
+  model.Settings.ControlWidth = 1030;
+  model.Settings.ControlHeight = 500;
+  model.Settings.ZoomToBounds(bounds.minX, bounds.minY, bounds.maxX, bounds.maxY);
 }
 
 // The files WriteProjectFile writes for a project, by name.
