@@ -80,13 +80,13 @@ void ExpectSameRows(const TTable& expected, const TTable& actual,
 
 // The tables of a type: detail tables with one record, tables with rows of their own, and the
 // fields the element writes on its own terms (computed or project values, constants).
-struct Spec {
+struct TypeTables {
   std::vector<TTable TDataModule1::*> tables;
   std::vector<TTable TDataModule1::*> rows;
   std::set<std::string> derived;
 };
 
-Spec SpecOf(const std::string& code) {
+TypeTables TablesOf(const std::string& code) {
   using D = TDataModule1;
   if (code == "NET") return {{&D::CDSNet}, {}, {"R15", "Regenreihe"}};  // the KOS row names the rain
   if (code == "KEM" || code == "KES" || code == "KER") {
@@ -123,7 +123,7 @@ TEST_P(ElementTablesTest, SaveToTablesWritesBackWhatLoadElementRead) {
   ASSERT_NE(shape, nullptr);
   TElement* element = ElementOf(shape);
   ASSERT_NE(element, nullptr);
-  const Spec spec = SpecOf(code);
+  const TypeTables kind = TablesOf(code);
 
   // The source records, as an editor leaves them.
   TDataModule1 source;
@@ -131,7 +131,7 @@ TEST_P(ElementTablesTest, SaveToTablesWritesBackWhatLoadElementRead) {
   FillRecord(source.CDSHyd, {"VON", "TYP", "BIS"});
   if (code != "NET") (void)source.CDSHyd.SetString("BIS", kProjectNodeName);
   source.CDSHyd.Post();
-  for (auto table : spec.tables) {
+  for (auto table : kind.tables) {
     TTable& t = source.*table;
     if (t.IsEmpty()) {
       t.Append();
@@ -141,7 +141,7 @@ TEST_P(ElementTablesTest, SaveToTablesWritesBackWhatLoadElementRead) {
     t.First();
     FillRecord(t);
   }
-  for (auto table : spec.rows) {
+  for (auto table : kind.rows) {
     TTable& t = source.*table;
     for (int k = 1; k <= 2; ++k) {
       t.Append();
@@ -166,8 +166,8 @@ TEST_P(ElementTablesTest, SaveToTablesWritesBackWhatLoadElementRead) {
   element->SaveToTables(written);
 
   ExpectSameRows(source.CDSHyd, written.CDSHyd, {});
-  for (auto table : spec.tables) ExpectSameRows(source.*table, written.*table, spec.derived);
-  for (auto table : spec.rows) ExpectSameRows(source.*table, written.*table, {});
+  for (auto table : kind.tables) ExpectSameRows(source.*table, written.*table, kind.derived);
+  for (auto table : kind.rows) ExpectSameRows(source.*table, written.*table, {});
   if (code == "NET") ExpectSameRows(source.CDSKOS, written.CDSKOS, {});
 
   // A copy of the element writes the same records.
@@ -176,8 +176,8 @@ TEST_P(ElementTablesTest, SaveToTablesWritesBackWhatLoadElementRead) {
   copy->AssignFrom(*element);
   TDataModule1 copied;
   copy->SaveToTables(copied);
-  for (auto table : spec.tables) ExpectSameRows(written.*table, copied.*table, {});
-  for (auto table : spec.rows) ExpectSameRows(written.*table, copied.*table, {});
+  for (auto table : kind.tables) ExpectSameRows(written.*table, copied.*table, {});
+  for (auto table : kind.rows) ExpectSameRows(written.*table, copied.*table, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, ElementTablesTest,
