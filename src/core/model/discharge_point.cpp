@@ -21,24 +21,6 @@ using namespace table_io;
 
 namespace {
 
-std::string Join(const std::vector<std::string>& items, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += sep;
-    out += items[i];
-  }
-  return out;
-}
-
-std::string Header(std::initializer_list<const char*> columns, std::string_view sep) {
-  std::string out = "ELEMENT";
-  for (const char* c : columns) {
-    out += sep;
-    out += c;
-  }
-  return out;
-}
-
 std::string Num(double v) { return ExportNumber(v); }
 
 }  // namespace

@@ -15,24 +15,6 @@ using namespace table_io;
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& items, std::string_view sep) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += sep;
-    out += items[i];
-  }
-  return out;
-}
-
-std::string Header(std::initializer_list<const char*> columns, std::string_view sep) {
-  std::string out = "ELEMENT";
-  for (const char* c : columns) {
-    out += sep;
-    out += c;
-  }
-  return out;
-}
-
 std::string KosField(std::size_t i) {
   return "R" + std::to_string(static_cast<int>(kRainDurations[i]));
 }
@@ -71,7 +53,7 @@ std::string TNET::ExportHeader(std::string_view sep) const {
 
 std::string TNET::ExportValues(std::string_view sep) const {
   const std::string date = DATUM.IsValid() ? DateToStr(DATUM.ToDateTime()) : std::string();
-  return Joined({NUMMER, Name(), VARIANTE, AUFTRAGGEBER, date, ExportNumber(HNA),
+  return Join({NUMMER, Name(), VARIANTE, AUFTRAGGEBER, date, ExportNumber(HNA),
                  ExportNumber(PSIA), std::to_string(ZEBEV)},
                 sep);
 }
@@ -222,7 +204,7 @@ std::string TKLG::ExportHeader(std::string_view sep) const {
 }
 
 std::string TKLG::ExportValues(std::string_view sep) const {
-  return Joined({ExportNumber(Effluent.BSB), ExportNumber(Effluent.NH4), ExportNumber(Effluent.AFS),
+  return Join({ExportNumber(Effluent.BSB), ExportNumber(Effluent.NH4), ExportNumber(Effluent.AFS),
                  ExportNumber(Effluent.CSB), ExportNumber(Effluent.PHQ), ExportNumber(Effluent.ALK)},
                 sep);
 }

@@ -1,9 +1,12 @@
-// Small helpers with which the elements write their fields into the project tables.
+// Small helpers with which the elements write their fields into the project tables and
+// their lines of the system summary.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/numeric.h"
 #include "data/table.h"
@@ -36,5 +39,25 @@ inline bool LocateKeyed(TTable& t, const TTable& master) {
 }
 // An integer held in a float field (volumes), rounded halves to even.
 inline int32_t RoundToInt(double v) { return static_cast<int32_t>(Round(v)); }
+
+// Export lines of the system summary: items joined by sep, and a header line "ELEMENT" followed
+// by the column names.
+inline std::string Join(const std::vector<std::string>& items, std::string_view sep) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += sep;
+    out += items[i];
+  }
+  return out;
+}
+
+inline std::string Header(std::initializer_list<const char*> columns, std::string_view sep) {
+  std::string out = "ELEMENT";
+  for (const char* c : columns) {
+    out += sep;
+    out += c;
+  }
+  return out;
+}
 
 }  // namespace lomira::table_io
