@@ -21,5 +21,5 @@ echo
 # Report with the volume balance and the CSB overflow load, then the overflows per structure
 # (volumes, durations, frequency) and the loads per structure, each per year, for the whole
 # run ("Simulation") and as yearly mean ("i.M.").
-exec build/release/src/cli/lomira21-cli simulate "$PROJECT" --from 1993-01-01 --to 2020-12-31 \
+exec build/release/src/cli/lomira21-cli simulate "$PROJECT" --from 1993-01-01 --to 2021-01-01 \
   --print CDSSumA128 --print CDSSumOMA --print CDSFrachtenBauwerke

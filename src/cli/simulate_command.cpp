@@ -134,7 +134,9 @@ class TSimulateCommand : public TCliCommand {
                      "HH:MM[:SS]")
         ->required()
         ->type_name("DATUM");
-    sub_->add_option("--to", to_, "Bilanzierungsende, Form wie --from")
+    sub_->add_option("--to", to_,
+                     "Bilanzierungsende, Form wie --from; ohne Uhrzeit 00:00 Uhr des Tages "
+                     "(das ganze Jahr 2020: --to 2021-01-01)")
         ->required()
         ->type_name("DATUM");
     sub_->add_option("--save", save_,

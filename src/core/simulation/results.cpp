@@ -1051,8 +1051,11 @@ void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResul
   const double r = netRunoff.Q - netRunoff.DryWeather();
   const double nat = netRunoff.NaturalRunoff;
   const double ev = netRunoff.Losses;
-  const double s =
-      (r - nat) + ExternalTransfer + ev * 10 + run.NetVolume * 10 + run.StructureVolume;
+  // The runoff of the nets already holds the water that is still in the tanks at the end and
+  // the water that left the system over an overflow without target: both are parts of QR,
+  // shown as such, and not added to it a second time. What remains of P − S is the water
+  // still in the nets' transport and the rounding of the run.
+  const double s = (r - nat) + ev * 10 + run.NetVolume * 10;
   auto num = [](double v) { return FormatFloat(kBilanzFormat, v); };
   auto pct = [&](double v) { return num(SafeDivide(v * 100, p)) + " %"; };
   auto when = [](double t) { return FormatDateTime("dd.mm.yy hh:nn:ss", t); };
@@ -1068,10 +1071,11 @@ void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResul
   AddReport("Regenwasserabfluss QR", num(r) + " cbm");
   AddReport("- Abfluss natürlicher Flächen", num(nat) + " cbm");
   AddReport("= QR befestigter Flächen", num(r - nat) + " cbm", pct(r - nat));
+  AddReport("  davon Restinhalt Speicher", num(run.StructureVolume) + " cbm",
+            pct(run.StructureVolume));
+  AddReport("  davon Überleitung extern", num(ExternalTransfer) + " cbm", pct(ExternalTransfer));
   AddReport("+ Verdunstung und Versickerung", num(ev * 10) + " cbm", pct(ev * 10));
   AddReport("+ Restinhalt Mulden", num(run.NetVolume * 10) + " cbm", pct(run.NetVolume * 10));
-  AddReport("+ Restinhalt Speicher", num(run.StructureVolume) + " cbm", pct(run.StructureVolume));
-  AddReport("+ Überleitung extern", num(ExternalTransfer) + " cbm", pct(ExternalTransfer));
   AddReport("= Niederschlagsbelastung", num(s) + " cbm", pct(s));
   AddReport("Brutto-Niederschlag", num(p) + " cbm", num(100) + " %");
   AddReport("Volumenfehler/Systeminhalt", num(p - s) + " cbm", pct(p - s));

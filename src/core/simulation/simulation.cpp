@@ -367,6 +367,8 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
   Events.clear();
   notices_.clear();
   cancelRequested_ = false;
+  balancedSinceYearEnd_ = false;
+  yearEnds_ = 0;
   ModelState = model_->ModificationCount;
   if (!SetPeriod(start, end)) {
     outcome.Status = TRunStatus::InvalidPeriod;
@@ -462,6 +464,7 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
         Context.RainInStep = false;
         Context.StorageInUse = false;
         Context.BalanceActive = InBalancePeriod() && Context.ClockSeconds >= BalanceStartSeconds;
+        balancedSinceYearEnd_ = balancedSinceYearEnd_ || Context.BalanceActive;
         if (auto r = ServeGauges(); !r) return tl::unexpected(r.error());
         StepElements();
         if (Context.Scripts && scripts_->Failed()) return tl::unexpected(scripts_->Failure());
@@ -474,7 +477,7 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
       if (DayNumber(previous) != DayNumber(Context.ClockSeconds) &&
           previous >= BalanceStartSeconds &&
           DayOfYear(Clock()) < DayOfYear(SecondsToDateTime(previous))) {
-        recorder_->OnYearEnd(*this);
+        CloseYear();
       }
     }
   }
@@ -560,6 +563,12 @@ void TSimulation::PostPass() {
   }
 }
 
+void TSimulation::CloseYear() {
+  recorder_->OnYearEnd(*this);
+  balancedSinceYearEnd_ = false;
+  ++yearEnds_;
+}
+
 void TSimulation::EndProcessing() {
   for (TGaugeRun& g : gauges_) {
     if (g.Series.LineTimeSet()) Context.RainEnd = std::max(Context.RainEnd, g.Series.LineTime());
@@ -569,7 +578,7 @@ void TSimulation::EndProcessing() {
     g.Series.Close();
   }
   for (TElement* e : Elements) hooks_->AddRemainingVolume(*e, *this);
-  recorder_->OnYearEnd(*this);
+  if (balancedSinceYearEnd_ || yearEnds_ == 0) CloseYear();
   recorder_->OnRunEnd(*this);
   recorder_->AddReportRow("", "", "");
   recorder_->AssessReceivingWaters(*this);

@@ -288,6 +288,8 @@ class TSimulation {
   void PostPass();
   void CloseEvent();
   void EndProcessing();
+  // Year-end processing of the results for the year just closed.
+  void CloseYear();
   void ReportCancel();
   // SHOW texts of the scripts as report rows (component, text, time), and one row for those
   // beyond the cap.
@@ -304,6 +306,10 @@ class TSimulation {
   double stepLimitMinutes_ = 5;  // smallest admissible step of the nets, min
   int lastGaugeInterval_ = 0;    // interval of the last gauge in Gauges, min
   bool cancelRequested_ = false;
+  // Whether a balanced step ran since the last year end, and how many year ends there were:
+  // a run that ends exactly at New Year has closed its last year already.
+  bool balancedSinceYearEnd_ = false;
+  int yearEnds_ = 0;
   std::vector<std::string> notices_;
   std::unique_ptr<TScriptRunner> scripts_;
 };

@@ -272,7 +272,7 @@ TEST(Results, EventYearAndRunRowsOfATankAndItsPlant) {
       {"Zeitschrittweite dt", "5 min", ""},
       {"Zeitschritte", "210240", ""},
       {"Rechenzeit", "42 sec", ""},
-      {"+ Überleitung extern", "100,000000000 cbm", "0,069444444 %"},
+      {"  davon Überleitung extern", "100,000000000 cbm", "0,069444444 %"},
       {"Brutto-Niederschlag", "144.000,000000000 cbm", "100,000000000 %"},
       {"gesamte CSB-Entlastungsfracht", "60   kg", "(QRT-A 3-2)"},
       {"mittlere CSB Entlastungsfracht", "30 kg/a", "(QRT-A 3-2)"},

@@ -236,6 +236,25 @@ TEST(TResultRecorder, RunOverTheYearEndFillsEventYearAndRunRows) {
   EXPECT_EQ(store.Page(TResultPageKind::EreignisseBauwerke).Times.Items.size(), 3u);
 }
 
+TEST(TResultRecorder, RunEndingAtNewYearClosesThatYearOnce) {
+  // The year 2002 is closed when the clock passes into 2003, which is also the end.
+  TSmallProject p;
+  TDataModule2 store;
+  TResultRecorder recorder(store);
+  recorder.BeginRun();
+  TSimulation run(p.model, recorder);
+  const auto outcome = run.Run(At(2002, 12, 30), At(2003, 1, 1), {});
+  ASSERT_TRUE(outcome);
+  ASSERT_EQ(outcome->Status, TRunStatus::Finished);
+  const TTable& t = store.Table("CDSSumREG");
+  std::vector<std::string> years;
+  for (const TRecord& r : t.Rows()) years.push_back(std::get<std::string>(r.values[0]));
+  EXPECT_EQ(years, (std::vector<std::string>{"2002", "Simulation", "i.M."}));
+  const TRecord* r = FindRow(t, {{"Regenschreiber", "Regenschreiber"}, {"Jahr", "2002"}});
+  ASSERT_NE(r, nullptr);
+  EXPECT_DOUBLE_EQ(Num(t, *r, "N"), 24);
+}
+
 TEST(TResultRecorder, SecondRunStartsFromAnEmptyStore) {
   TSmallProject p;
   TDataModule2 store;
