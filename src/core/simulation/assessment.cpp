@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "base/numeric.h"
+#include "data/row_writer.h"
 #include "model/discharge_point.h"
 #include "model/water_chemistry.h"
 
@@ -16,35 +17,6 @@ namespace lomira {
 namespace {
 
 constexpr double kDaysPerYear = 365.25;
-
-// Appends one row on construction and posts it when it goes out of scope.
-class TRow {
- public:
-  explicit TRow(TTable& table) : t_(table) { t_.Append(); }
-  ~TRow() { t_.Post(); }
-  TRow(const TRow&) = delete;
-  TRow& operator=(const TRow&) = delete;
-
-  TRow& S(std::string_view field, std::string_view value) {
-    if (!value.empty()) (void)t_.SetString(field, value);
-    return *this;
-  }
-  TRow& F(std::string_view field, double value) {
-    (void)t_.SetFloat(field, value);
-    return *this;
-  }
-  TRow& I(std::string_view field, int value) {
-    (void)t_.SetInteger(field, value);
-    return *this;
-  }
-  TRow& B(std::string_view field, bool value) {
-    (void)t_.SetBoolean(field, value);
-    return *this;
-  }
-
- private:
-  TTable& t_;
-};
 
 // A number of a stored row; 0 for an empty value or a missing column.
 double Number(const TRecord& row, int index) {
@@ -232,7 +204,7 @@ void WriteRiverEventRow(TDataModule2& store, std::string_view name, const TGewae
                         int eventNumber, double hq1ist) {
   const double n = event.EndCount;
   auto mean = [&](double sum) { return event.EndCount > 0 ? sum / n : 0.0; };
-  TRow(store.Table("CDSESTEreignisse"))
+  TRowWriter(store.Table("CDSESTEreignisse"))
       .I("Nr", eventNumber)
       .S("Name", name)
       .F("Start", event.Start)
@@ -313,7 +285,7 @@ TFlowAssessment AssessFlow(TDataModule2& store, const TAssessPoint& point,
   const TFlowAssessment a =
       ComputeFlow(store.Table("CDSESTEreignisse"), point.Name, period.Years, point.HQ2pnat);
   if (a.Violated) AddViolation(store, point.Name, "Abfluss");
-  TRow(store.Table("CDSHDAbfluss"))
+  TRowWriter(store.Table("CDSHDAbfluss"))
       .S("Element", point.Name)
       .F("MNQ", point.MNQ)
       .F("HQ1pnat", point.HQ1pnat)
@@ -408,7 +380,7 @@ TQualityAssessment AssessQuality(TDataModule2& store, const TAssessPoint& point,
                                       AfsLimitConcentration(point.Salmoniden));
     a.Violated = a.MeanConcentration > a.LimitConcentration;
     if (a.Violated) AddViolation(store, point.Name, "AFS");
-    TRow(out)
+    TRowWriter(out)
         .S("Element", point.Name)
         .S("Parameter", "AFS")
         .F("G1", a.LoadLimit)
@@ -435,7 +407,7 @@ TQualityAssessment AssessQuality(TDataModule2& store, const TAssessPoint& point,
       a.Violated = true;
     }
   }
-  TRow row(out);
+  TRowWriter row(out);
   row.S("Element", point.Name).S("Parameter", ParameterName(p));
   for (int j = 0; j < 3; ++j) {
     const TLimitClass& c = a.Limits.Classes[j];

@@ -6,6 +6,7 @@
 
 #include "base/numeric.h"
 #include "cad/shapes.h"
+#include "data/row_writer.h"
 #include "model/discharge_point.h"
 #include "model/element.h"
 #include "model/nets.h"
@@ -14,40 +15,6 @@
 
 namespace lomira {
 namespace {
-
-// Appends one row on construction and posts it when it goes out of scope. Empty texts and
-// absent values leave their column empty.
-class TRow {
- public:
-  explicit TRow(TTable& table) : t_(table) { t_.Append(); }
-  ~TRow() { t_.Post(); }
-  TRow(const TRow&) = delete;
-  TRow& operator=(const TRow&) = delete;
-
-  TRow& S(std::string_view field, std::string_view value) {
-    if (!value.empty()) (void)t_.SetString(field, value);
-    return *this;
-  }
-  TRow& F(std::string_view field, double value) {
-    (void)t_.SetFloat(field, value);
-    return *this;
-  }
-  TRow& I(std::string_view field, int64_t value) {
-    (void)t_.SetInteger(field, static_cast<int32_t>(value));
-    return *this;
-  }
-  TRow& I(std::string_view field, std::optional<int> value) {
-    if (value) (void)t_.SetInteger(field, *value);
-    return *this;
-  }
-  TRow& B(std::string_view field, bool value) {
-    (void)t_.SetBoolean(field, value);
-    return *this;
-  }
-
- private:
-  TTable& t_;
-};
 
 std::string NameOf(const TCadShape* shape) { return shape ? shape->Name : std::string(); }
 
@@ -74,7 +41,7 @@ void SystemRow(TDataModule2& store, const TElement& e) {
   const std::string kue = NameOf(shape ? shape->KUE() : nullptr);
   const std::string gew = NameOf(shape ? shape->GEW() : nullptr);
   const bool net = dynamic_cast<const TKEZ*>(&e) != nullptr;
-  TRow(store.Table("CDSBilSystem"))
+  TRowWriter(store.Table("CDSBilSystem"))
       .S("Element", e.Name())
       .S("Typ", e.TypeCode())
       .S("Folgeelement", NameOf(shape ? shape->Parent() : nullptr))
@@ -86,7 +53,7 @@ void NetRows(TDataModule2& store, const TKEZ& net, const TSUM& c) {
   const std::string name = net.Name();
   const TSUM& s = net.Sum;
   const TAreaSums areas = SumAreas(net.Areas);
-  TRow(store.Table("CDSBilFlaechen"))
+  TRowWriter(store.Table("CDSBilFlaechen"))
       .S("Element", name)
       .S("Typ", net.TypeCode())
       .F("A_EK", net.AEK)
@@ -112,7 +79,7 @@ void NetRows(TDataModule2& store, const TKEZ& net, const TSUM& c) {
   const bool foul = dynamic_cast<const TKES*>(&net) != nullptr;
   // A combined net's yields are per ha (shown as _qg, _qf); a foul-water net's are flows.
   if (combined || foul) {
-    TRow(store.Table("CDSKEZTW"))
+    TRowWriter(store.Table("CDSKEZTW"))
         .S("Element", name)
         .F("ED", combined ? net.ED : 0)
         .F("E", combined ? 0 : s.E - c.E)
@@ -128,7 +95,7 @@ void NetRows(TDataModule2& store, const TKEZ& net, const TSUM& c) {
         .I("FWGL", int64_t{net.FWGL});
   }
   if (!foul) {
-    TRow(store.Table("CDSKEZRW"))
+    TRowWriter(store.Table("CDSKEZRW"))
         .S("Element", name)
         .F("AEK", net.AEK)
         .I("B", int64_t{net.B})
@@ -141,7 +108,7 @@ void NetRows(TDataModule2& store, const TKEZ& net, const TSUM& c) {
         .F("MV", net.MV)
         .F("BV", net.BV);
   }
-  TRow(store.Table("CDSKEZC"))
+  TRowWriter(store.Table("CDSKEZC"))
       .S("Element", name)
       .F("CHBSB", net.CH.BSB)
       .F("CHNH4", net.CH.NH4)
@@ -158,7 +125,7 @@ void NetRows(TDataModule2& store, const TKEZ& net, const TSUM& c) {
 }
 
 // The area columns a structure or discharge point takes from its collector.
-void CollectorAreas(TRow& row, const TSUM& c) {
+void CollectorAreas(TRowWriter& row, const TSUM& c) {
   row.F("A_EK", c.AE)
       .F("A_RED", c.AEb)
       .F("A_NB", c.AE - c.AEb)
@@ -174,12 +141,12 @@ void CollectorAreas(TRow& row, const TSUM& c) {
 void StructureRows(TDataModule2& store, const TBauwerk& b, const TSUM& c) {
   const std::string name = b.Name();
   {
-    TRow row(store.Table("CDSBilFlaechen"));
+    TRowWriter row(store.Table("CDSBilFlaechen"));
     row.S("Element", name).S("Typ", b.TypeCode());
     CollectorAreas(row, c);
     row.F("QT24", c.QT24direkt).F("SUM_QT24", c.QT24());
   }
-  TRow(store.Table("CDSBilBauwerke"))
+  TRowWriter(store.Table("CDSBilBauwerke"))
       .S("Element", name)
       .S("Typ", b.TypeCode())
       .I("V", int64_t{b.V})
@@ -191,7 +158,7 @@ void StructureRows(TDataModule2& store, const TBauwerk& b, const TSUM& c) {
       .B("NS", b.Nebenschluss);
   if (const auto* oma = dynamic_cast<const TOMA*>(&b)) {
     const TParameter& t = oma->Treatment;
-    TRow(store.Table("CDSOMAETA"))
+    TRowWriter(store.Table("CDSOMAETA"))
         .S("Element", name)
         .F("BSB", t.BSB * 100)
         .F("NH4", t.NH4 * 100)
@@ -205,7 +172,7 @@ void StructureRows(TDataModule2& store, const TBauwerk& b, const TSUM& c) {
 void DischargePointRows(TDataModule2& store, const TEST& est, const TSUM& c) {
   const std::string name = est.Name();
   {
-    TRow row(store.Table("CDSBilFlaechen"));
+    TRowWriter row(store.Table("CDSBilFlaechen"));
     row.S("Element", name).S("Typ", est.TypeCode());
     CollectorAreas(row, c);
     row.F("K", est.CascadeHQ1.K)
@@ -214,7 +181,7 @@ void DischargePointRows(TDataModule2& store, const TEST& est, const TSUM& c) {
         .F("SUM_QT24", est.Sum.QT24());
   }
   {
-    TRow row(store.Table("CDSBilBauwerke"));
+    TRowWriter row(store.Table("CDSBilBauwerke"));
     row.S("Element", name).S("Typ", est.TypeCode());
     if (est.Abflussdrosselung) {
       row.I("V", int64_t{est.V}).I("VSR", Round(SafeDivide(est.V, c.AEb))).F("QD", est.QM);
@@ -226,7 +193,7 @@ void DischargePointRows(TDataModule2& store, const TEST& est, const TSUM& c) {
         .F("MAXQKUE", est.MaxQKUE)
         .B("NS", est.Nebenschluss);
   }
-  TRow(store.Table("CDSESTHydaulik"))
+  TRowWriter(store.Table("CDSESTHydaulik"))
       .S("Element", name)
       .F("SohleOben", est.SOLO)
       .F("SohleUnten", est.SOLU)
@@ -239,7 +206,7 @@ void DischargePointRows(TDataModule2& store, const TEST& est, const TSUM& c) {
       .F("vMNQ", est.VMNQ)
       .I("Volumen", int64_t{est.V})
       .F("QD", est.QM);
-  TRow(store.Table("CDSESTHydrologie"))
+  TRowWriter(store.Table("CDSESTHydrologie"))
       .S("Element", name)
       .F("AEO", est.AE0)
       .F("MNq", est.SpendeMNQ)
@@ -253,7 +220,7 @@ void DischargePointRows(TDataModule2& store, const TEST& est, const TSUM& c) {
       .B("Stau", est.STAU)
       .B("Salmoniden", est.Salmoniden)
       .S("Lage", est.LAGE == 1 ? "Mittelgebirge" : "Tiefland");
-  TRow(store.Table("CDSWBP1"))
+  TRowWriter(store.Table("CDSWBP1"))
       .S("Element", name)
       .I("StrukturO", ClassNumber(est.WBP1StrukturO))
       .I("StrukturU", ClassNumber(est.WBP1StrukturU))
@@ -264,7 +231,7 @@ void DischargePointRows(TDataModule2& store, const TEST& est, const TSUM& c) {
       .F("Punkte", est.WBPPunkte)
       .F("n", est.WBPN);
   const TParameter& bg = est.Background;
-  TRow(store.Table("cdsEstGuete"))
+  TRowWriter(store.Table("cdsEstGuete"))
       .S("Name", name)
       .F("Temperatur", 0)
       .F("pH", SafeDivide(bg.PHQ, bg.Q))
@@ -280,14 +247,14 @@ void DischargePointRows(TDataModule2& store, const TEST& est, const TSUM& c) {
 
 void CatchmentRows(TDataModule2& store, const TAEO& aeo) {
   const std::string name = aeo.Name();
-  TRow(store.Table("CDSBilAEO"))
+  TRowWriter(store.Table("CDSBilAEO"))
       .S("Element", name)
       .F("KC", 0)
       .F("KG", aeo.kB)
       .F("KD", aeo.kD)
       .F("KK", 0);
   for (const THRU& unit : aeo.HRUs) {
-    TRow(store.Table("CDSBilHRU"))
+    TRowWriter(store.Table("CDSBilHRU"))
         .S("Element", name)
         .S("Bezeichnung", unit.Bezeichnung)
         .F("AE", unit.AE)
@@ -297,7 +264,7 @@ void CatchmentRows(TDataModule2& store, const TAEO& aeo) {
 
 void PlantRow(TDataModule2& store, const TKLG& plant) {
   const TParameter& e = plant.Effluent;
-  TRow(store.Table("CDSKLGETA"))
+  TRowWriter(store.Table("CDSKLGETA"))
       .S("Element", plant.Name())
       .F("BSB", e.BSB)
       .F("NH4", e.NH4)
@@ -333,7 +300,7 @@ void WriteInputData(TDataModule2& store, const TElement& element, const TElement
   }
   const std::string script = JoinLines(element.Script);
   if (!script.empty()) {
-    TRow(store.Table("CDSScripts"))
+    TRowWriter(store.Table("CDSScripts"))
         .S("Element", element.Name())
         .S("Script", script)
         .S("Aktiv", BoolWord(element.ScriptActive));

@@ -8,6 +8,7 @@
 #include "base/datetime.h"
 #include "base/formats.h"
 #include "base/numeric.h"
+#include "data/row_writer.h"
 
 namespace lomira {
 namespace {
@@ -219,35 +220,6 @@ std::vector<TTableDef> TableDefs() {
   return defs;
 }
 
-// Appends one row on construction and posts it when it goes out of scope.
-class TRow {
- public:
-  explicit TRow(TTable& table) : t_(table) { t_.Append(); }
-  ~TRow() { t_.Post(); }
-  TRow(const TRow&) = delete;
-  TRow& operator=(const TRow&) = delete;
-
-  TRow& S(std::string_view field, std::string_view value) {
-    if (!value.empty()) (void)t_.SetString(field, value);
-    return *this;
-  }
-  TRow& F(std::string_view field, double value) {
-    (void)t_.SetFloat(field, value);
-    return *this;
-  }
-  TRow& I(std::string_view field, long long value) {
-    (void)t_.SetInteger(field, static_cast<int32_t>(value));
-    return *this;
-  }
-  TRow& B(std::string_view field, bool value) {
-    (void)t_.SetBoolean(field, value);
-    return *this;
-  }
-
- private:
-  TTable& t_;
-};
-
 const TFrachten kEmpty{};
 
 // The record of a state at a balance level; a missing state reads as empty.
@@ -269,7 +241,7 @@ void MoveInto(TFrachten& from, TFrachten& to) {
   from.Clear();
 }
 
-void AddGroup(TRow& row, std::string_view suffix, const TFrachten& r, double divisor) {
+void AddGroup(TRowWriter& row, std::string_view suffix, const TFrachten& r, double divisor) {
   const double f = SafeReciprocal(divisor);
   const std::string s(suffix);
   row.F("Q" + s, r.Q * f)
@@ -293,7 +265,7 @@ void WriteSumKEZ(TTable& t, std::string_view jahr, std::string_view element, std
   const double sumQs = (own.Sewage + in.Sewage) * f;
   const double sumQf = (own.Infiltration + in.Infiltration) * f;
   const double sumQr = sumQges - sumQs - sumQf;
-  TRow(t)
+  TRowWriter(t)
       .S("Jahr", jahr)
       .S("Element", element)
       .S("Typ", typ)
@@ -318,7 +290,7 @@ void WriteSumStructure(TTable& t, bool withTyp, std::string_view jahr, std::stri
                        const TFrachten& bu, const TFrachten& out, double divisor) {
   const double f = SafeReciprocal(divisor);
   const double rain = in.Q - in.Sewage - in.Infiltration;  // QR before the division
-  TRow row(t);
+  TRowWriter row(t);
   row.S("Jahr", jahr).S("Element", element);
   if (withTyp) row.S("Typ", typ);
   row.F("AU", au)
@@ -338,7 +310,7 @@ void WriteSumStructure(TTable& t, bool withTyp, std::string_view jahr, std::stri
 void WriteSumKLG(TTable& t, std::string_view jahr, std::string_view element, const TFrachten& r,
                  double divisor) {
   const double f = SafeReciprocal(divisor);
-  TRow(t)
+  TRowWriter(t)
       .S("Jahr", jahr)
       .S("Element", element)
       .F("JAM", r.Q * f)
@@ -351,7 +323,7 @@ void WriteSumKLG(TTable& t, std::string_view jahr, std::string_view element, con
 void WriteSumREG(TTable& t, std::string_view jahr, std::string_view gauge, const TFrachten& r,
                  double divisor) {
   const double f = SafeReciprocal(divisor);
-  TRow(t)
+  TRowWriter(t)
       .S("Jahr", jahr)
       .S("Regenschreiber", gauge)
       .F("N", r.Q * f)
@@ -722,11 +694,11 @@ void TDataModule2::FillFilterListsFromTables() {
 
 void TDataModule2::AddError(std::string_view severity, std::string_view subject,
                             std::string_view text) {
-  TRow(Table("CDSFehler")).S("S1", severity).S("S2", subject).S("S3", text);
+  TRowWriter(Table("CDSFehler")).S("S1", severity).S("S2", subject).S("S3", text);
 }
 
 void TDataModule2::AddReport(std::string_view s1, std::string_view s2, std::string_view s3) {
-  TRow(Table("CDSReport")).S("S1", s1).S("S2", s2).S("S3", s3);
+  TRowWriter(Table("CDSReport")).S("S1", s1).S("S2", s2).S("S3", s3);
 }
 
 std::string TDataModule2::FilterText(TResultPageKind kind) const {
@@ -752,7 +724,7 @@ void TDataModule2::WriteLoadsRow(TTable& table, const TResultElement& e, std::st
   if (e.Kind == TResultKind::DischargePoint) {
     vorbelastung = SafeDivide((e.AE0 - e.SumAEbK7 / 100) * 320000 / 365 / 86400 * 1000, e.MNQ);
   }
-  TRow row(table);
+  TRowWriter row(table);
   row.I("Nr", nr).S("Name", e.Name).S("Typ", e.TypeCode).S("Jahr", jahr);
   AddGroup(row, "", At(e.State, level), divisor);
   AddGroup(row, "_KUE", At(e.OverflowKU, level), divisor);
@@ -764,7 +736,7 @@ void TDataModule2::WriteLoadsRow(TTable& table, const TResultElement& e, std::st
 void TDataModule2::WriteSumESTRow(const TResultElement& e, std::string_view jahr, int level) {
   const TFrachten& x = At(e.Extremes, level);
   const TFrachten& k = At(e.ExtremeIndex, level);
-  TRow(Table("CDSSumEST"))
+  TRowWriter(Table("CDSSumEST"))
       .S("Jahr", jahr)
       .S("Element", e.Name)
       .F("HQ1", e.HQ1pnat)
@@ -783,7 +755,7 @@ void TDataModule2::WriteSumESTRow(const TResultElement& e, std::string_view jahr
 void TDataModule2::RecordEvent(const TEreignis& event, std::span<TResultElement> elements,
                                const TResultRun& run) {
   const double hours = (event.End - event.Start) * 24;
-  TRow(Table("CDSEreignisse"))
+  TRowWriter(Table("CDSEreignisse"))
       .I("Nr.", run.EventCount)
       .F("Beginn", event.Start)
       .F("Ende", event.End)
@@ -797,7 +769,7 @@ void TDataModule2::RecordEvent(const TEreignis& event, std::span<TResultElement>
   }
   const std::string year = fmt::format("{:04}", YearOf(event.Start));
   auto writeRow = [&](TTable& t, const TResultElement& e) {
-    TRow row(t);
+    TRowWriter row(t);
     row.I("Nr", run.EventCount)
         .S("Name", e.Name)
         .S("Typ", e.TypeCode)
