@@ -284,68 +284,6 @@ bool BuildVersion1(TK7Model& model) {
 
 // ---------------------------------------------------------------- version 2
 
-TModRow ModRowFrom(const TRowReader& in) {
-  TModRow m;
-  in.Read("Name", m.Name);
-  in.Read("OrgX", m.OrgX);
-  in.Read("OrgY", m.OrgY);
-  in.Read("Zoom", m.Zoom);
-  in.Read("GridMinor", m.GridMinor);
-  in.Read("GridMajor", m.GridMajor);
-  in.Read("GridColor", m.GridColor);
-  in.Read("ShowParent", m.ShowParent);
-  in.Read("ShowKUE", m.ShowKUE);
-  in.Read("ShowGEW", m.ShowGEW);
-  in.Read("FontCharSet", m.FontCharSet);
-  in.Read("FontColor", m.FontColor);
-  in.Read("FontSize", m.FontSize);
-  in.Read("FontName", m.FontName);
-  m.FontStyle = in.Str("FontStyle");
-  in.Read("SelPenColor", m.SelPenColor);
-  in.Read("SelPenMode", m.SelPenMode);
-  in.Read("SelPenWidth", m.SelPenWidth);
-  in.Read("AutoOeffnen", m.AutoOeffnen);
-  in.Read("AmRaster", m.AmRaster);
-  m.ShowBUE = in.OptBool("ShowBUE");
-  m.ShowREG = in.OptBool("ShowREG");
-  m.ShowGrid = in.OptBool("ShowGrid");
-  return m;
-}
-
-TShapeRow ShapeRowFrom(const TRowReader& in) {
-  TShapeRow r;
-  r.Name = in.Str("Name");
-  r.Typ = in.Str("Typ");
-  r.Parent = in.Str("Parent");
-  r.KUE = in.Str("KUE");
-  r.GEW = in.Str("GEW");
-  in.Read("X1", r.X1);
-  in.Read("Y1", r.Y1);
-  in.Read("X2", r.X2);
-  in.Read("Y2", r.Y2);
-  in.Read("FontCharSet", r.FontCharSet);
-  in.Read("FontColor", r.FontColor);
-  in.Read("FontSize", r.FontSize);
-  r.FontName = in.Str("FontName");
-  r.FontStyle = in.Str("FontStyle");
-  in.Read("PenColor", r.PenColor);
-  in.Read("PenMode", r.PenMode);
-  in.Read("PenWidth", r.PenWidth);
-  in.Read("BrushColor", r.BrushColor);
-  in.Read("BrushStyle", r.BrushStyle);
-  in.Read("HGespiegelt", r.HGespiegelt);
-  in.Read("VGespiegelt", r.VGespiegelt);
-  in.Read("Solid", r.Solid);
-  in.Read("Selected", r.Selected);
-  in.Read("Visible", r.Visible);
-  in.Read("Ausrichtung", r.Ausrichtung);
-  r.Val = in.Str("Val");
-  r.TextPos = in.OptInt("TextPos");
-  r.Alignment = in.OptStr("Alignment");
-  r.Format = in.OptStr("Format");
-  return r;
-}
-
 // LoadFromFiles of the drawing: the settings row and the shape rows, checked so that the
 // drawing keeps the name rules (invalid, repeated or unknown entries are left out with a
 // protocol line).
@@ -363,7 +301,9 @@ TResult<void> LoadVersion2Drawing(TK7Model& model, const std::string& base,
            table.error().message + " Die Zeichnungseinstellungen behalten ihre Vorgaben.");
     } else if (table->TotalCount() > 0) {
       std::string problem;
-      mod = ModRowFrom(TRowReader(*table, 0, &problem));
+      const TRowReader in(*table, 0, &problem);
+      mod = ReadModRow(in);
+      in.Read("Name", mod->Name);
       if (!problem.empty()) Line(protocol, FileNameOnly(modFile), problem);
     }
   }
@@ -380,7 +320,7 @@ TResult<void> LoadVersion2Drawing(TK7Model& model, const std::string& base,
   bool haveNode = false;
   for (int i = 0; i < shp->TotalCount(); ++i) {
     std::string problem;
-    TShapeRow row = ShapeRowFrom(TRowReader(*shp, i, &problem));
+    TShapeRow row = ReadShapeRow(TRowReader(*shp, i, &problem));
     if (!problem.empty()) Line(protocol, row.Name, problem);
     const std::string upperTyp = UpperAscii(row.Typ);
     if (upperTyp == "KEZ" || upperTyp == "EBW" || upperTyp == "RUE") row.Typ = NormaliseTypeCode(row.Typ);

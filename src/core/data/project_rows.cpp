@@ -133,4 +133,66 @@ std::vector<int> RowsWithArt(const TTable& par, std::string_view art) {
   return rows;
 }
 
+TModRow ReadModRow(const TRowReader& in) {
+  TModRow m;
+  in.Read("OrgX", m.OrgX);
+  in.Read("OrgY", m.OrgY);
+  in.Read("Zoom", m.Zoom);
+  in.Read("GridMinor", m.GridMinor);
+  in.Read("GridMajor", m.GridMajor);
+  in.Read("GridColor", m.GridColor);
+  in.Read("ShowParent", m.ShowParent);
+  in.Read("ShowKUE", m.ShowKUE);
+  in.Read("ShowGEW", m.ShowGEW);
+  in.Read("FontCharSet", m.FontCharSet);
+  in.Read("FontColor", m.FontColor);
+  in.Read("FontSize", m.FontSize);
+  in.Read("FontName", m.FontName);
+  // An empty style is written as no attribute at all.
+  m.FontStyle = in.Str("FontStyle");
+  in.Read("SelPenColor", m.SelPenColor);
+  in.Read("SelPenMode", m.SelPenMode);
+  in.Read("SelPenWidth", m.SelPenWidth);
+  in.Read("AutoOeffnen", m.AutoOeffnen);
+  in.Read("AmRaster", m.AmRaster);
+  m.ShowBUE = in.OptBool("ShowBUE");
+  m.ShowREG = in.OptBool("ShowREG");
+  m.ShowGrid = in.OptBool("ShowGrid");
+  return m;
+}
+
+TShapeRow ReadShapeRow(const TRowReader& in) {
+  TShapeRow r;
+  r.Name = in.Str("Name");
+  r.Typ = in.Str("Typ");
+  r.Parent = in.Str("Parent");
+  r.KUE = in.Str("KUE");
+  r.GEW = in.Str("GEW");
+  in.Read("X1", r.X1);
+  in.Read("Y1", r.Y1);
+  in.Read("X2", r.X2);
+  in.Read("Y2", r.Y2);
+  in.Read("FontCharSet", r.FontCharSet);
+  in.Read("FontColor", r.FontColor);
+  in.Read("FontSize", r.FontSize);
+  r.FontName = in.Str("FontName");
+  r.FontStyle = in.Str("FontStyle");
+  in.Read("PenColor", r.PenColor);
+  in.Read("PenMode", r.PenMode);
+  in.Read("PenWidth", r.PenWidth);
+  in.Read("BrushColor", r.BrushColor);
+  in.Read("BrushStyle", r.BrushStyle);
+  in.Read("HGespiegelt", r.HGespiegelt);
+  in.Read("VGespiegelt", r.VGespiegelt);
+  in.Read("Solid", r.Solid);
+  in.Read("Selected", r.Selected);
+  in.Read("Visible", r.Visible);
+  in.Read("Ausrichtung", r.Ausrichtung);
+  r.Val = in.Str("Val");
+  r.TextPos = in.OptInt("TextPos");
+  r.Alignment = in.OptStr("Alignment");
+  r.Format = in.OptStr("Format");
+  return r;
+}
+
 }  // namespace lomira

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cad/rows.h"
 #include "data/table.h"
 
 namespace lomira {
@@ -70,6 +71,11 @@ class TRowReader {
   int row_;
   std::string* problem_;
 };
+
+// The drawing's settings row (all but its Name) and one shape row as stored. Fields the file
+// lacks keep the defaults; the optional shape fields stay absent.
+TModRow ReadModRow(const TRowReader& in);
+TShapeRow ReadShapeRow(const TRowReader& in);
 
 // Rows of a nested table whose field Art equals art (case-sensitive), in file order.
 std::vector<int> RowsWithArt(const TTable& par, std::string_view art);
