@@ -2,6 +2,8 @@
 #include "command.h"
 
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 namespace lomira::cli {
 
@@ -13,8 +15,48 @@ void GermanHelp(CLI::App& app) {
   formatter->label("REQUIRED", "ERFORDERLICH");
   formatter->label("Needs", "Benötigt");
   formatter->label("Excludes", "Schließt aus");
+  formatter->label("SUBCOMMAND", "BEFEHL");
+  formatter->label("SUBCOMMANDS", "BEFEHLE");
+  formatter->label("Subcommands", "Befehle");
   app.option_defaults()->group("Optionen");
   if (CLI::Option* help = app.get_help_ptr()) help->group("Optionen");
+}
+
+namespace {
+
+// The text after prefix, or nothing when text does not start with it.
+std::optional<std::string> After(const std::string& text, std::string_view prefix) {
+  if (text.rfind(prefix, 0) != 0) return std::nullopt;
+  return text.substr(prefix.size());
+}
+
+}  // namespace
+
+std::string GermanParseError(const CLI::ParseError& error) {
+  const std::string what = error.what();
+  const std::string kind = error.get_name();
+  if (kind == "RequiredError") {
+    // "PROJEKT is required", "--from is required", "A subcommand is required" ...
+    if (const auto pos = what.find(" is required"); pos != std::string::npos) {
+      const std::string subject = what.substr(0, pos);
+      if (subject == "A subcommand") return "Ein Befehl fehlt";
+      return "Angabe fehlt: " + subject;
+    }
+    return "Eine erforderliche Angabe fehlt";
+  }
+  if (kind == "ArgumentMismatch") {
+    // "--from: 1 required DATUM missing" and the like.
+    return "Falsche Zahl von Werten für " + what.substr(0, what.find(':'));
+  }
+  for (std::string_view prefix : {"The following argument was not expected: ",
+                                  "The following arguments were not expected: "}) {
+    if (auto rest = After(what, prefix)) return "Unerwartete Angabe: " + *rest;
+  }
+  if (kind == "ConversionError" || kind == "ValidationError") {
+    return "Ungültiger Wert: " + what;
+  }
+  if (kind == "OptionNotFound") return "Unbekannte Option: " + what;
+  return "Fehlerhafte Befehlszeile: " + what;
 }
 
 void PrintError(const std::string& text) {

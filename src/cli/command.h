@@ -28,6 +28,9 @@ class TCliCommand {
 // "Optionen" for the options of app added after the call, its help flag included.
 void GermanHelp(CLI::App& app);
 
+// The German message for a faulty command line (the parser's own texts are English).
+std::string GermanParseError(const CLI::ParseError& error);
+
 // Writes "lomira21-cli: " + text to stderr as one line (line breaks become blanks).
 void PrintError(const std::string& text);
 // The message of a failure, preceded by its file when the message does not name it, and

@@ -77,9 +77,12 @@ int NewProject(const std::string& file) {
 int main(int argc, char** argv) {
   try {
     CLI::App app{"Lomira21 – Kommandozeile für Bemessung, Prüfung und Langzeitsimulation"};
-    app.set_version_flag("--version", std::string("lomira21-cli ") + LOMIRA_VERSION);
+    app.set_version_flag("--version", std::string("lomira21-cli ") + LOMIRA_VERSION,
+                         "Programmversion anzeigen und beenden");
     app.set_help_flag("-h,--help", "Diese Hilfe anzeigen und beenden");
     app.require_subcommand(0, 1);
+    lomira::cli::GermanHelp(app);
+    if (CLI::Option* version = app.get_version_ptr()) version->group("Optionen");
 
     std::string summaryFile;
     CLI::App* summary = app.add_subcommand(
@@ -98,11 +101,16 @@ int main(int argc, char** argv) {
     const auto results = lomira::cli::AddResultsCommand(app);
     const auto script = lomira::cli::AddScriptCommand(app);
 
+    for (CLI::App* sub : app.get_subcommands({})) sub->group("Befehle");
+
     try {
       app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
       // Help and version end with 0; every faulty command line is bad input.
-      return app.exit(e) == 0 ? kOk : kBadInput;
+      if (e.get_exit_code() == 0) return app.exit(e) == 0 ? kOk : kBadInput;
+      lomira::cli::PrintError(lomira::cli::GermanParseError(e) +
+                              " (Hilfe: lomira21-cli --help, lomira21-cli BEFEHL --help)");
+      return kBadInput;
     }
     if (summary->parsed()) return Summary(summaryFile);
     if (create->parsed()) return NewProject(newFile);

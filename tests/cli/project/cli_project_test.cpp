@@ -122,3 +122,28 @@ TEST_F(CliProject, BadInputExitsWithTwoAndNamesTheFile) {
 }
 
 }  // namespace
+
+TEST_F(CliProject, FaultyCommandLinesGetGermanMessages) {
+  struct TCase {
+    const char* args;
+    const char* message;
+  };
+  const TCase cases[] = {
+      {"simulate", "Angabe fehlt: PROJEKT"},
+      {"simulate x.L21 --from", "Falsche Zahl von Werten für --from"},
+      {"gibtsnicht", "Unerwartete Angabe: gibtsnicht"},
+      {"summary x.L21 --zzz", "Unerwartete Angabe: --zzz"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    const TRun run = RunCli(dir_, c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(std::string("lomira21-cli: ") + c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("lomira21-cli --help"), std::string::npos) << run.err;
+  }
+  const TRun help = RunCli(dir_, "--help");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* english : {"Options", "Subcommands", "SUBCOMMAND", "Display"}) {
+    EXPECT_EQ(help.out.find(english), std::string::npos) << english << "\n" << help.out;
+  }
+}
