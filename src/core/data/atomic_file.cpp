@@ -83,4 +83,28 @@ TResult<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes
   return bytes;
 }
 
+std::optional<std::string> ExistingFileIgnoringCase(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec)) return path;
+  const fs::path p(path);
+  const std::string wanted = p.filename().string();
+  if (wanted.empty()) return std::nullopt;
+  auto lower = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+  };
+  const std::string key = lower(wanted);
+  const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (lower(it->path().filename().string()) == key && it->is_regular_file(ec)) {
+      return (p.has_parent_path() ? folder / it->path().filename() : it->path().filename())
+          .string();
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace lomira

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,11 @@ TResult<void> WriteFileAtomically(const std::string& path, std::string_view byte
 // soon as that many bytes have been read, so a huge file never fills the memory.
 TResult<std::string> ReadWholeFile(const std::string& path,
                                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+
+// The existing regular file that path names, looked up as Windows does: when no file has
+// exactly that name, a file in the same folder whose name differs only in the case of ASCII
+// letters is taken (projects and rain files moved over from Windows). Nothing when neither
+// exists.
+std::optional<std::string> ExistingFileIgnoringCase(const std::string& path);
 
 }  // namespace lomira

@@ -393,9 +393,9 @@ TResult<bool> BuildVersion2(TK7Model& model, const std::string& base, const TFil
 
 TFileReader DiskFileReader() {
   return [](const std::string& path) -> std::optional<std::string> {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    auto bytes = ReadWholeFile(path, kMaxOlderFileSize);
+    const auto existing = ExistingFileIgnoringCase(path);
+    if (!existing) return std::nullopt;
+    auto bytes = ReadWholeFile(*existing, kMaxOlderFileSize);
     if (!bytes) return std::nullopt;
     return std::move(*bytes);
   };

@@ -378,10 +378,7 @@ std::string UpperAscii(std::string_view s) {
   return out;
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
+bool FileExists(const std::string& path) { return ExistingFileIgnoringCase(path).has_value(); }
 
 }  // namespace
 

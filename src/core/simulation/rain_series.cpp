@@ -12,6 +12,7 @@
 #include "base/codec.h"
 #include "base/formats.h"
 #include "base/numbers.h"
+#include "data/atomic_file.h"
 
 namespace lomira {
 namespace {
@@ -91,11 +92,6 @@ bool MakeDateTime(long long year, long long month, long long day, long long hour
   if (!dt) return false;
   out = nextDay ? *dt + 1.0 : *dt;
   return out <= kMaxDateTime;
-}
-
-std::string AsciiLower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -520,13 +516,7 @@ fs::path ResolveRainFile(const fs::path& projectFolder, const std::string& store
   if (base.empty() || base == "." || base == "..") return absolute ? projectFolder / base : primary;
   const fs::path alone = projectFolder / base;
   if (fs::exists(alone, ec)) return alone;
-  // Windows did not mind the case of a name.
-  const std::string wanted = AsciiLower(base);
-  for (fs::directory_iterator it(projectFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (AsciiLower(it->path().filename().string()) == wanted && it->is_regular_file(ec)) {
-      return it->path();
-    }
-  }
+  if (auto found = ExistingFileIgnoringCase(alone.string())) return fs::path(*found);
   return absolute ? alone : primary;
 }
 

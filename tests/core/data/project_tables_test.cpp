@@ -270,7 +270,7 @@ TEST(TDataModule1, ProjectFilesCompleteAndOverwriteQuestion) {
     touch(base + "_" + code + ".xml");
   }
   EXPECT_FALSE(dm.ProjectFilesComplete(base, 2));
-  touch(base + "_CON.xml");
+  touch(base + "_CON.XML");  // named on Windows, where the case of a name did not count
   EXPECT_TRUE(dm.ProjectFilesComplete(base, 2));
   EXPECT_FALSE(dm.ProjectFilesComplete(base, 1));
 

@@ -317,5 +317,34 @@ TEST(AtomicFile, ReadWholeFileRefusesFilesOverTheLimit) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(AtomicFile, ExistingFileIsFoundWhateverTheCaseOfItsName) {
+  const auto dir = TempDir();
+  ASSERT_TRUE(WriteFileAtomically((dir / "STADT_KEZ.XML").string(), "x"));
+  ASSERT_TRUE(WriteFileAtomically((dir / "Stadt.mod").string(), "x"));
+  std::filesystem::create_directory(dir / "ordner");
+  struct TCase {
+    const char* asked;
+    const char* found;  // nullptr: none
+  };
+  const TCase cases[] = {
+      {"STADT_KEZ.XML", "STADT_KEZ.XML"},
+      {"Stadt_KEZ.xml", "STADT_KEZ.XML"},
+      {"Stadt.MOD", "Stadt.mod"},
+      {"Stadt_SHP.xml", nullptr},
+      {"ORDNER", nullptr},  // a folder is no file
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const auto found = ExistingFileIgnoringCase((dir / c.asked).string());
+    if (c.found == nullptr) {
+      EXPECT_FALSE(found);
+    } else {
+      ASSERT_TRUE(found);
+      EXPECT_EQ(*found, (dir / c.found).string());
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace lomira
