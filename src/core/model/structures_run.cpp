@@ -12,6 +12,9 @@ namespace lomira {
 
 namespace {
 
+// Relative rounding tolerance of a full storage.
+constexpr double kBrimTolerance = 1e-12;
+
 TElement* LinkedElement(const TCadShape* link) { return link ? ElementOf(link) : nullptr; }
 
 void ClearIfFlowing(TFrachten& r) {
@@ -105,7 +108,10 @@ void TBauwerk::Step(TStepContext& run) {
   }
 
   // Clarified overflow: what the storage holds above its volume.
-  const double overflowKU = std::max(s.Q - volume, 0.0);
+  // A storage filled to the brim by the basin overflow can stand a rounding error above its
+  // volume; that is no overflow.
+  double overflowKU = std::max(s.Q - volume, 0.0);
+  if (overflowKU <= kBrimTolerance * std::max(volume, 1.0)) overflowKU = 0;
   const double share = std::min(overflowKU * SafeReciprocal(s.Q), 1.0);
   if (share > 0) {
     k.MixAll(share, s);

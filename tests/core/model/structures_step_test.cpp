@@ -133,6 +133,26 @@ TEST_F(StructureStep, OnlineTankFillsThrottlesAndOverflows) {
   EXPECT_EQ(netVolume, 0);
 }
 
+TEST_F(StructureStep, FullTankWithoutKuFlowSendsNothingToTheKu) {
+  // Without flow to the KÜ a full on-line tank sends its whole excess over the BÜ; the
+  // rounding of the filled storage must not show up as a tiny KÜ volume (1250 m³ and 55 l/s
+  // as the example's catch tank).
+  auto& tank = Place<TRUB>("RUB");
+  tank.QM = 55;
+  tank.MaxQKUE = 0;
+  tank.V = 1250;
+  tank.ResetRunState();
+  int overflowSteps = 0;
+  int kuSteps = 0;
+  for (int i = 0; i < 2000; ++i) {
+    Step(tank, Rain(10 * (i % 17) + 3.7 * (i % 5) + 0.13 * (i % 11), 80 + i % 7));
+    if (tank.OverflowKU->State.Current.Q != 0) ++kuSteps;
+    if (tank.OverflowBU->State.Current.Q > 0) ++overflowSteps;
+  }
+  EXPECT_EQ(kuSteps, 0);
+  EXPECT_GT(overflowSteps, 500);
+}
+
 TEST_F(StructureStep, OfflineTankServesTheThrottleFromTheInflowFirst) {
   // V = 20 m³, throttle 3 m³ per step, no flow to the KÜ.
   auto& tank = Place<TRKB>("RKB");
