@@ -58,14 +58,16 @@ class TProofCommand : public TCliCommand {
   explicit TProofCommand(CLI::App& app) {
     sub_ = app.add_subcommand(
         "proof",
-        "Öffnet das Projekt, rechnet die Bemessung und gibt den Nachweis jeder Komponente in "
-        "Rechenreihenfolge (oder nur der genannten) tabulatorgetrennt auf der Standardausgabe "
-        "aus. Erste Zeile: Element, Typ, Bezeichnung, Symbol, Wert, Einheit. Je Komponente "
-        "folgen ihre Ergebnislisten (eine Überschrift hat nur die Bezeichnung, Wert und Einheit "
-        "bleiben leer; Zahlen mit Dezimalpunkt in voller Genauigkeit, Textwerte wie \"hoch\" "
-        "als Text) und danach ihre Meldungen als Zeilen mit der Bezeichnung \"Meldung\" und "
-        "dem Text in der Spalte Wert. Exit-Status: 0 ausgegeben, 2 fehlerhafte Eingabe oder "
-        "unbekannte Komponente");
+        "Öffnet das Projekt, rechnet die Bemessung und gibt den Nachweis jeder Komponente "
+        "außer den Regenschreibern in Rechenreihenfolge (oder nur der genannten) "
+        "tabulatorgetrennt auf der Standardausgabe aus. Erste Zeile: Element, Typ, "
+        "Bezeichnung, Symbol, Wert, Einheit (Typ = Kürzel wie RUB, EST). Je Komponente folgen "
+        "ihre Ergebnislisten: eine Überschrift hat nur die Bezeichnung (Symbol, Wert und "
+        "Einheit leer); Werte sind Zahlen mit Dezimalpunkt in voller Genauigkeit, Textwerte "
+        "wie \"hoch\" oder \"--\" stehen als Text; Zeilen der Ergebnisleiste tragen ihr "
+        "Kennzeichen in der Spalte Symbol. Danach die Meldungen der Komponente als Zeilen mit "
+        "der Bezeichnung \"Meldung\", leerem Symbol und dem Text in der Spalte Wert. "
+        "Exit-Status: 0 ausgegeben, 2 fehlerhafte Eingabe oder unbekannte Komponente");
     GermanHelp(*sub_);
     sub_->add_option("PROJEKT", project_, "Projektdatei (.L21, ältere Formate .MOD und .TRE)")
         ->required()
@@ -97,9 +99,9 @@ class TProofCommand : public TCliCommand {
       }
       elements.push_back(element);
     } else {
+      // Rain gauges have no design of their own; named, they show their empty lists.
       const TRunOrder order = model->ComputationOrder();
-      elements.assign(order.Gauges.begin(), order.Gauges.end());
-      elements.insert(elements.end(), order.Elements.begin(), order.Elements.end());
+      elements.assign(order.Elements.begin(), order.Elements.end());
     }
 
     std::string out;

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,8 +123,8 @@ TEST_F(CliProof, PrintsEveryComponentInComputationOrderWithPlainNumbers) {
   for (const TElement* e : model.ComputationOrder().Elements) expected.push_back(e->Name());
   ASSERT_GE(expected.size(), 10u);
 
-  // The components in their order of first appearance (gauges come first, without rows of
-  // their own beyond the empty lists).
+  // The components in their order of first appearance, each in one block; the rain gauge,
+  // which has no design, is left out.
   std::vector<std::string> seen;
   int numbers = 0, messages = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -153,16 +152,19 @@ TEST_F(CliProof, PrintsEveryComponentInComputationOrderWithPlainNumbers) {
     }
   }
   EXPECT_GT(numbers, 100);
-  std::vector<std::string> components;
-  for (const std::string& name : seen) {
-    if (std::find(expected.begin(), expected.end(), name) != expected.end()) {
-      components.push_back(name);
+  EXPECT_EQ(seen, expected);
+  // Every message of the design, each once (the example has some: its overflow is
+  // throttled below the critical flow).
+  int designMessages = 0;
+  for (const TElement* e : model.ComputationOrder().Elements) {
+    for (const std::string& m : e->Messages) {
+      const std::string line = e->Name() + "\t" + e->TypeCode() + "\tMeldung\t\t" + m + "\t";
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+      ++designMessages;
     }
   }
-  EXPECT_EQ(components, expected);
-  // Each component appears in one block.
-  EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), seen.size());
-  (void)messages;
+  EXPECT_GT(designMessages, 0);
+  EXPECT_EQ(messages, designMessages);
 
   // The storage tank's rate in full precision, and its section with the form's title.
   const TElement* tankElement = nullptr;
