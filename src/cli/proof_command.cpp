@@ -58,16 +58,20 @@ class TProofCommand : public TCliCommand {
   explicit TProofCommand(CLI::App& app) {
     sub_ = app.add_subcommand(
         "proof",
-        "Öffnet das Projekt, rechnet die Bemessung und gibt den Nachweis jeder Komponente "
-        "außer den Regenschreibern in Rechenreihenfolge (oder nur der genannten) "
-        "tabulatorgetrennt auf der Standardausgabe aus. Erste Zeile: Element, Typ, "
-        "Bezeichnung, Symbol, Wert, Einheit (Typ = Kürzel wie RUB, EST). Je Komponente folgen "
-        "ihre Ergebnislisten: eine Überschrift hat nur die Bezeichnung (Symbol, Wert und "
-        "Einheit leer); Werte sind Zahlen mit Dezimalpunkt in voller Genauigkeit, Textwerte "
-        "wie \"hoch\" oder \"--\" stehen als Text; Zeilen der Ergebnisleiste tragen ihr "
-        "Kennzeichen in der Spalte Symbol. Danach die Meldungen der Komponente als Zeilen mit "
-        "der Bezeichnung \"Meldung\", leerem Symbol und dem Text in der Spalte Wert. "
-        "Exit-Status: 0 ausgegeben, 2 fehlerhafte Eingabe oder unbekannte Komponente");
+        "Öffnet das Projekt, rechnet die Bemessung und gibt die Ergebnislisten und Meldungen "
+        "der Komponenten tabulatorgetrennt auf der Standardausgabe aus (Zahlen mit "
+        "Dezimalpunkt)");
+    sub_->footer(
+        "Ausgabe: jede Komponente außer den Regenschreibern in Rechenreihenfolge, oder nur die "
+        "genannte. Erste Zeile: Element, Typ, Bezeichnung, Symbol, Wert, Einheit (Typ = "
+        "Kürzel wie RUB, EST).\n"
+        "Je Komponente zuerst ihre Ergebnislisten: eine Überschrift hat nur die Bezeichnung "
+        "(Symbol, Wert und Einheit leer); Werte sind Zahlen mit Dezimalpunkt in voller "
+        "Genauigkeit, Textwerte wie \"hoch\" oder \"--\" stehen als Text; Zeilen der "
+        "Ergebnisleiste tragen ihr Kennzeichen in der Spalte Symbol.\n"
+        "Danach ihre Meldungen: Bezeichnung \"Meldung\", Symbol leer, der Text in der Spalte "
+        "Wert, Einheit leer.\n"
+        "Exit-Status: 0 ausgegeben, 2 fehlerhafte Eingabe oder unbekannte Komponente.");
     GermanHelp(*sub_);
     sub_->add_option("PROJEKT", project_, "Projektdatei (.L21, ältere Formate .MOD und .TRE)")
         ->required()
