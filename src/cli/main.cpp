@@ -11,6 +11,7 @@
 #include "data/project_session.h"
 #include "import_command.h"
 #include "model/k7model.h"
+#include "proof_command.h"
 #include "results_command.h"
 #include "script_command.h"
 #include "simulate_command.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     const auto simulate = lomira::cli::AddSimulateCommand(app);
     const auto results = lomira::cli::AddResultsCommand(app);
     const auto script = lomira::cli::AddScriptCommand(app);
+    const auto proof = lomira::cli::AddProofCommand(app);
 
     for (CLI::App* sub : app.get_subcommands({})) sub->group("Befehle");
 
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
     if (simulate->Parsed()) return simulate->Run();
     if (results->Parsed()) return results->Run();
     if (script->Parsed()) return script->Run();
+    if (proof->Parsed()) return proof->Run();
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {

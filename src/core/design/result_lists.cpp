@@ -17,11 +17,11 @@ namespace {
 
 // A row with a "%.<decimals>n" value.
 TResultBarRow Row(const char* caption, double value, const char* unit, int decimals = 2) {
-  return {caption, FormatNumber(value, decimals), unit, value};
+  return {caption, FormatNumber(value, decimals), unit, value, false};
 }
 
 TResultBarRow TextRow(const char* caption, std::string text, const char* unit) {
-  return {caption, std::move(text), unit, 0.0};
+  return {caption, std::move(text), unit, 0.0, true};
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ TResultList NetRows(const TKEZ& net, double hna, double psia) {
 
 TResultList ProjectRows(const TNET& node) {
   const int tm = FlowTimeTm(node.Sum);
-  return {{"T_m", std::to_string(tm), "min", static_cast<double>(tm)}};
+  return {{"T_m", std::to_string(tm), "min", static_cast<double>(tm), false}};
 }
 
 TResultList DischargePointRows(const TEST& p) {

@@ -15,12 +15,14 @@ class TKEZ;
 class TNET;
 
 // One row of a result list. Text is the value as shown ("%.2n" and the like, German
-// separators); Value the number behind it (0 for a text such as "hoch" or "--").
+// separators); Value the number behind it (0 for a text such as "hoch" or "--", which sets
+// IsText).
 struct TResultBarRow {
   std::string Caption;
   std::string Text;
   std::string Unit;
   double Value = 0;
+  bool IsText = false;
 };
 
 using TResultList = std::vector<TResultBarRow>;

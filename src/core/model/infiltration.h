@@ -16,12 +16,13 @@ namespace lomira {
 struct TSpenden;
 
 // One row of an infiltration form's result list ("Ergebnisse"): caption, symbol, unit and
-// the value as the form shows it.
+// the value as the form shows it, and the number behind it.
 struct TVersickerungsErgebnis {
   std::string Bezeichnung;
   std::string Symbol;
   std::string Einheit;
   std::string Wert;
+  double Zahl = 0;  // the value behind Wert, in Einheit
 };
 
 // One row of the rain list ("Regen"): the duration ("5 min" … "72 h"), the row's intensity

@@ -19,7 +19,7 @@ std::string Fixed(double value) { return Format("%8.2f", value); }
 
 TVersickerungsErgebnis Row(const char* caption, const char* symbol, const char* unit,
                            double value, const char* pattern = "%8.2f") {
-  return {caption, symbol, unit, Format(pattern, value)};
+  return {caption, symbol, unit, Format(pattern, value), value};
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ struct TResultRow {
   std::string Value;  // formatted with the German separators
   std::string Unit;
   bool Section = false;
+  double Number = 0;  // the value behind Value, in Unit (0 for a section)
 };
 
 // Base of the overflow structures; record CDSEbw.

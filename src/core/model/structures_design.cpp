@@ -42,16 +42,16 @@ void SetDryWeather(TSUM& s, const TSUM& z, double f) {
   s.QG24 = z.QG24 * f;
 }
 
-TResultRow Section(const char* title) { return TResultRow{title, "", "", "", true}; }
+TResultRow Section(const char* title) { return TResultRow{title, "", "", "", true, 0.0}; }
 
 TResultRow Row(const char* caption, const char* symbol, double value, const char* unit,
                const char* pattern = "###,##0.00") {
-  return TResultRow{caption, symbol, FormatFloat(pattern, value), unit, false};
+  return TResultRow{caption, symbol, FormatFloat(pattern, value), unit, false, value};
 }
 
 TResultRow RowN(const char* caption, const char* symbol, double value, const char* unit,
                 int decimals) {
-  return TResultRow{caption, symbol, FormatNumber(value, decimals), unit, false};
+  return TResultRow{caption, symbol, FormatNumber(value, decimals), unit, false, value};
 }
 
 constexpr const char* kFine = "###,##0.0000";
