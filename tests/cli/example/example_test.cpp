@@ -93,9 +93,9 @@ void BuildKleinstadt(TK7Model& model) {
   est.KST = 30;
   est.BSO = 3.5;
   est.BWSP = 8;
-  est.HB = 1.4;
-  est.HMNQ = 0.15;
-  est.VMNQ = 0.3;
+  est.HB = 1.6;
+  est.HMNQ = 0.19;
+  est.VMNQ = 0.34;
   est.SOLO = 184.6;
   est.SOLU = 182.9;
   est.LEN = 1500;
@@ -108,6 +108,8 @@ void BuildKleinstadt(TK7Model& model) {
   est.PH = 7.6;
   est.ALK = 2.2;
   est.T = 16;
+  est.GUETE = "II";    // moderately polluted
+  est.STRUKTUR = "4";  // clearly changed structure
 
   TCadShape* plant = nullptr;
   TKLG& klg = Add<TKLG>(model, "KLG", "Kläranlage Kleinstadt", 1500, 200, &plant);
