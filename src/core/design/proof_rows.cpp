@@ -1,7 +1,10 @@
 // The proof rows of a component, gathered from the result lists of its kind.
 #include "design/proof_rows.h"
 
+#include "base/formats.h"
+#include "base/numbers.h"
 #include "design/result_lists.h"
+#include "model/discharge_point.h"
 #include "model/infiltration.h"
 #include "model/structures.h"
 
@@ -59,6 +62,19 @@ void AddList(const char* title, const TResultList& list, std::vector<TProofRow>&
   }
 }
 
+// The stretch per design load case; the symbol names the case by its rain runoff rate
+// qrab in l/(s*ha): 0, then 0.5 to 128.
+void AddHydraulikRows(const TEST& point, std::vector<TProofRow>& out) {
+  out.push_back(SectionRow("Hydraulik"));
+  for (const THydraulikZeile& row : HydraulikRows(point)) {
+    for (std::size_t i = 0; i < row.Values.size(); ++i) {
+      const double qrab = TParameterArray::RainRate(static_cast<int>(i));
+      out.push_back(NumberRow(row.Caption, "qrab=" + FormatRoundTrip(qrab), row.Values[i],
+                              FormatNumber(row.Values[i], 2), row.Unit));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<TProofRow> ProofRows(const TElement& element) {
@@ -74,6 +90,7 @@ std::vector<TProofRow> ProofRows(const TElement& element) {
   AddList("Netz", bar.Net, out);
   AddList("Siedlungsgebiet", bar.Project, out);
   AddList("Einleitung", bar.Own, out);
+  if (const auto* point = dynamic_cast<const TEST*>(&element)) AddHydraulikRows(*point, out);
   for (const std::string& message : element.Messages) {
     TProofRow row;
     row.Kind = TProofRow::TKind::Message;

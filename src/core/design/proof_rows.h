@@ -34,6 +34,8 @@ struct TProofRow {
 // - the result-bar lists the main window shows for it, each under its tab title:
 //   "Trockenwetter", "Regenwasser", "Netz" (nets), "Siedlungsgebiet" (the project node),
 //   "Einleitung" (the discharge point);
+// - a discharge point's "Hydraulik": each quantity of the river stretch per design load case,
+//   the case named in Symbol as "qrab=" and its rain runoff rate (l/(s*ha));
 // - one Message row per entry of Messages.
 // Result-bar labels go to Symbol (they are symbols such as "Q_T,24"); their Caption is empty.
 std::vector<TProofRow> ProofRows(const TElement& element);

@@ -90,6 +90,38 @@ TResultList ProjectRows(const TNET& node) {
   return {{"T_m", std::to_string(tm), "min", static_cast<double>(tm), false}};
 }
 
+std::vector<THydraulikZeile> HydraulikRows(const TEST& p) {
+  using TField = double (*)(const TEST&, std::size_t);
+  struct TQuantity {
+    const char* caption;
+    const char* unit;
+    TField value;
+  };
+  static constexpr TQuantity kQuantities[] = {
+      {"Q", "l/s", [](const TEST& e, std::size_t i) { return e.Mixed.Items[i].Q; }},
+      {"h", "m", [](const TEST& e, std::size_t i) { return e.StretchResults[i].H; }},
+      {"v", "m/s", [](const TEST& e, std::size_t i) { return e.StretchResults[i].V; }},
+      {"hm", "m", [](const TEST& e, std::size_t i) { return e.StretchResults[i].HM; }},
+      {"A", "m^2", [](const TEST& e, std::size_t i) { return e.StretchResults[i].A; }},
+      {"K2", "h^-1", [](const TEST& e, std::size_t i) { return e.StretchResults[i].K2 / 24; }},
+      {"T krit", "h", [](const TEST& e, std::size_t i) { return e.StretchResults[i].TKrit * 24; }},
+      {"D krit", "mg/l", [](const TEST& e, std::size_t i) { return e.StretchResults[i].DKrit; }},
+      {"TF", "h", [](const TEST& e, std::size_t i) { return e.StretchResults[i].TF * 24; }},
+      {"D (tf)", "mg/l", [](const TEST& e, std::size_t i) { return e.StretchResults[i].DTF; }},
+      {"D (A)", "mg/l", [](const TEST& e, std::size_t i) { return e.StretchResults[i].DMax; }},
+      {"O2", "mg/l", [](const TEST& e, std::size_t i) { return e.StretchResults[i].O2Min; }},
+      {"NH3-N", "mg/l", [](const TEST& e, std::size_t i) { return e.StretchResults[i].NH3; }},
+  };
+  std::vector<THydraulikZeile> rows;
+  rows.reserve(std::size(kQuantities));
+  for (const TQuantity& q : kQuantities) {
+    THydraulikZeile row{q.caption, q.unit, {}};
+    for (std::size_t i = 0; i < row.Values.size(); ++i) row.Values[i] = q.value(p, i);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 TResultList DischargePointRows(const TEST& p) {
   const double hq1 = p.HQ1();
   const double qe1 = p.QE1();

@@ -3,6 +3,7 @@
 // discharge point).
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ TResultList NetRows(const TKEZ& net, double hna, double psia);
 TResultList ProjectRows(const TNET& node);
 // The receiving-water proof of a discharge point (after its Calculate).
 TResultList DischargePointRows(const TEST& point);
+
+// The discharge point's tab "Hydraulik": one row per quantity of the river stretch, one value
+// per design load case (the mixed case's flow and its stretch result; times in hours, the
+// reaeration rate per hour). Shown as "%.2n".
+struct THydraulikZeile {
+  std::string Caption;
+  std::string Unit;
+  std::array<double, 10> Values{};
+};
+std::vector<THydraulikZeile> HydraulikRows(const TEST& point);
 
 // Values behind the lists.
 // f_R = 800·0.7/(hNa·PSIa), 0 when the product is 0.

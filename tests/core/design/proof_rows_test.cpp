@@ -208,7 +208,7 @@ TEST_F(ProofRowsTest, DischargePointListsNumbersAndTexts) {
   point->Calculate(collector);
 
   const std::vector<TProofRow> rows = ProofRows(*point);
-  EXPECT_EQ(Sections(rows), (std::vector<std::string>{"Einleitung"}));
+  EXPECT_EQ(Sections(rows), (std::vector<std::string>{"Einleitung", "Hydraulik"}));
   struct TCase {
     const char* symbol;
     const char* unit;
@@ -237,6 +237,31 @@ TEST_F(ProofRowsTest, DischargePointListsNumbersAndTexts) {
   EXPECT_EQ(messages, point->Messages);
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(std::find(messages.begin(), messages.end(), "Einleitungsverbot"), messages.end());
+
+  // "Hydraulik": thirteen quantities for each of the ten load cases. Nothing arrives in the
+  // load cases here, so every case carries the river at MNQ alone; the smallest oxygen
+  // content of the cases is the proof's.
+  std::vector<const TProofRow*> hydraulics;
+  bool inHydraulics = false;
+  for (const TProofRow& r : rows) {
+    if (r.Kind == TKind::Section) inHydraulics = r.Caption == "Hydraulik";
+    if (inHydraulics && r.Kind == TKind::Number) hydraulics.push_back(&r);
+  }
+  ASSERT_EQ(hydraulics.size(), 130u);
+  EXPECT_EQ(hydraulics[0]->Caption, "Q");
+  EXPECT_EQ(hydraulics[0]->Symbol, "qrab=0");
+  EXPECT_EQ(hydraulics[1]->Symbol, "qrab=0.5");
+  EXPECT_EQ(hydraulics[9]->Symbol, "qrab=128");
+  EXPECT_EQ(hydraulics[120]->Caption, "NH3-N");
+  double minO2 = 1e9;
+  for (const TProofRow* r : hydraulics) {
+    if (r->Caption == "Q") {
+      EXPECT_NEAR(r->Number, 50, 1e-9);
+      EXPECT_EQ(r->Text, "50,00");
+    }
+    if (r->Caption == "O2") minO2 = std::min(minO2, r->Number);
+  }
+  EXPECT_NEAR(minO2, point->MinO2, 1e-12);
 }
 
 TEST_F(ProofRowsTest, TrenchListsItsResultsAndTheRequiredRatePerDuration) {
