@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace lomira::cli {
 
@@ -57,6 +58,24 @@ std::string GermanParseError(const CLI::ParseError& error) {
   }
   if (kind == "OptionNotFound") return "Unbekannte Option: " + what;
   return "Fehlerhafte Befehlszeile: " + what;
+}
+
+TFileUi ConsoleFileUi(const std::string& project, bool quiet) {
+  TFileUi ui;
+  ui.Message = [project](const std::string& text) {
+    PrintError(text.find(project) == std::string::npos ? project + ": " + text : text);
+  };
+  ui.ShowProtocol = [project, quiet](const std::vector<std::string>& lines) {
+    if (quiet) return;
+    PrintError(project + ": Meldungen beim Laden:");
+    for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+  };
+  return ui;
+}
+
+int BadInput(const std::string& text) {
+  PrintError(text);
+  return kExitBadInput;
 }
 
 void PrintError(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "data/project_session.h"
 
 namespace lomira::cli {
 
@@ -30,6 +31,12 @@ void GermanHelp(CLI::App& app);
 
 // The German message for a faulty command line (the parser's own texts are English).
 std::string GermanParseError(const CLI::ParseError& error);
+
+// File commands without a user, for the project file `project`: messages go to stderr naming
+// the file, the load protocol too unless quiet; questions are answered No/Cancel.
+TFileUi ConsoleFileUi(const std::string& project, bool quiet);
+// Prints text as an error and returns kExitBadInput.
+int BadInput(const std::string& text);
 
 // Writes "lomira21-cli: " + text to stderr as one line (line breaks become blanks).
 void PrintError(const std::string& text);

@@ -85,7 +85,7 @@ class TProofCommand : public TCliCommand {
   bool Parsed() const override { return sub_->parsed(); }
 
   int Run() override {
-    TProjectSession session(TAppPaths::FromEnvironment(), SessionUi());
+    TProjectSession session(TAppPaths::FromEnvironment(), ConsoleFileUi(project_, false));
     if (!session.Open(project_)) return kExitBadInput;
     auto* model = dynamic_cast<TK7Model*>(session.CurrentModel());
     if (!model) return BadInput(project_ + ": Das Projekt kann nicht geöffnet werden");
@@ -116,25 +116,6 @@ class TProofCommand : public TCliCommand {
   }
 
  private:
-  static int BadInput(const std::string& text) {
-    PrintError(text);
-    return kExitBadInput;
-  }
-
-  // File commands without a user: messages to stderr (naming the project file), questions
-  // answered No/Cancel.
-  TFileUi SessionUi() {
-    TFileUi ui;
-    ui.Message = [this](const std::string& text) {
-      PrintError(text.find(project_) == std::string::npos ? project_ + ": " + text : text);
-    };
-    ui.ShowProtocol = [this](const std::vector<std::string>& lines) {
-      PrintError(project_ + ": Meldungen beim Laden:");
-      for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
-    };
-    return ui;
-  }
-
   CLI::App* sub_ = nullptr;
   std::string project_;
   std::string component_;

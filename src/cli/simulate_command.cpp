@@ -173,7 +173,7 @@ class TSimulateCommand : public TCliCommand {
       }
     }
 
-    TProjectSession session(TAppPaths::FromEnvironment(), SessionUi());
+    TProjectSession session(TAppPaths::FromEnvironment(), ConsoleFileUi(project_, quiet_));
     if (!session.Open(project_)) return kExitBadInput;
     auto* model = dynamic_cast<TK7Model*>(session.CurrentModel());
     if (!model) return BadInput(project_ + ": Das Projekt kann nicht geöffnet werden");
@@ -228,26 +228,6 @@ class TSimulateCommand : public TCliCommand {
   }
 
  private:
-  static int BadInput(const std::string& text) {
-    PrintError(text);
-    return kExitBadInput;
-  }
-
-  // File commands without a user: messages to stderr (naming the project file), questions
-  // answered No/Cancel.
-  TFileUi SessionUi() {
-    TFileUi ui;
-    ui.Message = [this](const std::string& text) {
-      PrintError(text.find(project_) == std::string::npos ? project_ + ": " + text : text);
-    };
-    ui.ShowProtocol = [this](const std::vector<std::string>& lines) {
-      if (quiet_) return;
-      PrintError(project_ + ": Meldungen beim Laden:");
-      for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
-    };
-    return ui;
-  }
-
   CLI::App* sub_ = nullptr;
   std::string project_;
   std::string from_;
