@@ -569,12 +569,12 @@ void TEST::Step(TStepContext& run) {
   const bool wet = run.RunoffInStep || run.RunoffInEvent;
   TState& bgState = OverflowBU->State;
   if (!nam && bg.Q > 0) {
-    bg.AddToAll(bgState.BalanceSum);
-    if (wet) bg.AddToAll(bgState.EventSum);
+    bg.AddToSum(bgState.BalanceSum);
+    if (wet) bg.AddToSum(bgState.EventSum);
   }
   if (in.Q > 0) {
-    in.AddToAll(State.BalanceSum);
-    if (wet) in.AddToAll(State.EventSum);
+    in.AddToSum(State.BalanceSum);
+    if (wet) in.AddToSum(State.EventSum);
   }
   const double qe = e * SafeReciprocal(delta);  // discharge-borne flow, l/s
   if (wet) {
@@ -611,13 +611,13 @@ void TEST::Step(TStepContext& run) {
                        eps);
     RiverEvent->QE = std::max(RiverEvent->QE, qe);
   }
-  o.AddToAll(Outflow.BalanceSum);
-  if (wet) o.AddToAll(Outflow.EventSum);
+  o.AddToSum(Outflow.BalanceSum);
+  if (wet) o.AddToSum(Outflow.EventSum);
   if (b > 0) {
     TState& ku = OverflowKU->State;
-    k.AddToAll(ku.BalanceSum);
+    k.AddToSum(ku.BalanceSum);
     if (wet) {
-      k.AddToAll(ku.EventSum);
+      k.AddToSum(ku.EventSum);
       ku.BalanceSum.Duration += run.StepHours;
       ku.EventSum.Duration += run.StepHours;
     }

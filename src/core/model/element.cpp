@@ -192,7 +192,7 @@ void TElement::Calculate(const TElement& collector) {
 void TElement::Step(TStepContext& run) {
   TFrachten& current = State.Current;
   if (!(current.Q > 0)) return;
-  if (run.BalanceActive) current.AddToAll(State.BalanceSum);
+  if (run.BalanceActive) current.AddToSum(State.BalanceSum);
   if (TElement* next = Successor()) current.AddToAll(next->State.Current);
 }
 

@@ -210,6 +210,38 @@ void TFrachten::MixAll(std::span<const double> weights, std::span<const TFrachte
 
 void TFrachten::AddToAll(TFrachten& target) const { target.MixAll(1.0, *this); }
 
+void TFrachten::AddToSum(TFrachten& sum) const {
+  // As MixAll(1.0, *this) into the sum, without the logarithm of the pH update. The sum's
+  // PHQ only counts where the carbonate equilibrium gives no pH; there it is the PHQ before
+  // this addition (taken from the equilibrium when that gave one) plus this record's.
+  const double q0 = sum.Q;
+  const double tic0 = sum.TIC;
+  const double alk0 = sum.ALK;
+  AddMixable(sum, 1.0, *this);
+  const double r = SafeReciprocal(sum.Q);
+  if (HasFreeCO2(sum.TIC * r, sum.ALK * r)) {
+    sum.PHQ += PHQ;  // stale until UpdatePH
+  } else {
+    const double r0 = SafeReciprocal(q0);
+    double pH = 0;
+    const double before = PHFromTIC(tic0 * r0, alk0 * r0, pH) ? pH * q0 : sum.PHQ;
+    sum.PHQ = before + PHQ;
+  }
+  sum.DO2 += DO2;
+  sum.Aux1 += Aux1;
+  sum.Losses += Losses;
+  sum.RainPart += RainPart;
+  sum.EffectiveDepth += EffectiveDepth;
+  sum.Events += Events;
+  sum.Duration += Duration;
+  sum.NaturalRunoff += NaturalRunoff;
+  sum.Aux8 += Aux8;
+  sum.Aux9 += Aux9;
+  sum.RainRunoff += RainRunoff;
+  sum.Infiltration += Infiltration;
+  sum.Sewage += Sewage;
+}
+
 void TFrachten::AddToAll(std::span<TFrachten* const> targets) const {
   for (TFrachten* target : targets) AddToAll(*target);
 }
@@ -228,7 +260,8 @@ void TFrachten::ScaleAll(double f) {
   RainRunoff *= f;
   Infiltration *= f;
   Sewage *= f;
-  UpdatePH();
+  // Scale has updated the pH unless f = 1; the slots do not enter it.
+  if (f == 1.0) UpdatePH();
 }
 
 void TFrachten::SubtractAll(double weight, const TFrachten& source) {
@@ -266,6 +299,12 @@ void TState::Clear() {
   EventSum.Clear();
   BalanceSum.Clear();
   AggregateSum.Clear();
+}
+
+void TState::UpdateSumsPH() {
+  EventSum.UpdatePH();
+  BalanceSum.UpdatePH();
+  AggregateSum.UpdatePH();
 }
 
 void TParameterArray::AddTo(TParameterArray& other) const {

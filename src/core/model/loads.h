@@ -126,6 +126,12 @@ struct TFrachten : TParameter {
   // Adds this record into every target: base fields as by AddTo, then all twelve slots.
   void AddToAll(std::span<TFrachten* const> targets) const;
   void AddToAll(TFrachten& target) const;
+  // Adds this record into a running sum (an event, year or run sum of the run) as AddToAll
+  // does, but leaves the sum's pH for its reader: while the sum holds free CO2 its PHQ is
+  // not kept up to date, and UpdatePH then gives exactly the PHQ that AddToAll would have
+  // kept (without free CO2 PHQ is kept here as AddToAll keeps it). So whoever reads the PHQ
+  // or pH of such a sum calls UpdatePH first. This record itself must be up to date.
+  void AddToSum(TFrachten& sum) const;
   // Scale(f) on the base fields, all twelve slots times f, then pH recomputed.
   void ScaleAll(double f);
   // Subtract (TFrachten rules), then every other slot once: weights[i] times Aux1, Losses,
@@ -152,6 +158,8 @@ struct TState {
   TFrachten AggregateSum;  // sum over the whole run
 
   void Clear();
+  // Brings the pH of the three sums up to date (the run feeds them through AddToSum).
+  void UpdateSumsPH();
 };
 
 // The ten design load cases: index 0 dry weather, index i = 1..9 rain with the rain-runoff

@@ -81,6 +81,7 @@ void TKEZ::StartRun(const TStepContext& run) {
   }
   factorDay_ = INT64_MIN;
   monthFactor_ = 1;
+  dryKnown_ = false;
 
   TFrachten& r = RunoffState.Current;
   r.Clear();
@@ -106,7 +107,13 @@ double TKEZ::LossStep(double x, TStepContext& run) {
   } else {
     const double v = -x;
     WetCapacity = std::min(BVeff, WetCapacity + v);
-    Fill = d * std::exp(-LossRate * (v + run.StepMinutes * kDryingPerHour / 60.0));
+    const double exponent = -LossRate * (v + run.StepMinutes * kDryingPerHour / 60.0);
+    if (!dryingKnown_ || !SameBits(exponent, dryingExponent_)) {
+      dryingKnown_ = true;
+      dryingExponent_ = exponent;
+      dryingFactor_ = std::exp(exponent);
+    }
+    Fill = d * dryingFactor_;
   }
   if (Fill * MVeff > kHeldDepthLimit || WetCapacity < BVeff) run.StorageInUse = true;
   return result;
@@ -156,10 +163,13 @@ void TKEZ::RainStep(double x, TStepContext& run) {
   TFrachten& r = RunoffState.Current;
   r.Clear();
 
+  bool onlyDryWeather = true;  // no field that AddDryWeather touches is set yet
+  bool fromDryRecord = false;  // r is dryRecord_ with the step's effective depth
   if (RoutesRain()) {
     const double e = LossStep(x, run);
     const double v = 10.0 * Cascade.Route(AEb, e);  // mm·ha -> m³
     if (v > 0) {
+      onlyDryWeather = false;
       const TParameter& cr = rainConc_;
       r.Q = v;
       r.BSB = v * cr.BSB * RainFactor;
@@ -179,13 +189,43 @@ void TKEZ::RainStep(double x, TStepContext& run) {
 
   if (CarriesDryWeather() && run.Clock <= run.BalanceEnd + kTimeEpsilon &&
       QH24 + QG24 + QFDesign > 0) {
-    AddDryWeather(r, HourFactor(run), MonthFactor(run), run.StepVolumeFactor);
+    const double h = HourFactor(run);
+    const double m = MonthFactor(run);
+    const double volumeFactor = run.StepVolumeFactor;
+    if (onlyDryWeather) {
+      // Adding into the empty record gives the same record every step of the hour.
+      if (!dryKnown_ || !SameBits(h, dryHour_) || !SameBits(m, dryMonth_) ||
+          !SameBits(volumeFactor, dryVolume_)) {
+        dryKnown_ = true;
+        dryHour_ = h;
+        dryMonth_ = m;
+        dryVolume_ = volumeFactor;
+        dryRecord_.Clear();
+        AddDryWeather(dryRecord_, h, m, volumeFactor);
+        dryRecord_.Aux8 = dryRecord_.Q;
+        dryInflow_.Clear();
+        if (dryRecord_.Q > 0) dryRecord_.AddToAll(dryInflow_);
+      }
+      const double depth = r.EffectiveDepth;
+      r = dryRecord_;
+      r.EffectiveDepth = depth;
+      fromDryRecord = true;
+    } else {
+      AddDryWeather(r, h, m, volumeFactor);
+    }
   }
 
   r.Aux8 = r.Q;
   if (r.Q > 0) {
-    r.AddToAll(State.Current);
-    if (run.BalanceActive) r.AddToAll(RunoffState.BalanceSum);
+    if (fromDryRecord) {
+      // State.Current is empty (cleared above): the mix is the one kept with the record;
+      // only the effective depth of the step differs.
+      State.Current = dryInflow_;
+      State.Current.EffectiveDepth += r.EffectiveDepth;
+    } else {
+      r.AddToAll(State.Current);
+    }
+    if (run.BalanceActive) r.AddToSum(RunoffState.BalanceSum);
   }
 }
 

@@ -20,8 +20,8 @@ void ClearIfFlowing(TFrachten& r) {
 
 // Adds a step's record to an event and a balance sum.
 void AddToSums(const TFrachten& r, TState& s) {
-  r.AddToAll(s.EventSum);
-  r.AddToAll(s.BalanceSum);
+  r.AddToSum(s.EventSum);
+  r.AddToSum(s.BalanceSum);
 }
 
 // The inflow of the step into the structure's own sums (common to every structure): the
@@ -29,8 +29,8 @@ void AddToSums(const TFrachten& r, TState& s) {
 // duration of the sums it went into.
 void SumInflow(const TFrachten& in, TState& state, bool wet, const TStepContext& run) {
   if (!(in.Q > 0)) return;
-  in.AddToAll(state.BalanceSum);
-  if (wet) in.AddToAll(state.EventSum);
+  in.AddToSum(state.BalanceSum);
+  if (wet) in.AddToSum(state.EventSum);
   if (std::fabs(in.Q - in.DryWeather()) > run.OverflowThreshold) {
     state.BalanceSum.Duration += run.StepHours;
     if (wet) state.EventSum.Duration += run.StepHours;
@@ -190,9 +190,9 @@ void TRU::Step(TStepContext& run) {
   const bool wet = run.RunoffInStep || run.RunoffInEvent;
   SumInflow(in, State, wet, run);
   if (o.Q > 0) {
-    o.AddToAll(Outflow.BalanceSum);
+    o.AddToSum(Outflow.BalanceSum);
     if (wet) {
-      o.AddToAll(Outflow.EventSum);
+      o.AddToSum(Outflow.EventSum);
       if (std::fabs(o.Q - o.DryWeather()) > eps) {
         Outflow.EventSum.Duration += run.StepHours;
         Outflow.BalanceSum.Duration += run.StepHours;

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/numeric.h"
+
 namespace lomira {
 
 // Carbonate equilibrium constant pK1 used throughout (free CO2 / bicarbonate).
@@ -21,6 +23,11 @@ double PKaNH4(double t);
 // Total inorganic carbon (mmol/l) of a water with the given pH and alkalinity (mmol/l):
 // (10^−pH / 10^−6.3 + 1) · alk. The inverse of TParameter::UpdatePH.
 double TICFromPH(double pH, double alk);
+
+// True when a water with the given total inorganic carbon and alkalinity (both mmol/l, or
+// both loads of the same volume) holds free CO2: (tic − alk)/alk is positive (alk zero: no).
+// Exactly the case in which PHFromTIC gives a pH.
+inline bool HasFreeCO2(double tic, double alk) { return SafeDivide(tic - alk, alk) > 0.0; }
 
 // pH of a water from its total inorganic carbon and alkalinity (both mmol/l, or both loads
 // of the same volume): 6.3 − log10((tic − alk) / alk). Returns false and leaves pH alone

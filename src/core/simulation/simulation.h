@@ -304,6 +304,13 @@ class TSimulation {
   double stepLimitMinutes_ = 5;  // smallest admissible step of the nets, min
   int lastGaugeInterval_ = 0;    // interval of the last gauge in Gauges, min
   bool cancelRequested_ = false;
+  // The inputs of the last HourlyClimate, which change once an hour: the same inputs give
+  // the same values, so Hourly is kept until they change.
+  bool hourlyKnown_ = false;
+  TDailyClimate hourlyDay_;
+  int hourlyHour_ = 0;
+  double hourlyStepMinutes_ = 0;
+  double hourlyMNN_ = 0;
   std::vector<std::string> notices_;
   std::unique_ptr<TScriptRunner> scripts_;
 };
