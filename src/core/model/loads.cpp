@@ -27,6 +27,25 @@ inline void AddMixable(TParameter& dst, double w, const TParameter& src) {
 
 inline double ClampedMinus(double a, double b) { return std::max(0.0, a - b); }
 
+// True when UpdatePH finds a pH for a record with these fields (its very test). The first
+// test settles the usual case without dividing: all quotients of UpdatePH are then far
+// from their limits (Q and alkalinity well above 1e-11, free CO2 far above rounding).
+inline bool EquilibriumDefined(double q, double tic, double alk) {
+  if (q > 1e-11 && q < 1e250 && alk > 1.001e-11 * q && alk < 1e250 && tic > alk * (1 + 1e-9) &&
+      tic < 1e250) {
+    return true;
+  }
+  const double r = SafeReciprocal(q);
+  return HasFreeCO2(tic * r, alk * r);
+}
+
+// The PHQ that UpdatePH leaves in a record with these fields.
+inline double EquilibriumPHQ(double q, double tic, double alk, double phq) {
+  const double r = SafeReciprocal(q);
+  double pH = 0;
+  return PHFromTIC(tic * r, alk * r, pH) ? pH * q : phq;
+}
+
 std::string FormatExportNumber(double x, char decimalSeparator) {
   std::string text = fmt::format("{:.15g}", x);
   if (decimalSeparator != '.') std::replace(text.begin(), text.end(), '.', decimalSeparator);
@@ -48,12 +67,14 @@ void TParameter::SetValues(double q, double bsb, double nh4, double afs, double 
   CSB = csb;
   TIC = tic;
   DO2 = do2;
+  PHPending = false;
 }
 
 void TParameter::AddTo(TParameter& dst) const { dst.Mix(1.0, *this); }
 
 void TParameter::Scale(double f) {
   if (f == 1.0) return;
+  ResolvePH();
   Q *= f;
   BSB *= f;
   NH4 *= f;
@@ -70,10 +91,11 @@ void TParameter::Scale(double f) {
 
 void TParameter::Mix(double weight, const TParameter& source) {
   if (!(weight > 0.0)) return;
+  ResolvePH();
   AddMixable(*this, weight, source);
   // The mixed pH comes from the carbonate equilibrium. The flow-weighted sum only stands
   // when that is undefined (no alkalinity); otherwise UpdatePH overwrites it.
-  PHQ += weight * source.PHQ;
+  PHQ += weight * source.ResolvedPHQ();
   UpdatePH();
   DO2 += weight * source.DO2;
 }
@@ -85,6 +107,7 @@ void TParameter::Mix(std::span<const double> weights, std::span<const TParameter
 
 void TParameter::Subtract(double weight, const TParameter& source) {
   if (!(weight > 0.0)) return;
+  ResolvePH();
   Q = ClampedMinus(Q, weight * source.Q);
   BSB = ClampedMinus(BSB, weight * source.BSB);
   NH4 = ClampedMinus(NH4, weight * source.NH4);
@@ -93,7 +116,7 @@ void TParameter::Subtract(double weight, const TParameter& source) {
   CSB = ClampedMinus(CSB, weight * source.CSB);
   TIC = ClampedMinus(TIC, weight * source.TIC);
   // As in Mix: PHQ follows the volume where the equilibrium leaves it alone.
-  PHQ = ClampedMinus(PHQ, weight * source.PHQ);
+  PHQ = ClampedMinus(PHQ, weight * source.ResolvedPHQ());
   UpdatePH();
   DO2 = ClampedMinus(DO2, weight * source.DO2);
 }
@@ -111,12 +134,15 @@ double TParameter::ConcCSB() const { return SafeDivide(CSB, Q); }
 double TParameter::ConcALK() const { return SafeDivide(ALK, Q); }
 double TParameter::ConcDO2() const { return SafeDivide(DO2, Q); }
 double TParameter::ConcTIC() const { return SafeDivide(TIC, Q); }
-double TParameter::PH() const { return SafeDivide(PHQ, Q); }
+double TParameter::PH() const { return SafeDivide(ResolvedPHQ(), Q); }
 
 void TParameter::UpdatePH() {
-  const double r = SafeReciprocal(Q);
-  double pH = 0;
-  if (PHFromTIC(TIC * r, ALK * r, pH)) PHQ = pH * Q;
+  PHQ = EquilibriumPHQ(Q, TIC, ALK, PHQ);
+  PHPending = false;
+}
+
+double TParameter::ResolvedPHQ() const {
+  return PHPending ? EquilibriumPHQ(Q, TIC, ALK, PHQ) : PHQ;
 }
 
 double TParameter::NH3Load(double pKa) const { return NH3FromNH4(NH4, PH(), pKa); }
@@ -167,6 +193,7 @@ void TFrachten::AddTo(TFrachten& dst) const {
 }
 
 void TFrachten::Subtract(double weight, const TFrachten& source) {
+  ResolvePH();
   Q -= weight * source.Q;
   BSB -= weight * source.BSB;
   AFS -= weight * source.AFS;
@@ -174,7 +201,7 @@ void TFrachten::Subtract(double weight, const TFrachten& source) {
   CSB -= weight * source.CSB;
   TIC -= weight * source.TIC;
   ALK -= weight * source.ALK;
-  PHQ -= weight * source.PHQ;
+  PHQ -= weight * source.ResolvedPHQ();
   DO2 -= weight * source.DO2;
   Aux8 -= weight * source.Aux8;
   UpdatePH();
@@ -210,36 +237,75 @@ void TFrachten::MixAll(std::span<const double> weights, std::span<const TFrachte
 
 void TFrachten::AddToAll(TFrachten& target) const { target.MixAll(1.0, *this); }
 
-void TFrachten::AddToSum(TFrachten& sum) const {
-  // As MixAll(1.0, *this) into the sum, without the logarithm of the pH update. The sum's
-  // PHQ only counts where the carbonate equilibrium gives no pH; there it is the PHQ before
-  // this addition (taken from the equilibrium when that gave one) plus this record's.
-  const double q0 = sum.Q;
-  const double tic0 = sum.TIC;
-  const double alk0 = sum.ALK;
-  AddMixable(sum, 1.0, *this);
-  const double r = SafeReciprocal(sum.Q);
-  if (HasFreeCO2(sum.TIC * r, sum.ALK * r)) {
-    sum.PHQ += PHQ;  // stale until UpdatePH
-  } else {
-    const double r0 = SafeReciprocal(q0);
-    double pH = 0;
-    const double before = PHFromTIC(tic0 * r0, alk0 * r0, pH) ? pH * q0 : sum.PHQ;
-    sum.PHQ = before + PHQ;
+void TFrachten::MixAllLazy(double weight, const TFrachten& source) {
+  if (weight > 0.0) {
+    const double q0 = Q;
+    const double tic0 = TIC;
+    const double alk0 = ALK;
+    AddMixable(*this, weight, source);
+    if (EquilibriumDefined(Q, TIC, ALK)) {
+      PHPending = true;
+    } else {
+      // As in Mix: without free CO2 the pH goes with the volume.
+      const double before = PHPending ? EquilibriumPHQ(q0, tic0, alk0, PHQ) : PHQ;
+      PHQ = before + weight * source.ResolvedPHQ();
+      PHPending = false;
+    }
+    DO2 += weight * source.DO2;
   }
-  sum.DO2 += DO2;
-  sum.Aux1 += Aux1;
-  sum.Losses += Losses;
-  sum.RainPart += RainPart;
-  sum.EffectiveDepth += EffectiveDepth;
-  sum.Events += Events;
-  sum.Duration += Duration;
-  sum.NaturalRunoff += NaturalRunoff;
-  sum.Aux8 += Aux8;
-  sum.Aux9 += Aux9;
-  sum.RainRunoff += RainRunoff;
-  sum.Infiltration += Infiltration;
-  sum.Sewage += Sewage;
+  Aux1 += weight * source.Aux1;
+  Losses += weight * source.Losses;
+  RainPart += weight * source.RainPart;
+  EffectiveDepth += weight * source.EffectiveDepth;
+  Events += weight * source.Events;
+  Duration += weight * source.Duration;
+  NaturalRunoff += weight * source.NaturalRunoff;
+  Aux8 += weight * source.Aux8;
+  Aux9 += weight * source.Aux9;
+  RainRunoff += weight * source.RainRunoff;
+  Infiltration += weight * source.Infiltration;
+  Sewage += weight * source.Sewage;
+}
+
+void TFrachten::ScaleAllLazy(double f) {
+  if (f == 1.0) {
+    // ScaleAll leaves the fields and updates the pH.
+    if (EquilibriumDefined(Q, TIC, ALK)) {
+      PHPending = true;
+    } else {
+      UpdatePH();
+    }
+  } else {
+    const double q0 = Q;
+    const double tic0 = TIC;
+    const double alk0 = ALK;
+    Q *= f;
+    BSB *= f;
+    NH4 *= f;
+    AFS *= f;
+    ALK *= f;
+    CSB *= f;
+    TIC *= f;
+    if (EquilibriumDefined(Q, TIC, ALK)) {
+      PHPending = true;
+    } else {
+      PHQ = (PHPending ? EquilibriumPHQ(q0, tic0, alk0, PHQ) : PHQ) * f;
+      PHPending = false;
+    }
+    DO2 *= f;
+  }
+  Aux1 *= f;
+  Losses *= f;
+  RainPart *= f;
+  EffectiveDepth *= f;
+  Events *= f;
+  Duration *= f;
+  NaturalRunoff *= f;
+  Aux8 *= f;
+  Aux9 *= f;
+  RainRunoff *= f;
+  Infiltration *= f;
+  Sewage *= f;
 }
 
 void TFrachten::AddToAll(std::span<TFrachten* const> targets) const {
@@ -302,9 +368,9 @@ void TState::Clear() {
 }
 
 void TState::UpdateSumsPH() {
-  EventSum.UpdatePH();
-  BalanceSum.UpdatePH();
-  AggregateSum.UpdatePH();
+  EventSum.ResolvePH();
+  BalanceSum.ResolvePH();
+  AggregateSum.ResolvePH();
 }
 
 void TParameterArray::AddTo(TParameterArray& other) const {

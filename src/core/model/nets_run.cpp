@@ -223,7 +223,7 @@ void TKEZ::RainStep(double x, TStepContext& run) {
       State.Current = dryInflow_;
       State.Current.EffectiveDepth += r.EffectiveDepth;
     } else {
-      r.AddToAll(State.Current);
+      r.AddToAllLazy(State.Current);
     }
     if (run.BalanceActive) r.AddToSum(RunoffState.BalanceSum);
   }

@@ -86,8 +86,9 @@ void TKLG::Step(TStepContext& run) {
     tic_ = TICFromPH(pH, Effluent.ALK);
   }
   Output.TIC = tic_ * q;
+  Output.PHPending = false;  // PHQ, ALK and TIC are the effluent's
   Output.DO2 = q * O2DeficitFromPercent(Effluent.DO2, run.OxygenSaturation);
-  if (TElement* next = Successor()) Output.AddToAll(next->State.Current);
+  if (TElement* next = Successor()) Output.AddToAllLazy(next->State.Current);
   if (IsFlowing(Output.RainRunoff, run.OverflowThreshold)) run.RunoffInStep = true;
   if (run.BalanceActive) Output.AddToSum(State.BalanceSum);
 }

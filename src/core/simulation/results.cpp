@@ -269,7 +269,7 @@ const TFrachten& At(const TState* s, int level) {
 void UpdateSumsPH(std::span<TResultElement> elements, TFrachten TState::*sum) {
   for (TResultElement& e : elements) {
     for (TState* s : {e.State, e.OverflowKU, e.OverflowBU, e.Outflow, e.Storage, e.Runoff}) {
-      if (s != nullptr) (s->*sum).UpdatePH();
+      if (s != nullptr) (s->*sum).ResolvePH();
     }
   }
 }
