@@ -35,6 +35,7 @@ inline bool EquilibriumDefined(double q, double tic, double alk) {
       tic < 1e250) {
     return true;
   }
+  if (alk == 0) return false;  // the alkalinity's reciprocal is then taken as 0
   const double r = SafeReciprocal(q);
   return HasFreeCO2(tic * r, alk * r);
 }
