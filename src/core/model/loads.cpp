@@ -179,6 +179,8 @@ std::array<double, 8> TParameter::ColumnValues(double o2Sat) const {
 
 // ----------------------------------------------------------------------------- TFrachten
 
+const TFrachten kEmptyFrachten{};
+
 void TFrachten::CopyTo(TFrachten& dst) const {
   const double keptAux9 = dst.Aux9;
   dst = *this;

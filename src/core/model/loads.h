@@ -133,8 +133,8 @@ struct TFrachten : TParameter {
   // NH4, CSB, TIC, ALK, PHQ, DO2 and Aux8, then recomputes pH.
   void Subtract(std::span<const double> weights, std::span<const TFrachten* const> sources);
   void Subtract(double weight, const TFrachten& source);
-  // All 21 fields to 0.
-  void Clear() { *this = TFrachten{}; }
+  // All 21 fields to 0 (and no pH pending).
+  void Clear();
 
   // Mix (base rules), then for every source i each of the twelve slots += weights[i]·slot.
   void MixAll(std::span<const double> weights, std::span<const TFrachten* const> sources);
@@ -167,6 +167,13 @@ struct TFrachten : TParameter {
   // True when Q exceeds its dry-weather part by more than the flow threshold (rain water).
   bool CarriesRain(double threshold) const { return Q - DryWeather() > threshold; }
 };
+
+// An empty record. Clear copies it: from outside loads.cpp the compiler cannot see that it
+// is zero and copies it with vector moves, where a known zero fill becomes a string store
+// that costs several times as much on a record of this size (the run clears records every
+// step).
+extern const TFrachten kEmptyFrachten;
+inline void TFrachten::Clear() { *this = kEmptyFrachten; }
 
 // Simulation state of a component: four load records.
 struct TState {
