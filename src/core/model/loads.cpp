@@ -142,6 +142,14 @@ void TParameter::UpdatePH() {
   PHPending = false;
 }
 
+void TParameter::UpdatePHLazy() {
+  if (EquilibriumDefined(Q, TIC, ALK)) {
+    PHPending = true;
+  } else {
+    UpdatePH();
+  }
+}
+
 double TParameter::ResolvedPHQ() const {
   return PHPending ? EquilibriumPHQ(Q, TIC, ALK, PHQ) : PHQ;
 }
@@ -272,12 +280,7 @@ void TFrachten::MixAllLazy(double weight, const TFrachten& source) {
 
 void TFrachten::ScaleAllLazy(double f) {
   if (f == 1.0) {
-    // ScaleAll leaves the fields and updates the pH.
-    if (EquilibriumDefined(Q, TIC, ALK)) {
-      PHPending = true;
-    } else {
-      UpdatePH();
-    }
+    UpdatePHLazy();  // ScaleAll leaves the fields and updates the pH
   } else {
     const double q0 = Q;
     const double tic0 = TIC;

@@ -79,6 +79,9 @@ struct TParameter {
   // pH from the carbonate equilibrium: with a = TIC/Q and b = ALK/Q, if (a − b)/b > 0 then
   // pH = −log10(10^−6.3·(a − b)/b) and PHQ = pH·Q; otherwise PHQ keeps its value.
   void UpdatePH();
+  // UpdatePH of the run's hot path: where the equilibrium gives a pH, the pH is only marked
+  // pending; elsewhere as UpdatePH.
+  void UpdatePHLazy();
   // UpdatePH when the pH is pending; otherwise nothing.
   void ResolvePH() {
     if (PHPending) UpdatePH();

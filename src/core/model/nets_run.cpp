@@ -153,7 +153,7 @@ void TKEZ::AddDryWeather(TFrachten& r, double h, double m, double volumeFactor) 
   r.PHQ += ((QH24 * CH.PHQ + QG24 * CG.PHQ) * h + QFDesign * kInfiltrationPH * m) * volumeFactor;
   r.Sewage += sewage;
   r.Infiltration += infiltration;
-  r.UpdatePH();
+  r.UpdatePHLazy();
 }
 
 void TKEZ::RainStep(double x, TStepContext& run) {
