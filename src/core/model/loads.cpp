@@ -30,11 +30,13 @@ inline double ClampedMinus(double a, double b) { return std::max(0.0, a - b); }
 // True when UpdatePH finds a pH for a record with these fields (its very test). The first
 // test settles the usual case without dividing: all quotients of UpdatePH are then far
 // from their limits (Q and alkalinity well above 1e-11, free CO2 far above rounding).
+inline bool WellInsideLimits(double q, double tic, double alk) {
+  return q > 1e-11 && q < 1e250 && alk > 1.001e-11 * q && alk < 1e250 && tic > alk * (1 + 1e-9) &&
+         tic < 1e250;
+}
+
 inline bool EquilibriumDefined(double q, double tic, double alk) {
-  if (q > 1e-11 && q < 1e250 && alk > 1.001e-11 * q && alk < 1e250 && tic > alk * (1 + 1e-9) &&
-      tic < 1e250) {
-    return true;
-  }
+  if (WellInsideLimits(q, tic, alk)) return true;
   if (alk == 0) return false;  // the alkalinity's reciprocal is then taken as 0
   const double r = SafeReciprocal(q);
   return HasFreeCO2(tic * r, alk * r);
@@ -45,6 +47,17 @@ inline double EquilibriumPHQ(double q, double tic, double alk, double phq) {
   const double r = SafeReciprocal(q);
   double pH = 0;
   return PHFromTIC(tic * r, alk * r, pH) ? pH * q : phq;
+}
+
+// EquilibriumPHQ(q, tic, alk, phq) · f. A store emptied completely scales by f = 0: the product
+// is then a zero with the sign of pH·q, and well inside the limits pH·q is finite with q > 0,
+// so the sign of the pH decides, and that needs no logarithm.
+inline double ScaledEquilibriumPHQ(double q, double tic, double alk, double phq, double f) {
+  if (f == 0 && WellInsideLimits(q, tic, alk)) {
+    const double r = SafeReciprocal(q);
+    return (PHFromTICNotPositive(tic * r, alk * r) ? -1.0 : 1.0) * f;
+  }
+  return EquilibriumPHQ(q, tic, alk, phq) * f;
 }
 
 std::string FormatExportNumber(double x, char decimalSeparator) {
@@ -295,7 +308,7 @@ void TFrachten::ScaleAllLazy(double f) {
     if (EquilibriumDefined(Q, TIC, ALK)) {
       PHPending = true;
     } else {
-      PHQ = (PHPending ? EquilibriumPHQ(q0, tic0, alk0, PHQ) : PHQ) * f;
+      PHQ = PHPending ? ScaledEquilibriumPHQ(q0, tic0, alk0, PHQ, f) : PHQ * f;
       PHPending = false;
     }
     DO2 *= f;

@@ -34,6 +34,10 @@ inline bool HasFreeCO2(double tic, double alk) { return SafeDivide(tic - alk, al
 // when there is no free CO2 ((tic − alk)/alk not positive, or alk zero).
 bool PHFromTIC(double tic, double alk, double& pH);
 
+// True when the pH PHFromTIC gives is negative or −0, that is when 10^−6.3·(tic − alk)/alk
+// is 1 or more; found without the logarithm. Meaningful only where HasFreeCO2(tic, alk).
+bool PHFromTICNotPositive(double tic, double alk);
+
 // NH3-N share of an ammonium concentration or load: nh4 / (10^(pKa − pH) + 1).
 double NH3FromNH4(double nh4, double pH, double pKa);
 

@@ -286,13 +286,14 @@ TEST(TFrachten, MixAllAddsWeightedSlots) {
 // eager ones leave: also where the carbonate equilibrium gives no pH, where a record passes
 // between having free CO2 and not, and where a pending record is the source.
 TEST(TFrachten, LazyOperationsResolveToTheEagerRecordsBitForBit) {
-  // Records 0..3 are sources, 4 and 5 start empty.
+  // Records 0..3 and 6 are sources, 4 and 5 start empty.
   auto records = [] {
-    std::array<TFrachten, 6> r{};
+    std::array<TFrachten, 7> r{};
     r[0] = Loaded(2);  // pH 7.4, alkalinity 3
     static_cast<TParameter&>(r[1]) = Water(3, 20, 6, 150, 40, 6.8, 2, 1);
     static_cast<TParameter&>(r[2]) = Water(1.5, 5, 1, 20, 30, 6.5, 0, 0);  // no alkalinity
     r[3].SetValues(1, 2, 0.5, 10, 9, 5, 20, 1, 0);  // TIC below ALK: no free CO2
+    r[6].SetValues(2, 2, 0.5, 10, 1, 2, 20, 2e7, 0);  // so much free CO2 that the pH is < 0
     return r;
   };
   struct TOp {
@@ -313,6 +314,7 @@ TEST(TFrachten, LazyOperationsResolveToTheEagerRecordsBitForBit) {
        {{4, 0, 1}, {4, 1, 1}, {5, 3, 3}, {5, 4, 1}, {5, -1, 0.5}}},
       {"scaled by one updates the pH", {{0, -1, 1}, {2, -1, 1}, {4, 0, 1}, {4, -1, 1}}},
       {"scaled to nothing", {{4, 0, 1}, {4, 1, 1}, {4, -1, 0}}},
+      {"negative pH scaled to nothing", {{4, 6, 1}, {4, -1, 0}, {5, 6, 1}, {5, -1, -0.0}}},
       {"zero weight adds only the slots", {{4, 0, 1}, {4, 1, 0}, {4, 1, -1}}},
   };
   // A pH given directly, not from the equilibrium: an eager ScaleAll(1) replaces it.
