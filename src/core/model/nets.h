@@ -193,15 +193,17 @@ class TKEZ : public TElement {
   std::array<double, 12> monthFactors_{};  // FWGL hydrograph
   int64_t factorDay_ = INT64_MIN;  // day of monthFactor_
   double monthFactor_ = 1;
-  // The dry-weather record of one step on its own (AddDryWeather into an empty record) for
-  // the hour, month and volume factors below: the factors change at most once an hour, and
-  // most steps carry nothing else. StartRun forgets it.
-  bool dryKnown_ = false;
-  TFrachten dryRecord_;  // with Aux8 = Q, as the step hands it on
-  TFrachten dryInflow_;  // dryRecord_ mixed into an empty State.Current
-  double dryHour_ = 0;
-  double dryMonth_ = 0;
-  double dryVolume_ = 0;
+  // The runoff record of the last step computed (with effective depth 0) and its mix into
+  // an empty State.Current, for the values they were computed from (StartRun forgets them).
+  bool stepKnown_ = false;
+  bool stepRain_ = false;
+  bool stepDry_ = false;
+  double stepRunoff_ = 0;  // rain runoff v, m³
+  double stepHour_ = 0;    // hour factor
+  double stepMonth_ = 0;   // month factor
+  double stepVolume_ = 0;  // l/s -> m³ per step
+  TFrachten stepRecord_;
+  TFrachten stepInflow_;
   // exp(dryingExponent_) of the last dry step of the loss model; the exponent changes with
   // the evaporation, at most once an hour.
   bool dryingKnown_ = false;
