@@ -488,6 +488,7 @@ void TEST::Step(TStepContext& run) {
   const double qn = HQ1ist() * delta;
   RiverStore += in.Aux8 + qn;
   if (scripted) {
+    s.ResolvePH();  // its Q stands for the basin volume while the script runs
     const double stored = s.Q;
     s.Q = RiverStore;
     run.Scripts->RunScript(*this, run);

@@ -26,7 +26,8 @@ namespace lomira {
 // operation would have stored). Every operation and reader here honours the mark (PH,
 // ResolvedPHQ, the eager operations resolve first), UpdatePH and Clear remove it. Code that
 // writes Q, ALK, TIC or PHQ of a run record directly calls ResolvePH before, or sets all of
-// PHQ, ALK and TIC anew and clears the mark.
+// PHQ, ALK and TIC anew and clears the mark. Nothing outside the run marks a record, so the
+// design pass and the eager operations behave as before.
 //
 // Plain record of nine doubles and the mark; no operation allocates. The operations are not
 // virtual: TFrachten hides some of them with versions that also handle its slots, so hand a
