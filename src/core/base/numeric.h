@@ -1,6 +1,7 @@
 // Rounding, truncation and the safe reciprocal every division of the model goes through.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -16,6 +17,12 @@ inline double SafeReciprocal(double x) {
 
 // a/b through the safe reciprocal: 0 when b is (nearly) zero.
 inline double SafeDivide(double a, double b) { return a * SafeReciprocal(b); }
+
+// True when a and b are the same double bit for bit: unlike ==, 0 and −0 differ and a NaN
+// equals itself. The key test of a result kept for reuse.
+inline bool SameBits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 // Values outside the int64 range saturate; NaN yields 0.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.h"
+
 namespace lomira {
 
 void TSpeiKa::Setup(int storages, double storageConstant) {
@@ -22,15 +24,33 @@ void TSpeiKa::Init(double dtMinutes) {
 
 double TSpeiKa::Route(double scale, double input) {
   const double x = scale * input;
+  const bool noInput = SameBits(x, 0.0);
+  const std::size_t count = static_cast<std::size_t>(std::clamp(n, 1, kMaxStorages));
+  if (noInput && RestKnown && n == RestN && SameBits(b, RestB) &&
+      std::equal(U.begin(), U.begin() + count, RestU.begin(), SameBits)) {
+    // The storages stay as they are (see RestKnown).
+    lastInput = input;
+    const double out = U[count - 1];
+    Stored += x - out;
+    return out;
+  }
   const double a = (1.0 - b) / 2.0;
   double upstreamOld = U[0];
   U[0] = b * U[0] + (1.0 - b) * x;
   double upstreamNew = U[0];
+  bool unchanged = SameBits(U[0], upstreamOld);
   for (int k = 1; k < n; ++k) {
     const double old = U[k];
     U[k] = b * old + a * (upstreamNew + upstreamOld);
+    unchanged = unchanged && SameBits(U[k], old);
     upstreamOld = old;
     upstreamNew = U[k];
+  }
+  if (noInput && unchanged && n >= 1 && n <= kMaxStorages) {
+    RestKnown = true;
+    RestN = n;
+    RestB = b;
+    std::copy(U.begin(), U.begin() + count, RestU.begin());
   }
   lastInput = input;
   Stored += x - upstreamNew;

@@ -24,6 +24,13 @@ struct TSpeiKa {
   std::array<double, kMaxStorages> U{};  // outflow of each storage in the last step
   double lastInput = 0;                  // the most recent input, unscaled
   double Stored = 0;                     // volume held: Σ scale·input − Σ output since Init
+  // A state the cascade keeps without input (its storages, b and n; RestKnown: one was seen):
+  // with no input from it, a step gives it again, so Route skips the storages. An emptied
+  // cascade ends in such a state, often a trace of the smallest subnormal numbers.
+  bool RestKnown = false;
+  int RestN = 0;
+  double RestB = 0;
+  std::array<double, kMaxStorages> RestU{};
 
   // Sets the number of storages (limited to 1..30) and the storage constant in minutes.
   void Setup(int storages, double storageConstant);

@@ -488,6 +488,7 @@ void TEST::Step(TStepContext& run) {
   const double qn = HQ1ist() * delta;
   RiverStore += in.Aux8 + qn;
   if (scripted) {
+    s.ResolvePH();  // its Q stands for the basin volume while the script runs
     const double stored = s.Q;
     s.Q = RiverStore;
     run.Scripts->RunScript(*this, run);
@@ -502,8 +503,8 @@ void TEST::Step(TStepContext& run) {
   const double eHQ = CascadeHQ1.Route(1.0, e);
 
   // 2. Inflow and background into the basin.
-  if (in.Q > 0) in.AddToAll(s);
-  if (bg.Q > 0) bg.AddToAll(s);
+  if (in.Q > 0) in.AddToAllLazy(s);
+  if (bg.Q > 0) bg.AddToAllLazy(s);
 
   // 3. Throttle outflow of the step (a script may change it; its value counts half).
   qd = QD * delta;
@@ -517,33 +518,33 @@ void TEST::Step(TStepContext& run) {
   const double fa = a * SafeReciprocal(s.Q);
   if (fa > 0) {
     s.CopyTo(o);
-    o.ScaleAll(fa);
-    o.AddToAll(RiverMix);
+    o.ScaleAllLazy(fa);
+    o.AddToAllLazy(RiverMix);
   }
 
   // 5. Overflow of the basin above its volume.
   const double b = std::max(s.Q - a - V, 0.0);
   const double fb = b * SafeReciprocal(s.Q);
   if (b > 0) {
-    k.MixAll(fb, s);
+    k.MixAllLazy(fb, s);
     if (!nam) k.Aux8 = 0.0;
-    RiverMix.MixAll(1.0, k);
+    RiverMix.MixAllLazy(1.0, k);
   }
 
   // 6. What stays in the basin.
   const double g = std::max(1.0 - fa - fb, 0.0);
-  if (g < 1.0) s.ScaleAll(g);
+  if (g < 1.0) s.ScaleAllLazy(g);
 
   // 7. The reach: the discharge volume is routed through the cascade, the background passes.
-  RiverMix.AddToAll(RiverReach);
+  RiverMix.AddToAllLazy(RiverReach);
   const double w = CascadeMNQ.Route(1.0, RiverMix.Q - bg.Q);
   // Rounding, or a throttle below the background flow (a negative cascade input), can put
   // the share outside 0..1; beyond it the reach would hand on more than it holds, or hold a
   // negative volume.
   const double f = std::clamp((w + bg.Q) * SafeReciprocal(RiverReach.Q), 0.0, 1.0);
   RiverReach.CopyTo(RiverOut);
-  RiverOut.ScaleAll(f);
-  RiverReach.ScaleAll(1.0 - f);
+  RiverOut.ScaleAllLazy(f);
+  RiverReach.ScaleAllLazy(1.0 - f);
 
   // 8. The water leaving the reach, with BSB5 decay and the deficit at the end of the reach;
   // the background is taken off again, the downstream discharge point brings its own.
@@ -555,7 +556,7 @@ void TEST::Step(TStepContext& run) {
   RiverOut.DO2 = RiverOut.Q * StretchNow.DTF;
   RiverOut.SubtractAll(1.0, bg);
   RiverOut.Aux8 = eHQ;
-  if (TElement* next = Successor()) RiverOut.AddToAll(next->State.Current);
+  if (TElement* next = Successor()) RiverOut.AddToAllLazy(next->State.Current);
 
   // 9. The water at the discharge point.
   Stretch(StretchNow, true, o2Sat, t, RiverMix.ConcDO2(), RiverMix.ConcBSB(),
@@ -569,12 +570,12 @@ void TEST::Step(TStepContext& run) {
   const bool wet = run.RunoffInStep || run.RunoffInEvent;
   TState& bgState = OverflowBU->State;
   if (!nam && bg.Q > 0) {
-    bg.AddToAll(bgState.BalanceSum);
-    if (wet) bg.AddToAll(bgState.EventSum);
+    bg.AddToSum(bgState.BalanceSum);
+    if (wet) bg.AddToSum(bgState.EventSum);
   }
   if (in.Q > 0) {
-    in.AddToAll(State.BalanceSum);
-    if (wet) in.AddToAll(State.EventSum);
+    in.AddToSum(State.BalanceSum);
+    if (wet) in.AddToSum(State.EventSum);
   }
   const double qe = e * SafeReciprocal(delta);  // discharge-borne flow, l/s
   if (wet) {
@@ -611,13 +612,13 @@ void TEST::Step(TStepContext& run) {
                        eps);
     RiverEvent->QE = std::max(RiverEvent->QE, qe);
   }
-  o.AddToAll(Outflow.BalanceSum);
-  if (wet) o.AddToAll(Outflow.EventSum);
+  o.AddToSum(Outflow.BalanceSum);
+  if (wet) o.AddToSum(Outflow.EventSum);
   if (b > 0) {
     TState& ku = OverflowKU->State;
-    k.AddToAll(ku.BalanceSum);
+    k.AddToSum(ku.BalanceSum);
     if (wet) {
-      k.AddToAll(ku.EventSum);
+      k.AddToSum(ku.EventSum);
       ku.BalanceSum.Duration += run.StepHours;
       ku.EventSum.Duration += run.StepHours;
     }

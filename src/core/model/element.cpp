@@ -192,8 +192,8 @@ void TElement::Calculate(const TElement& collector) {
 void TElement::Step(TStepContext& run) {
   TFrachten& current = State.Current;
   if (!(current.Q > 0)) return;
-  if (run.BalanceActive) current.AddToAll(State.BalanceSum);
-  if (TElement* next = Successor()) current.AddToAll(next->State.Current);
+  if (run.BalanceActive) current.AddToSum(State.BalanceSum);
+  if (TElement* next = Successor()) current.AddToAllLazy(next->State.Current);
 }
 
 void TElement::AddTo(TElement& collector) const {

@@ -27,6 +27,39 @@ inline void AddMixable(TParameter& dst, double w, const TParameter& src) {
 
 inline double ClampedMinus(double a, double b) { return std::max(0.0, a - b); }
 
+// True when UpdatePH finds a pH for a record with these fields (its very test). The first
+// test settles the usual case without dividing: all quotients of UpdatePH are then far
+// from their limits (Q and alkalinity well above 1e-11, free CO2 far above rounding).
+inline bool WellInsideLimits(double q, double tic, double alk) {
+  return q > 1e-11 && q < 1e250 && alk > 1.001e-11 * q && alk < 1e250 && tic > alk * (1 + 1e-9) &&
+         tic < 1e250;
+}
+
+inline bool EquilibriumDefined(double q, double tic, double alk) {
+  if (WellInsideLimits(q, tic, alk)) return true;
+  if (alk == 0) return false;  // the alkalinity's reciprocal is then taken as 0
+  const double r = SafeReciprocal(q);
+  return HasFreeCO2(tic * r, alk * r);
+}
+
+// The PHQ that UpdatePH leaves in a record with these fields.
+inline double EquilibriumPHQ(double q, double tic, double alk, double phq) {
+  const double r = SafeReciprocal(q);
+  double pH = 0;
+  return PHFromTIC(tic * r, alk * r, pH) ? pH * q : phq;
+}
+
+// EquilibriumPHQ(q, tic, alk, phq) · f. A store emptied completely scales by f = 0: the product
+// is then a zero with the sign of pH·q, and well inside the limits pH·q is finite with q > 0,
+// so the sign of the pH decides, and that needs no logarithm.
+inline double ScaledEquilibriumPHQ(double q, double tic, double alk, double phq, double f) {
+  if (f == 0 && WellInsideLimits(q, tic, alk)) {
+    const double r = SafeReciprocal(q);
+    return (PHFromTICNotPositive(tic * r, alk * r) ? -1.0 : 1.0) * f;
+  }
+  return EquilibriumPHQ(q, tic, alk, phq) * f;
+}
+
 std::string FormatExportNumber(double x, char decimalSeparator) {
   std::string text = fmt::format("{:.15g}", x);
   if (decimalSeparator != '.') std::replace(text.begin(), text.end(), '.', decimalSeparator);
@@ -48,12 +81,14 @@ void TParameter::SetValues(double q, double bsb, double nh4, double afs, double 
   CSB = csb;
   TIC = tic;
   DO2 = do2;
+  PHPending = false;
 }
 
 void TParameter::AddTo(TParameter& dst) const { dst.Mix(1.0, *this); }
 
 void TParameter::Scale(double f) {
   if (f == 1.0) return;
+  ResolvePH();
   Q *= f;
   BSB *= f;
   NH4 *= f;
@@ -70,10 +105,11 @@ void TParameter::Scale(double f) {
 
 void TParameter::Mix(double weight, const TParameter& source) {
   if (!(weight > 0.0)) return;
+  ResolvePH();
   AddMixable(*this, weight, source);
   // The mixed pH comes from the carbonate equilibrium. The flow-weighted sum only stands
   // when that is undefined (no alkalinity); otherwise UpdatePH overwrites it.
-  PHQ += weight * source.PHQ;
+  PHQ += weight * source.ResolvedPHQ();
   UpdatePH();
   DO2 += weight * source.DO2;
 }
@@ -85,6 +121,7 @@ void TParameter::Mix(std::span<const double> weights, std::span<const TParameter
 
 void TParameter::Subtract(double weight, const TParameter& source) {
   if (!(weight > 0.0)) return;
+  ResolvePH();
   Q = ClampedMinus(Q, weight * source.Q);
   BSB = ClampedMinus(BSB, weight * source.BSB);
   NH4 = ClampedMinus(NH4, weight * source.NH4);
@@ -93,7 +130,7 @@ void TParameter::Subtract(double weight, const TParameter& source) {
   CSB = ClampedMinus(CSB, weight * source.CSB);
   TIC = ClampedMinus(TIC, weight * source.TIC);
   // As in Mix: PHQ follows the volume where the equilibrium leaves it alone.
-  PHQ = ClampedMinus(PHQ, weight * source.PHQ);
+  PHQ = ClampedMinus(PHQ, weight * source.ResolvedPHQ());
   UpdatePH();
   DO2 = ClampedMinus(DO2, weight * source.DO2);
 }
@@ -111,12 +148,23 @@ double TParameter::ConcCSB() const { return SafeDivide(CSB, Q); }
 double TParameter::ConcALK() const { return SafeDivide(ALK, Q); }
 double TParameter::ConcDO2() const { return SafeDivide(DO2, Q); }
 double TParameter::ConcTIC() const { return SafeDivide(TIC, Q); }
-double TParameter::PH() const { return SafeDivide(PHQ, Q); }
+double TParameter::PH() const { return SafeDivide(ResolvedPHQ(), Q); }
 
 void TParameter::UpdatePH() {
-  const double r = SafeReciprocal(Q);
-  double pH = 0;
-  if (PHFromTIC(TIC * r, ALK * r, pH)) PHQ = pH * Q;
+  PHQ = EquilibriumPHQ(Q, TIC, ALK, PHQ);
+  PHPending = false;
+}
+
+void TParameter::UpdatePHLazy() {
+  if (EquilibriumDefined(Q, TIC, ALK)) {
+    PHPending = true;
+  } else {
+    UpdatePH();
+  }
+}
+
+double TParameter::ResolvedPHQ() const {
+  return PHPending ? EquilibriumPHQ(Q, TIC, ALK, PHQ) : PHQ;
 }
 
 double TParameter::NH3Load(double pKa) const { return NH3FromNH4(NH4, PH(), pKa); }
@@ -152,6 +200,8 @@ std::array<double, 8> TParameter::ColumnValues(double o2Sat) const {
 
 // ----------------------------------------------------------------------------- TFrachten
 
+const TFrachten kEmptyFrachten{};
+
 void TFrachten::CopyTo(TFrachten& dst) const {
   const double keptAux9 = dst.Aux9;
   dst = *this;
@@ -167,6 +217,7 @@ void TFrachten::AddTo(TFrachten& dst) const {
 }
 
 void TFrachten::Subtract(double weight, const TFrachten& source) {
+  ResolvePH();
   Q -= weight * source.Q;
   BSB -= weight * source.BSB;
   AFS -= weight * source.AFS;
@@ -174,7 +225,7 @@ void TFrachten::Subtract(double weight, const TFrachten& source) {
   CSB -= weight * source.CSB;
   TIC -= weight * source.TIC;
   ALK -= weight * source.ALK;
-  PHQ -= weight * source.PHQ;
+  PHQ -= weight * source.ResolvedPHQ();
   DO2 -= weight * source.DO2;
   Aux8 -= weight * source.Aux8;
   UpdatePH();
@@ -210,6 +261,72 @@ void TFrachten::MixAll(std::span<const double> weights, std::span<const TFrachte
 
 void TFrachten::AddToAll(TFrachten& target) const { target.MixAll(1.0, *this); }
 
+void TFrachten::MixAllLazy(double weight, const TFrachten& source) {
+  if (weight > 0.0) {
+    const double q0 = Q;
+    const double tic0 = TIC;
+    const double alk0 = ALK;
+    AddMixable(*this, weight, source);
+    if (EquilibriumDefined(Q, TIC, ALK)) {
+      PHPending = true;
+    } else {
+      // As in Mix: without free CO2 the pH goes with the volume.
+      const double before = PHPending ? EquilibriumPHQ(q0, tic0, alk0, PHQ) : PHQ;
+      PHQ = before + weight * source.ResolvedPHQ();
+      PHPending = false;
+    }
+    DO2 += weight * source.DO2;
+  }
+  Aux1 += weight * source.Aux1;
+  Losses += weight * source.Losses;
+  RainPart += weight * source.RainPart;
+  EffectiveDepth += weight * source.EffectiveDepth;
+  Events += weight * source.Events;
+  Duration += weight * source.Duration;
+  NaturalRunoff += weight * source.NaturalRunoff;
+  Aux8 += weight * source.Aux8;
+  Aux9 += weight * source.Aux9;
+  RainRunoff += weight * source.RainRunoff;
+  Infiltration += weight * source.Infiltration;
+  Sewage += weight * source.Sewage;
+}
+
+void TFrachten::ScaleAllLazy(double f) {
+  if (f == 1.0) {
+    UpdatePHLazy();  // ScaleAll leaves the fields and updates the pH
+  } else {
+    const double q0 = Q;
+    const double tic0 = TIC;
+    const double alk0 = ALK;
+    Q *= f;
+    BSB *= f;
+    NH4 *= f;
+    AFS *= f;
+    ALK *= f;
+    CSB *= f;
+    TIC *= f;
+    if (EquilibriumDefined(Q, TIC, ALK)) {
+      PHPending = true;
+    } else {
+      PHQ = PHPending ? ScaledEquilibriumPHQ(q0, tic0, alk0, PHQ, f) : PHQ * f;
+      PHPending = false;
+    }
+    DO2 *= f;
+  }
+  Aux1 *= f;
+  Losses *= f;
+  RainPart *= f;
+  EffectiveDepth *= f;
+  Events *= f;
+  Duration *= f;
+  NaturalRunoff *= f;
+  Aux8 *= f;
+  Aux9 *= f;
+  RainRunoff *= f;
+  Infiltration *= f;
+  Sewage *= f;
+}
+
 void TFrachten::AddToAll(std::span<TFrachten* const> targets) const {
   for (TFrachten* target : targets) AddToAll(*target);
 }
@@ -228,7 +345,8 @@ void TFrachten::ScaleAll(double f) {
   RainRunoff *= f;
   Infiltration *= f;
   Sewage *= f;
-  UpdatePH();
+  // Scale has updated the pH unless f = 1; the slots do not enter it.
+  if (f == 1.0) UpdatePH();
 }
 
 void TFrachten::SubtractAll(double weight, const TFrachten& source) {
@@ -266,6 +384,12 @@ void TState::Clear() {
   EventSum.Clear();
   BalanceSum.Clear();
   AggregateSum.Clear();
+}
+
+void TState::UpdateSumsPH() {
+  EventSum.ResolvePH();
+  BalanceSum.ResolvePH();
+  AggregateSum.ResolvePH();
 }
 
 void TParameterArray::AddTo(TParameterArray& other) const {

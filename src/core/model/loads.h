@@ -19,9 +19,19 @@ namespace lomira {
 // equilibrium, pK1 = 6.3); only where that is undefined (no alkalinity, no free CO2) does
 // PHQ go with the volume, so such a water keeps its pH.
 //
-// Plain record of nine doubles; no operation allocates. The operations are not virtual:
-// TFrachten hides some of them with versions that also handle its slots, so hand a TFrachten
-// on as TFrachten wherever the slots matter.
+// The run's hot path mixes many records whose pH nobody reads before the next mix. Its
+// "Lazy" operations (TFrachten::MixAllLazy and the like) skip the logarithm where the result
+// has free CO2 and mark the record PHPending instead: its PHQ is then out of date, and the
+// true one is exactly what UpdatePH computes from TIC and ALK (which is what the eager
+// operation would have stored). Every operation and reader here honours the mark (PH,
+// ResolvedPHQ, the eager operations resolve first), UpdatePH and Clear remove it. Code that
+// writes Q, ALK, TIC or PHQ of a run record directly calls ResolvePH before, or sets all of
+// PHQ, ALK and TIC anew and clears the mark. Nothing outside the run marks a record, so the
+// design pass and the eager operations behave as before.
+//
+// Plain record of nine doubles and the mark; no operation allocates. The operations are not
+// virtual: TFrachten hides some of them with versions that also handle its slots, so hand a
+// TFrachten on as TFrachten wherever the slots matter.
 struct TParameter {
   double Q = 0;    // water quantity: m³ per step (run) or l/s (design)
   double BSB = 0;  // BSB5 load, Q·mg/l
@@ -32,6 +42,7 @@ struct TParameter {
   double PHQ = 0;  // pH weight, Q·pH
   double TIC = 0;  // total inorganic carbon load, Q·mmol/l
   double DO2 = 0;  // oxygen-deficit load, Q·mg/l
+  bool PHPending = false;  // PHQ out of date: UpdatePH gives the true one (see above)
 
   // Stores the nine values as given (pH goes into PHQ unconverted; note the argument order).
   void SetValues(double q, double bsb, double nh4, double afs, double pH, double alk, double csb,
@@ -69,6 +80,15 @@ struct TParameter {
   // pH from the carbonate equilibrium: with a = TIC/Q and b = ALK/Q, if (a − b)/b > 0 then
   // pH = −log10(10^−6.3·(a − b)/b) and PHQ = pH·Q; otherwise PHQ keeps its value.
   void UpdatePH();
+  // UpdatePH of the run's hot path: where the equilibrium gives a pH, the pH is only marked
+  // pending; elsewhere as UpdatePH.
+  void UpdatePHLazy();
+  // UpdatePH when the pH is pending; otherwise nothing.
+  void ResolvePH() {
+    if (PHPending) UpdatePH();
+  }
+  // The PHQ that ResolvePH would leave, without changing the record.
+  double ResolvedPHQ() const;
 
   // NH3-N load at the ammonium constant pKa (PKaNH4 of the water temperature; in the run
   // the run's current water temperature, in the design pass the project temperature).
@@ -117,8 +137,8 @@ struct TFrachten : TParameter {
   // NH4, CSB, TIC, ALK, PHQ, DO2 and Aux8, then recomputes pH.
   void Subtract(std::span<const double> weights, std::span<const TFrachten* const> sources);
   void Subtract(double weight, const TFrachten& source);
-  // All 21 fields to 0.
-  void Clear() { *this = TFrachten{}; }
+  // All 21 fields to 0 (and no pH pending).
+  void Clear();
 
   // Mix (base rules), then for every source i each of the twelve slots += weights[i]·slot.
   void MixAll(std::span<const double> weights, std::span<const TFrachten* const> sources);
@@ -126,6 +146,14 @@ struct TFrachten : TParameter {
   // Adds this record into every target: base fields as by AddTo, then all twelve slots.
   void AddToAll(std::span<TFrachten* const> targets) const;
   void AddToAll(TFrachten& target) const;
+  // MixAll, AddToAll and ScaleAll of the run's hot path: the same fields, but a result with
+  // free CO2 gets its pH marked pending instead of computed (see TParameter).
+  void MixAllLazy(double weight, const TFrachten& source);
+  void AddToAllLazy(TFrachten& target) const { target.MixAllLazy(1.0, *this); }
+  void ScaleAllLazy(double f);
+  // Adds this record into a running sum (an event, year or run sum of the run): AddToAllLazy.
+  // Whoever reads the pH of such a sum resolves it first (TState::UpdateSumsPH).
+  void AddToSum(TFrachten& sum) const { AddToAllLazy(sum); }
   // Scale(f) on the base fields, all twelve slots times f, then pH recomputed.
   void ScaleAll(double f);
   // Subtract (TFrachten rules), then every other slot once: weights[i] times Aux1, Losses,
@@ -144,6 +172,13 @@ struct TFrachten : TParameter {
   bool CarriesRain(double threshold) const { return Q - DryWeather() > threshold; }
 };
 
+// An empty record. Clear copies it: from outside loads.cpp the compiler cannot see that it
+// is zero and copies it with vector moves, where a known zero fill becomes a string store
+// that costs several times as much on a record of this size (the run clears records every
+// step).
+extern const TFrachten kEmptyFrachten;
+inline void TFrachten::Clear() { *this = kEmptyFrachten; }
+
 // Simulation state of a component: four load records.
 struct TState {
   TFrachten Current;       // record of the current step; cleared after the step
@@ -152,6 +187,8 @@ struct TState {
   TFrachten AggregateSum;  // sum over the whole run
 
   void Clear();
+  // Resolves the pH of the three sums (the run feeds them through AddToSum).
+  void UpdateSumsPH();
 };
 
 // The ten design load cases: index 0 dry weather, index i = 1..9 rain with the rain-runoff

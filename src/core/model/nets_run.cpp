@@ -81,6 +81,7 @@ void TKEZ::StartRun(const TStepContext& run) {
   }
   factorDay_ = INT64_MIN;
   monthFactor_ = 1;
+  stepKnown_ = false;
 
   TFrachten& r = RunoffState.Current;
   r.Clear();
@@ -106,7 +107,13 @@ double TKEZ::LossStep(double x, TStepContext& run) {
   } else {
     const double v = -x;
     WetCapacity = std::min(BVeff, WetCapacity + v);
-    Fill = d * std::exp(-LossRate * (v + run.StepMinutes * kDryingPerHour / 60.0));
+    const double exponent = -LossRate * (v + run.StepMinutes * kDryingPerHour / 60.0);
+    if (!dryingKnown_ || !SameBits(exponent, dryingExponent_)) {
+      dryingKnown_ = true;
+      dryingExponent_ = exponent;
+      dryingFactor_ = std::exp(exponent);
+    }
+    Fill = d * dryingFactor_;
   }
   if (Fill * MVeff > kHeldDepthLimit || WetCapacity < BVeff) run.StorageInUse = true;
   return result;
@@ -146,7 +153,7 @@ void TKEZ::AddDryWeather(TFrachten& r, double h, double m, double volumeFactor) 
   r.PHQ += ((QH24 * CH.PHQ + QG24 * CG.PHQ) * h + QFDesign * kInfiltrationPH * m) * volumeFactor;
   r.Sewage += sewage;
   r.Infiltration += infiltration;
-  r.UpdatePH();
+  r.UpdatePHLazy();
 }
 
 void TKEZ::RainStep(double x, TStepContext& run) {
@@ -154,38 +161,65 @@ void TKEZ::RainStep(double x, TStepContext& run) {
   // start the step empty.
   State.Current.Clear();
   TFrachten& r = RunoffState.Current;
-  r.Clear();
 
+  double v = 0;      // rain runoff of the step, m³
+  double depth = 0;  // effective rain depth, mm (stays 0 in a net that routes no rain)
   if (RoutesRain()) {
     const double e = LossStep(x, run);
-    const double v = 10.0 * Cascade.Route(AEb, e);  // mm·ha -> m³
-    if (v > 0) {
-      const TParameter& cr = rainConc_;
-      r.Q = v;
-      r.BSB = v * cr.BSB * RainFactor;
-      r.NH4 = v * cr.NH4 * RainFactor;
-      r.AFS = v * CRAFS63 * RainFactor;
-      r.PHQ = v * cr.PHQ;
-      r.ALK = v * cr.ALK;
-      r.CSB = v * TNET::CSBRain;
-      r.Duration = 0;
-      r.TIC = ticRain_ * v;
-      r.DO2 = v * cr.DO2;
-      r.RainRunoff = v;
-    }
-    r.EffectiveDepth = Cascade.LastInput();
+    v = 10.0 * Cascade.Route(AEb, e);  // mm·ha -> m³
+    depth = Cascade.LastInput();
     if (v > run.OverflowThreshold) run.RunoffInStep = true;
   }
+  const bool rain = v > 0;
+  const bool dry = CarriesDryWeather() && run.Clock <= run.BalanceEnd + kTimeEpsilon &&
+                   QH24 + QG24 + QFDesign > 0;
+  const double h = dry ? HourFactor(run) : 0.0;
+  const double m = dry ? MonthFactor(run) : 0.0;
+  const double volumeFactor = run.StepVolumeFactor;
 
-  if (CarriesDryWeather() && run.Clock <= run.BalanceEnd + kTimeEpsilon &&
-      QH24 + QG24 + QFDesign > 0) {
-    AddDryWeather(r, HourFactor(run), MonthFactor(run), run.StepVolumeFactor);
+  // The record depends only on these values; between rain events they stay the same for an
+  // hour (an emptied cascade keeps returning the same last trace of runoff), so the record
+  // and its mix into the empty State.Current are kept and reused while they do.
+  if (!stepKnown_ || rain != stepRain_ || (rain && !SameBits(v, stepRunoff_)) ||
+      dry != stepDry_ ||
+      (dry && (!SameBits(h, stepHour_) || !SameBits(m, stepMonth_) ||
+               !SameBits(volumeFactor, stepVolume_)))) {
+    stepKnown_ = true;
+    stepRain_ = rain;
+    stepRunoff_ = v;
+    stepDry_ = dry;
+    stepHour_ = h;
+    stepMonth_ = m;
+    stepVolume_ = volumeFactor;
+    TFrachten& k = stepRecord_;
+    k.Clear();
+    if (rain) {
+      const TParameter& cr = rainConc_;
+      k.Q = v;
+      k.BSB = v * cr.BSB * RainFactor;
+      k.NH4 = v * cr.NH4 * RainFactor;
+      k.AFS = v * CRAFS63 * RainFactor;
+      k.PHQ = v * cr.PHQ;
+      k.ALK = v * cr.ALK;
+      k.CSB = v * TNET::CSBRain;
+      k.Duration = 0;
+      k.TIC = ticRain_ * v;
+      k.DO2 = v * cr.DO2;
+      k.RainRunoff = v;
+    }
+    if (dry) AddDryWeather(k, h, m, volumeFactor);
+    k.Aux8 = k.Q;
+    stepInflow_.Clear();
+    if (k.Q > 0) k.AddToAllLazy(stepInflow_);
   }
-
-  r.Aux8 = r.Q;
+  // The kept records have an effective depth of 0; the step's own is added as the mix adds
+  // it into the empty record.
+  r = stepRecord_;
+  r.EffectiveDepth = depth;
   if (r.Q > 0) {
-    r.AddToAll(State.Current);
-    if (run.BalanceActive) r.AddToAll(RunoffState.BalanceSum);
+    State.Current = stepInflow_;
+    State.Current.EffectiveDepth += depth;
+    if (run.BalanceActive) r.AddToSum(RunoffState.BalanceSum);
   }
 }
 

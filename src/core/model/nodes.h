@@ -116,6 +116,14 @@ class TKLG : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+
+ private:
+  // TICFromPH of the effluent for the pH and alkalinity it was last computed from: the step
+  // needs it every time, and the effluent does not change in a run.
+  bool ticKnown_ = false;
+  double ticPH_ = 0;
+  double ticALK_ = 0;
+  double tic_ = 0;
 };
 
 // Connector: delays its inflow by a flow time.

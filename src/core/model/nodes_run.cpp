@@ -29,7 +29,7 @@ void TNET::Calculate(const TElement& collector) {
 
 void TNET::Step(TStepContext& run) {
   const TFrachten& current = State.Current;
-  if (run.BalanceActive && current.Q > 0) current.AddToAll(State.BalanceSum);
+  if (run.BalanceActive && current.Q > 0) current.AddToSum(State.BalanceSum);
 }
 
 void TNET::ResetRunState() {
@@ -79,11 +79,18 @@ void TKLG::Step(TStepContext& run) {
   Output.PHQ = q * pH;
   Output.ALK = q * Effluent.ALK;
   Output.CSB = q * TNET::CSBEffluent;
-  Output.TIC = TICFromPH(pH, Effluent.ALK) * q;
+  if (!ticKnown_ || !SameBits(pH, ticPH_) || !SameBits(Effluent.ALK, ticALK_)) {
+    ticKnown_ = true;
+    ticPH_ = pH;
+    ticALK_ = Effluent.ALK;
+    tic_ = TICFromPH(pH, Effluent.ALK);
+  }
+  Output.TIC = tic_ * q;
+  Output.PHPending = false;  // PHQ, ALK and TIC are the effluent's
   Output.DO2 = q * O2DeficitFromPercent(Effluent.DO2, run.OxygenSaturation);
-  if (TElement* next = Successor()) Output.AddToAll(next->State.Current);
+  if (TElement* next = Successor()) Output.AddToAllLazy(next->State.Current);
   if (IsFlowing(Output.RainRunoff, run.OverflowThreshold)) run.RunoffInStep = true;
-  if (run.BalanceActive) Output.AddToAll(State.BalanceSum);
+  if (run.BalanceActive) Output.AddToSum(State.BalanceSum);
 }
 
 // --- TCON --------------------------------------------------------------------------------

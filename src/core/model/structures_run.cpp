@@ -23,8 +23,8 @@ void ClearIfFlowing(TFrachten& r) {
 
 // Adds a step's record to an event and a balance sum.
 void AddToSums(const TFrachten& r, TState& s) {
-  r.AddToAll(s.EventSum);
-  r.AddToAll(s.BalanceSum);
+  r.AddToSum(s.EventSum);
+  r.AddToSum(s.BalanceSum);
 }
 
 // The inflow of the step into the structure's own sums (common to every structure): the
@@ -32,8 +32,8 @@ void AddToSums(const TFrachten& r, TState& s) {
 // duration of the sums it went into.
 void SumInflow(const TFrachten& in, TState& state, bool wet, const TStepContext& run) {
   if (!(in.Q > 0)) return;
-  in.AddToAll(state.BalanceSum);
-  if (wet) in.AddToAll(state.EventSum);
+  in.AddToSum(state.BalanceSum);
+  if (wet) in.AddToSum(state.EventSum);
   if (std::fabs(in.Q - in.DryWeather()) > run.OverflowThreshold) {
     state.BalanceSum.Duration += run.StepHours;
     if (wet) state.EventSum.Duration += run.StepHours;
@@ -64,11 +64,12 @@ void TBauwerk::Step(TStepContext& run) {
 
   // Off-line the throttle takes its share straight from the inflow.
   const double direct = Nebenschluss ? std::min(f, in.Q) : 0.0;
-  if (direct * perIn > 0) o.MixAll(direct * perIn, in);
+  if (direct * perIn > 0) o.MixAllLazy(direct * perIn, in);
 
   if (ScriptRuns(run)) {
     // The script sees the storage with this step's inflow in it; the step throttles with
     // the mean of the throttle volume before and after the script.
+    s.ResolvePH();
     s.Q += in.Q - direct;
     run.Scripts->RunScript(*this, run);
     f = (f + QD * dv) / 2;
@@ -78,21 +79,21 @@ void TBauwerk::Step(TStepContext& run) {
   // Basin overflow: what exceeds the throttle, the flow to the KÜ and the free storage.
   const double overflowBU = std::max(in.Q - f - dv * MaxQKUE - volume + s.Q, 0.0);
   if (overflowBU * perIn > 0) {
-    b.MixAll(overflowBU * perIn, in);
+    b.MixAllLazy(overflowBU * perIn, in);
     if (TElement* target = LinkedElement(Shape ? Shape->GEW() : nullptr)) {
-      b.AddToAll(target->State.Current);
+      b.AddToAllLazy(target->State.Current);
     }
   }
 
   const double intoStorage = std::max((in.Q - overflowBU - direct) * perIn, 0.0);
-  if (intoStorage > 0) s.MixAll(intoStorage, in);
+  if (intoStorage > 0) s.MixAllLazy(intoStorage, in);
 
   // Release from the storage to the throttle.
   const double released = std::min(s.Q, f - direct);
   const double r = std::max(released * SafeReciprocal(s.Q), 0.0);
   if (r > 0) {
-    o.MixAll(r, s);
-    s.ScaleAll(1 - r);
+    o.MixAllLazy(r, s);
+    s.ScaleAllLazy(1 - r);
     Treat(r, run);
   }
 
@@ -104,7 +105,7 @@ void TBauwerk::Step(TStepContext& run) {
   }
 
   if (o.Q > 0) {
-    if (TElement* next = Successor()) o.AddToAll(next->State.Current);
+    if (TElement* next = Successor()) o.AddToAllLazy(next->State.Current);
   }
 
   // Clarified overflow: what the storage holds above its volume.
@@ -114,15 +115,15 @@ void TBauwerk::Step(TStepContext& run) {
   if (overflowKU <= kBrimTolerance * std::max(volume, 1.0)) overflowKU = 0;
   const double share = std::min(overflowKU * SafeReciprocal(s.Q), 1.0);
   if (share > 0) {
-    k.MixAll(share, s);
-    s.ScaleAll(1 - share);
+    k.MixAllLazy(share, s);
+    s.ScaleAllLazy(1 - share);
     const double eta = SettlingEfficiency(overflowKU, run);
     if (eta > 0) {
       RetainedAFS += k.AFS * eta;
       k.AFS = (1 - eta) * k.AFS;
     }
     if (TElement* target = LinkedElement(Shape ? Shape->KUE() : nullptr)) {
-      k.AddToAll(target->State.Current);
+      k.AddToAllLazy(target->State.Current);
     }
   }
 
@@ -178,17 +179,17 @@ void TRU::Step(TStepContext& run) {
   const double perIn = SafeReciprocal(in.Q);
   const double t = std::min((QD + q0) / 2 * run.StepVolumeFactor * perIn, 1.0);
   if (t > 0) {
-    o.MixAll(t, in);
-    if (TElement* next = Successor()) o.AddToAll(next->State.Current);
+    o.MixAllLazy(t, in);
+    if (TElement* next = Successor()) o.AddToAllLazy(next->State.Current);
   }
 
   const double above = std::max(in.Q - o.Q, 0.0);
   const double u = std::min(above * perIn, 1.0);
   if (u > 0) {
     run.EventOverflow = true;
-    k.MixAll(u, in);
+    k.MixAllLazy(u, in);
     if (TElement* target = LinkedElement(Shape ? Shape->KUE() : nullptr)) {
-      k.AddToAll(target->State.Current);
+      k.AddToAllLazy(target->State.Current);
     }
   }
 
@@ -196,9 +197,9 @@ void TRU::Step(TStepContext& run) {
   const bool wet = run.RunoffInStep || run.RunoffInEvent;
   SumInflow(in, State, wet, run);
   if (o.Q > 0) {
-    o.AddToAll(Outflow.BalanceSum);
+    o.AddToSum(Outflow.BalanceSum);
     if (wet) {
-      o.AddToAll(Outflow.EventSum);
+      o.AddToSum(Outflow.EventSum);
       if (std::fabs(o.Q - o.DryWeather()) > eps) {
         Outflow.EventSum.Duration += run.StepHours;
         Outflow.BalanceSum.Duration += run.StepHours;
@@ -239,6 +240,7 @@ void TOMA::Treat(double fraction, const TStepContext& run) {
   o.PHQ = o.Q * pH;
   o.ALK = o.Q * alk;
   o.TIC = TICFromPH(pH, alk) * o.Q;
+  o.PHPending = false;  // PHQ, ALK and TIC are set anew
   o.Duration = 0;
   o.Aux8 = o.Q;
   // A deficit of 0 leaves the outflow's oxygen as it is, as in the design.

@@ -28,6 +28,11 @@ bool PHFromTIC(double tic, double alk, double& pH) {
   return true;
 }
 
+bool PHFromTICNotPositive(double tic, double alk) {
+  // The argument of the logarithm in PHFromTIC; its logarithm is negative exactly below 1.
+  return !(std::pow(10.0, -kPK1Carbonate) * SafeDivide(tic - alk, alk) < 1.0);
+}
+
 double NH3FromNH4(double nh4, double pH, double pKa) {
   return nh4 * SafeReciprocal(std::pow(10.0, pKa - pH) + 1.0);
 }

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/numeric.h"
+
 namespace lomira {
 
 // Carbonate equilibrium constant pK1 used throughout (free CO2 / bicarbonate).
@@ -22,10 +24,19 @@ double PKaNH4(double t);
 // (10^−pH / 10^−6.3 + 1) · alk. The inverse of TParameter::UpdatePH.
 double TICFromPH(double pH, double alk);
 
+// True when a water with the given total inorganic carbon and alkalinity (both mmol/l, or
+// both loads of the same volume) holds free CO2: (tic − alk)/alk is positive (alk zero: no).
+// Exactly the case in which PHFromTIC gives a pH.
+inline bool HasFreeCO2(double tic, double alk) { return SafeDivide(tic - alk, alk) > 0.0; }
+
 // pH of a water from its total inorganic carbon and alkalinity (both mmol/l, or both loads
 // of the same volume): 6.3 − log10((tic − alk) / alk). Returns false and leaves pH alone
 // when there is no free CO2 ((tic − alk)/alk not positive, or alk zero).
 bool PHFromTIC(double tic, double alk, double& pH);
+
+// True when the pH PHFromTIC gives is negative or −0, that is when 10^−6.3·(tic − alk)/alk
+// is 1 or more; found without the logarithm. Meaningful only where HasFreeCO2(tic, alk).
+bool PHFromTICNotPositive(double tic, double alk);
 
 // NH3-N share of an ammonium concentration or load: nh4 / (10^(pKa − pH) + 1).
 double NH3FromNH4(double nh4, double pH, double pKa);

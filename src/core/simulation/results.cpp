@@ -236,6 +236,16 @@ const TFrachten& At(const TState* s, int level) {
   }
 }
 
+// The run adds into the element sums through TFrachten::AddToSum, which leaves their pH to
+// the reader: the sums chosen by `sum` get it here, before any of them is read.
+void UpdateSumsPH(std::span<TResultElement> elements, TFrachten TState::*sum) {
+  for (TResultElement& e : elements) {
+    for (TState* s : {e.State, e.OverflowKU, e.OverflowBU, e.Outflow, e.Storage, e.Runoff}) {
+      if (s != nullptr) (s->*sum).ResolvePH();
+    }
+  }
+}
+
 void MoveInto(TFrachten& from, TFrachten& to) {
   from.AddToAll(to);
   from.Clear();
@@ -754,6 +764,7 @@ void TDataModule2::WriteSumESTRow(const TResultElement& e, std::string_view jahr
 
 void TDataModule2::RecordEvent(const TEreignis& event, std::span<TResultElement> elements,
                                const TResultRun& run) {
+  UpdateSumsPH(elements, &TState::EventSum);
   const double hours = (event.End - event.Start) * 24;
   TRowWriter(Table("CDSEreignisse"))
       .I("Nr.", run.EventCount)
@@ -800,6 +811,7 @@ void TDataModule2::RecordEvent(const TEreignis& event, std::span<TResultElement>
 
 void TDataModule2::CloseYear(std::span<TResultElement> elements, std::span<TResultGauge> gauges,
                              const TResultRun& run) {
+  UpdateSumsPH(elements, &TState::BalanceSum);
   const std::string year = fmt::format("{:04}", YearOf(run.Clock - 1));
   for (TResultPage& p : pages_) {
     if (p.HasTimeList && !p.TimeIsEvent) p.Times.Add(year);

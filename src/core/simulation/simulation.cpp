@@ -326,7 +326,18 @@ void TSimulation::UpdateHourlyClimate() {
       Context.ClockSeconds - DayNumber(Context.ClockSeconds) * kSecondsPerDay;
   const int hour = static_cast<int>(secondOfDay / 3600);
   const double mNN = model_->CurrentNet() ? model_->CurrentNet()->mNN : 0.0;
-  Hourly = HourlyClimate(Daily, hour, Context.StepMinutes, mNN);
+  if (!hourlyKnown_ || hour != hourlyHour_ || !SameBits(mNN, hourlyMNN_) ||
+      !SameBits(Context.StepMinutes, hourlyStepMinutes_) ||
+      !SameBits(Daily.AirTemperature, hourlyDay_.AirTemperature) ||
+      !SameBits(Daily.WaterTemperature, hourlyDay_.WaterTemperature) ||
+      !SameBits(Daily.Evaporation, hourlyDay_.Evaporation)) {
+    hourlyKnown_ = true;
+    hourlyHour_ = hour;
+    hourlyMNN_ = mNN;
+    hourlyStepMinutes_ = Context.StepMinutes;
+    hourlyDay_ = Daily;
+    Hourly = HourlyClimate(Daily, hour, Context.StepMinutes, mNN);
+  }
   Context.AirTemperature = Hourly.AirTemperature;
   Context.WaterTemperature = Hourly.WaterTemperature;
   Context.StepEvaporation = Hourly.StepEvaporation;
@@ -369,6 +380,7 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
   cancelRequested_ = false;
   balancedSinceYearEnd_ = false;
   yearEnds_ = 0;
+  hourlyKnown_ = false;
   ModelState = model_->ModificationCount;
   if (!SetPeriod(start, end)) {
     outcome.Status = TRunStatus::InvalidPeriod;
@@ -556,6 +568,15 @@ void TSimulation::CloseEvent() {
 }
 
 void TSimulation::PostPass() {
+  if (hooks_ == &defaultHooks_ && !Context.Scripts) {
+    // An element's post-pass reads and clears only its own records: one pass does both.
+    const bool eventBegan = EventBeganThisStep();
+    for (TElement* e : Elements) {
+      e->AfterStep(Context, eventBegan);
+      if (e->State.Current.Q > 0) e->State.Current.Clear();
+    }
+    return;
+  }
   for (TElement* e : Elements) hooks_->AfterStep(*e, *this);
   if (Context.Scripts) scripts_->RecordPreviousInflows();
   for (TElement* e : Elements) {

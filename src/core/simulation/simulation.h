@@ -310,6 +310,13 @@ class TSimulation {
   // a run that ends exactly at New Year has closed its last year already.
   bool balancedSinceYearEnd_ = false;
   int yearEnds_ = 0;
+  // The inputs of the last HourlyClimate, which change once an hour: the same inputs give
+  // the same values, so Hourly is kept until they change.
+  bool hourlyKnown_ = false;
+  TDailyClimate hourlyDay_;
+  int hourlyHour_ = 0;
+  double hourlyStepMinutes_ = 0;
+  double hourlyMNN_ = 0;
   std::vector<std::string> notices_;
   std::unique_ptr<TScriptRunner> scripts_;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -151,6 +153,33 @@ TEST(TSpeiKa, DegenerateParametersStaySound) {
   for (int step = 0; step < 50; ++step) out += many.Route(1, 1);
   EXPECT_TRUE(std::isfinite(out));
 }
+
+TEST(TSpeiKa, CascadeAtRestGivesTheSameBitsAsRoutingEveryStorage) {
+  // After a shower the storages drain down to a trace of subnormal numbers that a step
+  // without input no longer changes; Route then skips the storages. A cascade that must
+  // route every step (its rest state forgotten each time) gives the same bits.
+  for (const double k : {5.0, 12.0, 100.0}) {
+    SCOPED_TRACE(k);
+    TSpeiKa fast;
+    fast.Setup(3, k);
+    fast.Init(2.5);
+    TSpeiKa full = fast;
+    bool rested = false;
+    for (int step = 0; step < 400000; ++step) {
+      const double input = step < 5 ? 2.0 : (step == 300000 ? 1.0 : 0.0);
+      full.RestKnown = false;
+      const double a = fast.Route(3.5, input);
+      const double b = full.Route(3.5, input);
+      ASSERT_EQ(std::bit_cast<uint64_t>(a), std::bit_cast<uint64_t>(b)) << "step " << step;
+      ASSERT_EQ(std::bit_cast<uint64_t>(fast.StoredVolume()),
+                std::bit_cast<uint64_t>(full.StoredVolume()));
+      rested = rested || fast.RestKnown;
+    }
+    EXPECT_TRUE(rested);
+    for (int i = 0; i < fast.n; ++i) EXPECT_EQ(fast.U[i], full.U[i]);
+  }
+}
+
 
 }  // namespace
 }  // namespace lomira

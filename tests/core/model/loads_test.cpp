@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "model/water_chemistry.h"
 
@@ -277,6 +280,116 @@ TEST(TFrachten, MixAllAddsWeightedSlots) {
   EXPECT_DOUBLE_EQ(t.Q, 2);
   EXPECT_DOUBLE_EQ(t.Events, 5);
   EXPECT_NEAR(t.PH(), 7.4, 1e-12);
+}
+
+// The lazy operations of the run must leave, once the pH is resolved, the very bits the
+// eager ones leave: also where the carbonate equilibrium gives no pH, where a record passes
+// between having free CO2 and not, and where a pending record is the source.
+TEST(TFrachten, LazyOperationsResolveToTheEagerRecordsBitForBit) {
+  // Records 0..3 and 6 are sources, 4 and 5 start empty.
+  auto records = [] {
+    std::array<TFrachten, 7> r{};
+    r[0] = Loaded(2);  // pH 7.4, alkalinity 3
+    static_cast<TParameter&>(r[1]) = Water(3, 20, 6, 150, 40, 6.8, 2, 1);
+    static_cast<TParameter&>(r[2]) = Water(1.5, 5, 1, 20, 30, 6.5, 0, 0);  // no alkalinity
+    r[3].SetValues(1, 2, 0.5, 10, 9, 5, 20, 1, 0);  // TIC below ALK: no free CO2
+    r[6].SetValues(2, 2, 0.5, 10, 1, 2, 20, 2e7, 0);  // so much free CO2 that the pH is < 0
+    return r;
+  };
+  struct TOp {
+    int target;
+    int source;     // -1: scale the target by weight
+    double weight;
+  };
+  struct TCase {
+    const char* name;
+    std::vector<TOp> ops;
+  };
+  const TCase cases[] = {
+      {"free CO2 throughout", {{4, 0, 1}, {4, 1, 1}, {4, -1, 0.3}, {4, 0, 0.5}}},
+      {"no alkalinity throughout", {{4, 2, 1}, {4, -1, 0.5}, {4, 2, 2}}},
+      {"free CO2 lost", {{4, 0, 1}, {4, 1, 1}, {4, 3, 3}, {4, -1, 0.7}, {4, 0, 4}}},
+      {"free CO2 gained", {{4, 2, 1}, {4, 0, 1}, {4, -1, 2}}},
+      {"pending source into a record without free CO2",
+       {{4, 0, 1}, {4, 1, 1}, {5, 3, 3}, {5, 4, 1}, {5, -1, 0.5}}},
+      {"scaled by one updates the pH", {{0, -1, 1}, {2, -1, 1}, {4, 0, 1}, {4, -1, 1}}},
+      {"scaled to nothing", {{4, 0, 1}, {4, 1, 1}, {4, -1, 0}}},
+      {"negative pH scaled to nothing", {{4, 6, 1}, {4, -1, 0}, {5, 6, 1}, {5, -1, -0.0}}},
+      {"zero weight adds only the slots", {{4, 0, 1}, {4, 1, 0}, {4, 1, -1}}},
+  };
+  // A pH given directly, not from the equilibrium: an eager ScaleAll(1) replaces it.
+  auto start = [&] {
+    auto r = records();
+    r[0].PHQ = 7.0 * r[0].Q;
+    return r;
+  };
+  auto bits = [](const TFrachten& f) {
+    return std::array<double, 21>{f.Q,    f.BSB,      f.NH4,    f.AFS,
+                                  f.CSB,  f.ALK,      f.PHQ,    f.TIC,
+                                  f.DO2,  f.Aux1,     f.Losses, f.RainPart,
+                                  f.EffectiveDepth,   f.Events, f.Duration,
+                                  f.NaturalRunoff,    f.Aux8,   f.Aux9,
+                                  f.RainRunoff,       f.Infiltration, f.Sewage};
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto eager = start();
+    auto lazy = start();
+    for (const TOp& op : c.ops) {
+      if (op.source < 0) {
+        eager[op.target].ScaleAll(op.weight);
+        lazy[op.target].ScaleAllLazy(op.weight);
+      } else {
+        eager[op.target].MixAll(op.weight, eager[op.source]);
+        lazy[op.target].MixAllLazy(op.weight, lazy[op.source]);
+      }
+      EXPECT_EQ(std::bit_cast<uint64_t>(lazy[op.target].PH()),
+                std::bit_cast<uint64_t>(eager[op.target].PH()));
+    }
+    for (std::size_t i = 0; i < eager.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(std::bit_cast<uint64_t>(lazy[i].ResolvedPHQ()),
+                std::bit_cast<uint64_t>(eager[i].PHQ));
+      lazy[i].ResolvePH();
+      EXPECT_FALSE(lazy[i].PHPending);
+      const auto e = bits(eager[i]);
+      const auto l = bits(lazy[i]);
+      for (std::size_t k = 0; k < e.size(); ++k) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(l[k]), std::bit_cast<uint64_t>(e[k])) << "field " << k;
+      }
+    }
+  }
+}
+
+TEST(TFrachten, EagerOperationsResolveAPendingPHFirst) {
+  // A pending record in an eager Subtract, Scale and as a Mix source gives what the record
+  // with its pH resolved gives.
+  TFrachten pending;
+  pending.MixAllLazy(1, Loaded(2));
+  pending.MixAllLazy(1, Loaded(1));
+  ASSERT_TRUE(pending.PHPending);
+  TFrachten resolved = pending;
+  resolved.ResolvePH();
+  EXPECT_EQ(pending.PH(), resolved.PH());
+
+  TFrachten a = pending, b = resolved;
+  a.Subtract(1.0, Loaded(1));
+  b.Subtract(1.0, Loaded(1));
+  EXPECT_EQ(a.PHQ, b.PHQ);
+  EXPECT_FALSE(a.PHPending);
+
+  TFrachten c = pending, d = resolved;
+  c.ScaleAll(0.25);
+  d.ScaleAll(0.25);
+  EXPECT_EQ(c.PHQ, d.PHQ);
+
+  // Without free CO2 in the target the source's PHQ counts: its resolved one.
+  TFrachten e, f;
+  e.SetValues(1, 0, 0, 0, 9, 50, 0, 1, 0);
+  f = e;
+  e.Mix(1.0, pending);
+  f.Mix(1.0, resolved);
+  EXPECT_EQ(e.PHQ, f.PHQ);
 }
 
 TEST(TState, ClearEmptiesAllFourRecords) {
