@@ -20,10 +20,19 @@ class TElement;
 // Base of the hydrological element a component shape owns; the element classes derive from it.
 class TCadElementBase {
  public:
+  TCadElementBase() = default;
   virtual ~TCadElementBase() = default;
+  TCadElementBase(const TCadElementBase&) = delete;
+  TCadElementBase& operator=(const TCadElementBase&) = delete;
   // The element itself when it is a model element (TElement), else nullptr. The run asks for
-  // its successors in every step; a virtual call is far cheaper there than a dynamic_cast.
-  virtual TElement* AsModelElement() { return nullptr; }
+  // its successors in every step: a stored pointer, no virtual call and no dynamic_cast.
+  TElement* AsModelElement() const { return modelElement_; }
+
+ protected:
+  explicit TCadElementBase(TElement* self) : modelElement_(self) {}
+
+ private:
+  TElement* modelElement_ = nullptr;
 };
 
 // The parts of a text between separators, as `Val` stores lists: "a;b;" and "a;b" both give

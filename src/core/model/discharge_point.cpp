@@ -204,11 +204,24 @@ void TEST::LoadFields(TDataModule1& dm) {
 // --- oxygen sag and reach ------------------------------------------------------------------
 
 double ReaerationRate(double v, double hm, double kst, double t) {
+  // Between rain events the river carries the same flow step after step: the four powers
+  // are then worked out once (a pure function of its arguments, remembered per thread).
+  struct TLast {
+    double v, hm, kst, t, rate;
+    bool known;
+  };
+  thread_local TLast last{0, 0, 0, 0, 0, false};
+  if (last.known && SameBits(v, last.v) && SameBits(hm, last.hm) && SameBits(kst, last.kst) &&
+      SameBits(t, last.t)) {
+    return last.rate;
+  }
   const double depth = hm >= 0.5 ? hm : std::pow(10.0 - 13.5 * hm, -0.588);
   const double velocityTerm = v > 0.0 ? std::pow(v, 0.7) : 0.0;
-  return std::pow(1.02, t - 20.0) * (3.0 + SafeDivide(40.0, kst)) * velocityTerm *
-             std::pow(depth, -1.7) +
-         SafeDivide(0.5, hm);
+  const double rate = std::pow(1.02, t - 20.0) * (3.0 + SafeDivide(40.0, kst)) * velocityTerm *
+                         std::pow(depth, -1.7) +
+                     SafeDivide(0.5, hm);
+  last = TLast{v, hm, kst, t, rate, true};
+  return rate;
 }
 
 namespace {
@@ -556,7 +569,7 @@ void TEST::Step(TStepContext& run) {
   RiverOut.DO2 = RiverOut.Q * StretchNow.DTF;
   RiverOut.SubtractAll(1.0, bg);
   RiverOut.Aux8 = eHQ;
-  if (TElement* next = Successor()) RiverOut.AddToAllLazy(next->State.Current);
+  if (TElement* next = NextInRun()) RiverOut.AddToAllLazy(next->State.Current);
 
   // 9. The water at the discharge point.
   Stretch(StretchNow, true, o2Sat, t, RiverMix.ConcDO2(), RiverMix.ConcBSB(),

@@ -152,11 +152,6 @@ std::string BoolWord(bool value) { return value ? "True" : "False"; }
 
 std::string TElement::Name() const { return Shape ? Shape->Name : std::string(); }
 
-TElement* TElement::Successor() const {
-  if (!Shape || !Shape->Parent()) return nullptr;
-  return ElementOf(Shape->Parent());
-}
-
 std::string TElement::TypeCode() const {
   std::string name = ClassName();
   if (!name.empty() && name.front() == 'T') name.erase(0, 1);
@@ -182,6 +177,8 @@ const TSpenden* TElement::DesignRain() const {
 void TElement::ResetRunState() {
   State.Clear();
   RunScratch = {};
+  nextParent_ = nullptr;
+  next_ = nullptr;
 }
 
 void TElement::Calculate(const TElement& collector) {
@@ -193,7 +190,7 @@ void TElement::Step(TStepContext& run) {
   TFrachten& current = State.Current;
   if (!(current.Q > 0)) return;
   if (run.BalanceActive) current.AddToSum(State.BalanceSum);
-  if (TElement* next = Successor()) current.AddToAllLazy(next->State.Current);
+  if (TElement* next = NextInRun()) current.AddToAllLazy(next->State.Current);
 }
 
 void TElement::AddTo(TElement& collector) const {
@@ -284,10 +281,6 @@ std::unique_ptr<TElement> CreateElement(std::string_view code) {
   if (c == "VMU") return std::make_unique<TVMU>();
   if (c == "VRI") return std::make_unique<TVRI>();
   return nullptr;
-}
-
-TElement* ElementOf(const TCadShape* shape) {
-  return shape && shape->Element ? shape->Element->AsModelElement() : nullptr;
 }
 
 void LoadElement(TDataModule1& dm, TElement& element) { element.LoadFields(dm); }

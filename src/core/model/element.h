@@ -95,9 +95,8 @@ struct TSUM {
 // results live in Sum, Parameters and Messages; run state in State and the run members.
 class TElement : public TCadElementBase {
  public:
-  TElement() = default;
+  TElement() : TCadElementBase(this) {}
   ~TElement() override = default;
-  TElement* AsModelElement() final { return this; }
   TElement(const TElement&) = delete;
   TElement& operator=(const TElement&) = delete;
 
@@ -122,10 +121,20 @@ class TElement : public TCadElementBase {
   TState State;
   std::vector<std::string> Code;  // the compiled script
 
+ private:
+  mutable const TCadShape* nextParent_ = nullptr;  // the parent shape NextInRun last saw
+  mutable TElement* next_ = nullptr;               // its element
+
+ public:
+
   // The shape's name ("" without a shape).
   std::string Name() const;
   // The element of the shape's Parent, or nullptr.
   TElement* Successor() const;
+  // Successor() for the steps of a run: remembered together with the parent shape it was
+  // found for, so a step reads one pointer of the shape instead of walking to the element.
+  // ResetRunState forgets it.
+  TElement* NextInRun() const;
   // The class name without the leading "T" ("KEM", "RUB", "NET").
   std::string TypeCode() const;
   virtual std::string ClassName() const { return "TElement"; }
@@ -183,7 +192,19 @@ std::string NormaliseTypeCode(std::string_view code);
 // nullptr.
 std::unique_ptr<TElement> CreateElement(std::string_view code);
 // The element of a shape, or nullptr.
-TElement* ElementOf(const TCadShape* shape);
+inline TElement* ElementOf(const TCadShape* shape) {
+  return shape && shape->Element ? shape->Element->AsModelElement() : nullptr;
+}
+// The run asks every step for it.
+inline TElement* TElement::Successor() const { return Shape ? ElementOf(Shape->Parent()) : nullptr; }
+inline TElement* TElement::NextInRun() const {
+  const TCadShape* parent = Shape ? Shape->Parent() : nullptr;
+  if (parent != nextParent_) {
+    nextParent_ = parent;
+    next_ = ElementOf(parent);
+  }
+  return next_;
+}
 // Copies the current table records into the element (dispatch by class).
 void LoadElement(TDataModule1& dm, TElement& element);
 

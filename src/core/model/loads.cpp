@@ -27,13 +27,7 @@ inline void AddMixable(TParameter& dst, double w, const TParameter& src) {
 
 inline double ClampedMinus(double a, double b) { return std::max(0.0, a - b); }
 
-// True when UpdatePH finds a pH for a record with these fields (its very test). The first
-// test settles the usual case without dividing: all quotients of UpdatePH are then far
-// from their limits (Q and alkalinity well above 1e-11, free CO2 far above rounding).
-inline bool WellInsideLimits(double q, double tic, double alk) {
-  return q > 1e-11 && q < 1e250 && alk > 1.001e-11 * q && alk < 1e250 && tic > alk * (1 + 1e-9) &&
-         tic < 1e250;
-}
+using loads_detail::WellInsideLimits;  // in loads.h: MixAllLazy is inline
 
 inline bool EquilibriumDefined(double q, double tic, double alk) {
   if (WellInsideLimits(q, tic, alk)) return true;
@@ -261,34 +255,16 @@ void TFrachten::MixAll(std::span<const double> weights, std::span<const TFrachte
 
 void TFrachten::AddToAll(TFrachten& target) const { target.MixAll(1.0, *this); }
 
-void TFrachten::MixAllLazy(double weight, const TFrachten& source) {
-  if (weight > 0.0) {
-    const double q0 = Q;
-    const double tic0 = TIC;
-    const double alk0 = ALK;
-    AddMixable(*this, weight, source);
-    if (EquilibriumDefined(Q, TIC, ALK)) {
-      PHPending = true;
-    } else {
-      // As in Mix: without free CO2 the pH goes with the volume.
-      const double before = PHPending ? EquilibriumPHQ(q0, tic0, alk0, PHQ) : PHQ;
-      PHQ = before + weight * source.ResolvedPHQ();
-      PHPending = false;
-    }
-    DO2 += weight * source.DO2;
+void TFrachten::MixLazyPHOutsideLimits(double q0, double tic0, double alk0, double weight,
+                                       const TFrachten& source) {
+  if (EquilibriumDefined(Q, TIC, ALK)) {
+    PHPending = true;
+  } else {
+    // As in Mix: without free CO2 the pH goes with the volume.
+    const double before = PHPending ? EquilibriumPHQ(q0, tic0, alk0, PHQ) : PHQ;
+    PHQ = before + weight * source.ResolvedPHQ();
+    PHPending = false;
   }
-  Aux1 += weight * source.Aux1;
-  Losses += weight * source.Losses;
-  RainPart += weight * source.RainPart;
-  EffectiveDepth += weight * source.EffectiveDepth;
-  Events += weight * source.Events;
-  Duration += weight * source.Duration;
-  NaturalRunoff += weight * source.NaturalRunoff;
-  Aux8 += weight * source.Aux8;
-  Aux9 += weight * source.Aux9;
-  RainRunoff += weight * source.RainRunoff;
-  Infiltration += weight * source.Infiltration;
-  Sewage += weight * source.Sewage;
 }
 
 void TFrachten::ScaleAllLazy(double f) {

@@ -148,7 +148,7 @@ struct TFrachten : TParameter {
   void AddToAll(TFrachten& target) const;
   // MixAll, AddToAll and ScaleAll of the run's hot path: the same fields, but a result with
   // free CO2 gets its pH marked pending instead of computed (see TParameter).
-  void MixAllLazy(double weight, const TFrachten& source);
+  void MixAllLazy(double weight, const TFrachten& source);  // inline below
   void AddToAllLazy(TFrachten& target) const { target.MixAllLazy(1.0, *this); }
   void ScaleAllLazy(double f);
   // Adds this record into a running sum (an event, year or run sum of the run): AddToAllLazy.
@@ -166,11 +166,61 @@ struct TFrachten : TParameter {
   // rest, scaled by 1 − f. Both parts keep the pH; together they hold every quantity.
   TFrachten SplitOff(double f);
 
+  // The pH part of MixAllLazy where the sum is not well inside the equilibrium's limits
+  // (q0, tic0, alk0: the fields before the mix).
+  void MixLazyPHOutsideLimits(double q0, double tic0, double alk0, double weight,
+                              const TFrachten& source);
+
   // Dry-weather part of Q: Sewage + Infiltration.
   double DryWeather() const { return Sewage + Infiltration; }
   // True when Q exceeds its dry-weather part by more than the flow threshold (rain water).
   bool CarriesRain(double threshold) const { return Q - DryWeather() > threshold; }
 };
+
+namespace loads_detail {
+// True when UpdatePH finds a pH for a record with these fields (its very test). The first
+// test settles the usual case without dividing: all quotients of UpdatePH are then far
+// from their limits (Q and alkalinity well above 1e-11, free CO2 far above rounding).
+inline bool WellInsideLimits(double q, double tic, double alk) {
+  return q > 1e-11 && q < 1e250 && alk > 1.001e-11 * q && alk < 1e250 && tic > alk * (1 + 1e-9) &&
+         tic < 1e250;
+}
+}  // namespace loads_detail
+
+// Inline: the run calls it several times per component and step, most often with weight 1
+// (AddToAllLazy, AddToSum), where the products fold away.
+inline void TFrachten::MixAllLazy(double weight, const TFrachten& source) {
+  if (weight > 0.0) {
+    const double q0 = Q;
+    const double tic0 = TIC;
+    const double alk0 = ALK;
+    Q += weight * source.Q;
+    BSB += weight * source.BSB;
+    NH4 += weight * source.NH4;
+    AFS += weight * source.AFS;
+    ALK += weight * source.ALK;
+    CSB += weight * source.CSB;
+    TIC += weight * source.TIC;
+    if (loads_detail::WellInsideLimits(Q, TIC, ALK)) {
+      PHPending = true;
+    } else {
+      MixLazyPHOutsideLimits(q0, tic0, alk0, weight, source);
+    }
+    DO2 += weight * source.DO2;
+  }
+  Aux1 += weight * source.Aux1;
+  Losses += weight * source.Losses;
+  RainPart += weight * source.RainPart;
+  EffectiveDepth += weight * source.EffectiveDepth;
+  Events += weight * source.Events;
+  Duration += weight * source.Duration;
+  NaturalRunoff += weight * source.NaturalRunoff;
+  Aux8 += weight * source.Aux8;
+  Aux9 += weight * source.Aux9;
+  RainRunoff += weight * source.RainRunoff;
+  Infiltration += weight * source.Infiltration;
+  Sewage += weight * source.Sewage;
+}
 
 // An empty record. Clear copies it: from outside loads.cpp the compiler cannot see that it
 // is zero and copies it with vector moves, where a known zero fill becomes a string store

@@ -158,8 +158,7 @@ void TKEZ::AddDryWeather(TFrachten& r, double h, double m, double volumeFactor) 
 
 void TKEZ::RainStep(double x, TStepContext& run) {
   // Upstream elements add their outflow only after the gauges have served, so both records
-  // start the step empty.
-  State.Current.Clear();
+  // start the step empty (State.Current is set at the end: nothing here reads it).
   TFrachten& r = RunoffState.Current;
 
   double v = 0;      // rain runoff of the step, m³
@@ -220,6 +219,8 @@ void TKEZ::RainStep(double x, TStepContext& run) {
     State.Current = stepInflow_;
     State.Current.EffectiveDepth += depth;
     if (run.BalanceActive) r.AddToSum(RunoffState.BalanceSum);
+  } else {
+    State.Current.Clear();
   }
 }
 

@@ -88,7 +88,7 @@ void TKLG::Step(TStepContext& run) {
   Output.TIC = tic_ * q;
   Output.PHPending = false;  // PHQ, ALK and TIC are the effluent's
   Output.DO2 = q * O2DeficitFromPercent(Effluent.DO2, run.OxygenSaturation);
-  if (TElement* next = Successor()) Output.AddToAllLazy(next->State.Current);
+  if (TElement* next = NextInRun()) Output.AddToAllLazy(next->State.Current);
   if (IsFlowing(Output.RainRunoff, run.OverflowThreshold)) run.RunoffInStep = true;
   if (run.BalanceActive) Output.AddToSum(State.BalanceSum);
 }
@@ -115,7 +115,7 @@ void TCON::PrepareRun(TStepContext& run) {
   delayHead_ = 0;
   TFrachten& current = State.Current;
   if (current.Q > 0) {
-    if (TElement* next = Successor()) next->State.Current.MixAll(1.0, current);
+    if (TElement* next = NextInRun()) next->State.Current.MixAll(1.0, current);
     current.Clear();
   }
 }

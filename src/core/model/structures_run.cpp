@@ -105,7 +105,7 @@ void TBauwerk::Step(TStepContext& run) {
   }
 
   if (o.Q > 0) {
-    if (TElement* next = Successor()) o.AddToAllLazy(next->State.Current);
+    if (TElement* next = NextInRun()) o.AddToAllLazy(next->State.Current);
   }
 
   // Clarified overflow: what the storage holds above its volume.
@@ -180,7 +180,7 @@ void TRU::Step(TStepContext& run) {
   const double t = std::min((QD + q0) / 2 * run.StepVolumeFactor * perIn, 1.0);
   if (t > 0) {
     o.MixAllLazy(t, in);
-    if (TElement* next = Successor()) o.AddToAllLazy(next->State.Current);
+    if (TElement* next = NextInRun()) o.AddToAllLazy(next->State.Current);
   }
 
   const double above = std::max(in.Q - o.Q, 0.0);
