@@ -234,18 +234,7 @@ void TFrachten::Subtract(std::span<const double> weights,
 void TFrachten::MixAll(double weight, const TFrachten& source) {
   TParameter::Mix(weight, source);
   // The slots take every weight, also one that Mix skipped (in use weights are positive).
-  Aux1 += weight * source.Aux1;
-  Losses += weight * source.Losses;
-  RainPart += weight * source.RainPart;
-  EffectiveDepth += weight * source.EffectiveDepth;
-  Events += weight * source.Events;
-  Duration += weight * source.Duration;
-  NaturalRunoff += weight * source.NaturalRunoff;
-  Aux8 += weight * source.Aux8;
-  Aux9 += weight * source.Aux9;
-  RainRunoff += weight * source.RainRunoff;
-  Infiltration += weight * source.Infiltration;
-  Sewage += weight * source.Sewage;
+  MixSlots(weight, source);
 }
 
 void TFrachten::MixAll(std::span<const double> weights, std::span<const TFrachten* const> sources) {
@@ -289,26 +278,14 @@ void TFrachten::ScaleAllLazy(double f) {
     }
     DO2 *= f;
   }
-  Aux1 *= f;
-  Losses *= f;
-  RainPart *= f;
-  EffectiveDepth *= f;
-  Events *= f;
-  Duration *= f;
-  NaturalRunoff *= f;
-  Aux8 *= f;
-  Aux9 *= f;
-  RainRunoff *= f;
-  Infiltration *= f;
-  Sewage *= f;
+  ScaleSlots(f);
 }
 
 void TFrachten::AddToAll(std::span<TFrachten* const> targets) const {
   for (TFrachten* target : targets) AddToAll(*target);
 }
 
-void TFrachten::ScaleAll(double f) {
-  Scale(f);
+void TFrachten::ScaleSlots(double f) {
   Aux1 *= f;
   Losses *= f;
   RainPart *= f;
@@ -321,6 +298,11 @@ void TFrachten::ScaleAll(double f) {
   RainRunoff *= f;
   Infiltration *= f;
   Sewage *= f;
+}
+
+void TFrachten::ScaleAll(double f) {
+  Scale(f);
+  ScaleSlots(f);
   // Scale has updated the pH unless f = 1; the slots do not enter it.
   if (f == 1.0) UpdatePH();
 }

@@ -171,6 +171,11 @@ struct TFrachten : TParameter {
   void MixLazyPHOutsideLimits(double q0, double tic0, double alk0, double weight,
                               const TFrachten& source);
 
+  // The slots after the loads (Aux1 … Sewage): weight · those of source added, or scaled by
+  // f. They take every weight, also one that the mix of the loads skipped.
+  void MixSlots(double weight, const TFrachten& source);  // inline below
+  void ScaleSlots(double f);
+
   // Dry-weather part of Q: Sewage + Infiltration.
   double DryWeather() const { return Sewage + Infiltration; }
   // True when Q exceeds its dry-weather part by more than the flow threshold (rain water).
@@ -208,6 +213,10 @@ inline void TFrachten::MixAllLazy(double weight, const TFrachten& source) {
     }
     DO2 += weight * source.DO2;
   }
+  MixSlots(weight, source);
+}
+
+inline void TFrachten::MixSlots(double weight, const TFrachten& source) {
   Aux1 += weight * source.Aux1;
   Losses += weight * source.Losses;
   RainPart += weight * source.RainPart;
