@@ -204,24 +204,11 @@ void TEST::LoadFields(TDataModule1& dm) {
 // --- oxygen sag and reach ------------------------------------------------------------------
 
 double ReaerationRate(double v, double hm, double kst, double t) {
-  // Between rain events the river carries the same flow step after step: the four powers
-  // are then worked out once (a pure function of its arguments, remembered per thread).
-  struct TLast {
-    double v, hm, kst, t, rate;
-    bool known;
-  };
-  thread_local TLast last{0, 0, 0, 0, 0, false};
-  if (last.known && SameBits(v, last.v) && SameBits(hm, last.hm) && SameBits(kst, last.kst) &&
-      SameBits(t, last.t)) {
-    return last.rate;
-  }
   const double depth = hm >= 0.5 ? hm : std::pow(10.0 - 13.5 * hm, -0.588);
   const double velocityTerm = v > 0.0 ? std::pow(v, 0.7) : 0.0;
-  const double rate = std::pow(1.02, t - 20.0) * (3.0 + SafeDivide(40.0, kst)) * velocityTerm *
-                         std::pow(depth, -1.7) +
-                     SafeDivide(0.5, hm);
-  last = TLast{v, hm, kst, t, rate, true};
-  return rate;
+  return std::pow(1.02, t - 20.0) * (3.0 + SafeDivide(40.0, kst)) * velocityTerm *
+             std::pow(depth, -1.7) +
+         SafeDivide(0.5, hm);
 }
 
 namespace {
@@ -343,7 +330,16 @@ double TEST::Stretch(TAbflussParameter& r, bool withDepth, double o2Sat, double 
     r.HM = d.MeanDepth;
   }
   r.TF = SafeDivide(LEN, r.V) / 86400.0;
-  r.K2 = ReaerationRate(r.V, r.HM, KST, t);
+  // Between rain events the river carries the same flow step after step: the four powers
+  // are worked out again only when an input changes.
+  if (!reaerationKnown_ || !SameBits(r.V, reaerationInputs_[0]) ||
+      !SameBits(r.HM, reaerationInputs_[1]) || !SameBits(KST, reaerationInputs_[2]) ||
+      !SameBits(t, reaerationInputs_[3])) {
+    reaerationInputs_ = {r.V, r.HM, KST, t};
+    reaerationRate_ = ReaerationRate(r.V, r.HM, KST, t);
+    reaerationKnown_ = true;
+  }
+  r.K2 = reaerationRate_;
   r.TKrit = SagCriticalTime(kBSBDecayRate, r.K2, d0, l0);
   r.DKrit = SagDeficit(r.TKrit, kBSBDecayRate, r.K2, d0, l0);
   r.DTF = SagDeficit(r.TF, kBSBDecayRate, r.K2, d0, l0);

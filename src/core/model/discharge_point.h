@@ -241,6 +241,12 @@ class TEST : public TBauwerk, public TESTInput {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+
+ private:
+  // The last inputs of ReaerationRate in Stretch (v, hm, kst, t) and its result.
+  std::array<double, 4> reaerationInputs_{};
+  double reaerationRate_ = 0;
+  bool reaerationKnown_ = false;
 };
 
 }  // namespace lomira

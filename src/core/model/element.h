@@ -122,11 +122,11 @@ class TElement : public TCadElementBase {
   std::vector<std::string> Code;  // the compiled script
 
  private:
+  // Kept next to the run state the steps read.
   mutable const TCadShape* nextParent_ = nullptr;  // the parent shape NextInRun last saw
   mutable TElement* next_ = nullptr;               // its element
 
  public:
-
   // The shape's name ("" without a shape).
   std::string Name() const;
   // The element of the shape's Parent, or nullptr.
