@@ -8,6 +8,16 @@
 
 namespace lomira {
 
+namespace {
+
+// Outflow below which a cascade without input counts as drained, in the units of its scaled
+// input. Without the cut the residue decays for days through ever smaller numbers and, with
+// b > 0.5, ends as a never-vanishing trace of subnormal numbers; every step hands it on as
+// runoff that no sum can hold but that the arithmetic downstream pays for many times over.
+constexpr double kDrained = 1e-20;
+
+}  // namespace
+
 void TSpeiKa::Setup(int storages, double storageConstant) {
   n = std::clamp(storages, 1, kMaxStorages);
   K = storageConstant;
@@ -45,6 +55,12 @@ double TSpeiKa::Route(double scale, double input) {
     unchanged = unchanged && SameBits(U[k], old);
     upstreamOld = old;
     upstreamNew = U[k];
+  }
+  if (noInput && std::fabs(upstreamNew) < kDrained &&
+      std::all_of(U.begin(), U.begin() + count, [](double u) { return std::fabs(u) < kDrained; })) {
+    unchanged = std::all_of(U.begin(), U.begin() + count, [](double u) { return u == 0.0; });
+    std::fill(U.begin(), U.begin() + count, 0.0);
+    upstreamNew = 0.0;
   }
   if (noInput && unchanged && n >= 1 && n <= kMaxStorages) {
     RestKnown = true;

@@ -25,8 +25,9 @@ struct TSpeiKa {
   double lastInput = 0;                  // the most recent input, unscaled
   double Stored = 0;                     // volume held: Σ scale·input − Σ output since Init
   // A state the cascade keeps without input (its storages, b and n; RestKnown: one was seen):
-  // with no input from it, a step gives it again, so Route skips the storages. An emptied
-  // cascade ends in such a state, often a trace of the smallest subnormal numbers.
+  // with no input from it, a step gives it again, so Route skips the storages. A drained
+  // cascade (every storage's outflow below 1e-20 without input) is emptied to exactly 0 and
+  // so ends in such a state.
   bool RestKnown = false;
   int RestN = 0;
   double RestB = 0;

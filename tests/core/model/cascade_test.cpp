@@ -155,9 +155,9 @@ TEST(TSpeiKa, DegenerateParametersStaySound) {
 }
 
 TEST(TSpeiKa, CascadeAtRestGivesTheSameBitsAsRoutingEveryStorage) {
-  // After a shower the storages drain down to a trace of subnormal numbers that a step
-  // without input no longer changes; Route then skips the storages. A cascade that must
-  // route every step (its rest state forgotten each time) gives the same bits.
+  // After a shower the storages drain until a step without input no longer changes them;
+  // Route then skips the storages. A cascade that must route every step (its rest state
+  // forgotten each time) gives the same bits.
   for (const double k : {5.0, 12.0, 100.0}) {
     SCOPED_TRACE(k);
     TSpeiKa fast;
@@ -180,6 +180,27 @@ TEST(TSpeiKa, CascadeAtRestGivesTheSameBitsAsRoutingEveryStorage) {
   }
 }
 
+TEST(TSpeiKa, DrainedCascadeEndsEmptyWithoutSubnormalTrace) {
+  // A slow cascade (b > 0.5) used to keep handing on the smallest subnormal numbers for
+  // ever. It now ends exactly empty, reaches rest, and what it released until then is the
+  // inflow up to rounding.
+  for (const double k : {3.0, 12.0, 100.0}) {
+    SCOPED_TRACE(k);
+    TSpeiKa c = Cascade(3, k, 2.5);
+    double released = 0;
+    int lastFlow = -1;
+    for (int step = 0; step < 200000; ++step) {
+      const double out = c.Route(3.5, step < 5 ? 2.0 : 0.0);
+      ASSERT_TRUE(out == 0.0 || std::fabs(out) >= 1e-20) << "step " << step << ": " << out;
+      if (out != 0.0) lastFlow = step;
+      released += out;
+    }
+    EXPECT_LT(lastFlow, 100000);
+    EXPECT_TRUE(c.RestKnown);
+    for (int i = 0; i < c.n; ++i) EXPECT_EQ(c.U[i], 0.0);
+    EXPECT_NEAR(released, 5 * 2.0 * 3.5, 1e-12);
+  }
+}
 
 }  // namespace
 }  // namespace lomira
