@@ -110,8 +110,10 @@ struct TParameter {
                                                                 "%8.2n", "%8.2n", "%8.2n", "%8.2n"};
 };
 
-// A load record with twelve bookkeeping slots (volumes in m³ unless stated).
-struct TFrachten : TParameter {
+// A load record with twelve bookkeeping slots (volumes in m³ unless stated). Aligned to a
+// cache line: the run reads and writes several of them per component and step, and an
+// unaligned record spans four lines instead of three.
+struct alignas(64) TFrachten : TParameter {
   double Aux1 = 0;            // general accumulator
   double Losses = 0;          // net: rain lost to wetting/depressions; system sums: overflow
   double RainPart = 0;        // system sums: rain-water volume of an inflow
