@@ -177,8 +177,17 @@ const TSpenden* TElement::DesignRain() const {
 void TElement::ResetRunState() {
   State.Clear();
   RunScratch = {};
-  nextParent_ = nullptr;
+  runLinksBound_ = false;
   next_ = nullptr;
+  kueTarget_ = nullptr;
+  gewTarget_ = nullptr;
+}
+
+void TElement::BindRunLinks() const {
+  runLinksBound_ = true;
+  next_ = Shape ? ElementOf(Shape->Parent()) : nullptr;
+  kueTarget_ = Shape ? ElementOf(Shape->KUE()) : nullptr;
+  gewTarget_ = Shape ? ElementOf(Shape->GEW()) : nullptr;
 }
 
 void TElement::Calculate(const TElement& collector) {

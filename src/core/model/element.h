@@ -122,19 +122,25 @@ class TElement : public TCadElementBase {
   std::vector<std::string> Code;  // the compiled script
 
  private:
-  // Kept next to the run state the steps read.
-  mutable const TCadShape* nextParent_ = nullptr;  // the parent shape NextInRun last saw
-  mutable TElement* next_ = nullptr;               // its element
+  // The elements the steps hand water to, looked up once per run (the run order is fixed
+  // for the whole run, and so are the links it was built from). Kept next to the run state
+  // the steps read.
+  mutable bool runLinksBound_ = false;
+  mutable TElement* next_ = nullptr;       // the parent's element
+  mutable TElement* kueTarget_ = nullptr;  // the element of the KÜ link
+  mutable TElement* gewTarget_ = nullptr;  // the element of the GEW (BÜ) link
+  void BindRunLinks() const;
 
  public:
   // The shape's name ("" without a shape).
   std::string Name() const;
   // The element of the shape's Parent, or nullptr.
   TElement* Successor() const;
-  // Successor() for the steps of a run: remembered together with the parent shape it was
-  // found for, so a step reads one pointer of the shape instead of walking to the element.
-  // ResetRunState forgets it.
+  // Successor(), KÜ and GEW target for the steps of a run: looked up at the first step after
+  // ResetRunState and kept for the run, so a step reads no shape.
   TElement* NextInRun() const;
+  TElement* KUEInRun() const;
+  TElement* GEWInRun() const;
   // The class name without the leading "T" ("KEM", "RUB", "NET").
   std::string TypeCode() const;
   virtual std::string ClassName() const { return "TElement"; }
@@ -198,12 +204,16 @@ inline TElement* ElementOf(const TCadShape* shape) {
 // The run asks every step for it.
 inline TElement* TElement::Successor() const { return Shape ? ElementOf(Shape->Parent()) : nullptr; }
 inline TElement* TElement::NextInRun() const {
-  const TCadShape* parent = Shape ? Shape->Parent() : nullptr;
-  if (parent != nextParent_) {
-    nextParent_ = parent;
-    next_ = ElementOf(parent);
-  }
+  if (!runLinksBound_) BindRunLinks();
   return next_;
+}
+inline TElement* TElement::KUEInRun() const {
+  if (!runLinksBound_) BindRunLinks();
+  return kueTarget_;
+}
+inline TElement* TElement::GEWInRun() const {
+  if (!runLinksBound_) BindRunLinks();
+  return gewTarget_;
 }
 // Copies the current table records into the element (dispatch by class).
 void LoadElement(TDataModule1& dm, TElement& element);

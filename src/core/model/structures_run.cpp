@@ -15,8 +15,6 @@ namespace {
 // Relative rounding tolerance of a full storage.
 constexpr double kBrimTolerance = 1e-12;
 
-TElement* LinkedElement(const TCadShape* link) { return link ? ElementOf(link) : nullptr; }
-
 void ClearIfFlowing(TFrachten& r) {
   if (r.Q != 0) r.Clear();
 }
@@ -80,7 +78,7 @@ void TBauwerk::Step(TStepContext& run) {
   const double overflowBU = std::max(in.Q - f - dv * MaxQKUE - volume + s.Q, 0.0);
   if (overflowBU * perIn > 0) {
     b.MixAllLazy(overflowBU * perIn, in);
-    if (TElement* target = LinkedElement(Shape ? Shape->GEW() : nullptr)) {
+    if (TElement* target = GEWInRun()) {
       b.AddToAllLazy(target->State.Current);
     }
   }
@@ -122,7 +120,7 @@ void TBauwerk::Step(TStepContext& run) {
       RetainedAFS += k.AFS * eta;
       k.AFS = (1 - eta) * k.AFS;
     }
-    if (TElement* target = LinkedElement(Shape ? Shape->KUE() : nullptr)) {
+    if (TElement* target = KUEInRun()) {
       k.AddToAllLazy(target->State.Current);
     }
   }
@@ -188,7 +186,7 @@ void TRU::Step(TStepContext& run) {
   if (u > 0) {
     run.EventOverflow = true;
     k.MixAllLazy(u, in);
-    if (TElement* target = LinkedElement(Shape ? Shape->KUE() : nullptr)) {
+    if (TElement* target = KUEInRun()) {
       k.AddToAllLazy(target->State.Current);
     }
   }
