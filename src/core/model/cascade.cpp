@@ -21,6 +21,7 @@ constexpr double kDrained = 1e-20;
 void TSpeiKa::Setup(int storages, double storageConstant) {
   n = std::clamp(storages, 1, kMaxStorages);
   K = storageConstant;
+  RestKnown = false;
 }
 
 void TSpeiKa::Init(double dtMinutes) {
@@ -30,14 +31,14 @@ void TSpeiKa::Init(double dtMinutes) {
   U.fill(0.0);
   lastInput = 0.0;
   Stored = 0.0;
+  RestKnown = false;
 }
 
 double TSpeiKa::Route(double scale, double input) {
   const double x = scale * input;
   const bool noInput = SameBits(x, 0.0);
   const std::size_t count = static_cast<std::size_t>(std::clamp(n, 1, kMaxStorages));
-  if (noInput && RestKnown && n == RestN && SameBits(b, RestB) &&
-      std::equal(U.begin(), U.begin() + count, RestU.begin(), SameBits)) {
+  if (noInput && RestKnown) {
     // The storages stay as they are (see RestKnown).
     lastInput = input;
     const double out = U[count - 1];
@@ -49,7 +50,7 @@ double TSpeiKa::Route(double scale, double input) {
   U[0] = b * U[0] + (1.0 - b) * x;
   double upstreamNew = U[0];
   bool unchanged = SameBits(U[0], upstreamOld);
-  for (int k = 1; k < n; ++k) {
+  for (std::size_t k = 1; k < count; ++k) {
     const double old = U[k];
     U[k] = b * old + a * (upstreamNew + upstreamOld);
     unchanged = unchanged && SameBits(U[k], old);
@@ -62,12 +63,7 @@ double TSpeiKa::Route(double scale, double input) {
     std::fill(U.begin(), U.begin() + count, 0.0);
     upstreamNew = 0.0;
   }
-  if (noInput && unchanged && n >= 1 && n <= kMaxStorages) {
-    RestKnown = true;
-    RestN = n;
-    RestB = b;
-    std::copy(U.begin(), U.begin() + count, RestU.begin());
-  }
+  RestKnown = noInput && unchanged;
   lastInput = input;
   Stored += x - upstreamNew;
   return upstreamNew;

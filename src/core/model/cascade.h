@@ -24,14 +24,12 @@ struct TSpeiKa {
   std::array<double, kMaxStorages> U{};  // outflow of each storage in the last step
   double lastInput = 0;                  // the most recent input, unscaled
   double Stored = 0;                     // volume held: Σ scale·input − Σ output since Init
-  // A state the cascade keeps without input (its storages, b and n; RestKnown: one was seen):
-  // with no input from it, a step gives it again, so Route skips the storages. A drained
-  // cascade (every storage's outflow below 1e-20 without input) is emptied to exactly 0 and
-  // so ends in such a state.
+  // The storages are in a state that a step without input leaves unchanged (the last Route
+  // had no input and changed none of them, and nothing has changed them since): Route then
+  // skips them. A drained cascade (every storage's outflow below 1e-20 without input) is
+  // emptied to exactly 0 and so ends in such a state. Whoever changes U, n or b otherwise
+  // clears the flag (Setup and Init do).
   bool RestKnown = false;
-  int RestN = 0;
-  double RestB = 0;
-  std::array<double, kMaxStorages> RestU{};
 
   // Sets the number of storages (limited to 1..30) and the storage constant in minutes.
   void Setup(int storages, double storageConstant);

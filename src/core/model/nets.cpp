@@ -98,6 +98,7 @@ TKEZ::TKEZ()
 void TKEZ::ResetRunState() {
   TElement::ResetRunState();
   RunoffState.Clear();
+  stepKnown_ = false;
   WetCapacity = Fill = PrevFill = 0;
   PreviousDischarge = PreviousRunoff = 0;
   EventStarts.clear();

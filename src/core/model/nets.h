@@ -193,8 +193,9 @@ class TKEZ : public TElement {
   std::array<double, 12> monthFactors_{};  // FWGL hydrograph
   int64_t factorDay_ = INT64_MIN;  // day of monthFactor_
   double monthFactor_ = 1;
-  // The runoff record of the last step computed (with effective depth 0) and its mix into
-  // an empty State.Current, for the values they were computed from (StartRun forgets them).
+  // RunoffState.Current holds the runoff record of the last step computed, stepInflow_ its
+  // mix (with effective depth 0) into an empty State.Current, for the values below (StartRun
+  // and ResetRunState forget them).
   bool stepKnown_ = false;
   bool stepRain_ = false;
   bool stepDry_ = false;
@@ -202,7 +203,6 @@ class TKEZ : public TElement {
   double stepHour_ = 0;    // hour factor
   double stepMonth_ = 0;   // month factor
   double stepVolume_ = 0;  // l/s -> m³ per step
-  TFrachten stepRecord_;
   TFrachten stepInflow_;
   // exp(dryingExponent_) of the last dry step of the loss model; the exponent changes with
   // the evaporation, at most once an hour.

@@ -177,8 +177,8 @@ void TKEZ::RainStep(double x, TStepContext& run) {
   const double volumeFactor = run.StepVolumeFactor;
 
   // The record depends only on these values; between rain events they stay the same for an
-  // hour (an emptied cascade keeps returning the same last trace of runoff), so the record
-  // and its mix into the empty State.Current are kept and reused while they do.
+  // hour, so the record (r itself, which nothing else writes) and its mix into the empty
+  // State.Current are kept and reused while they do.
   if (!stepKnown_ || rain != stepRain_ || (rain && !SameBits(v, stepRunoff_)) ||
       dry != stepDry_ ||
       (dry && (!SameBits(h, stepHour_) || !SameBits(m, stepMonth_) ||
@@ -190,7 +190,7 @@ void TKEZ::RainStep(double x, TStepContext& run) {
     stepHour_ = h;
     stepMonth_ = m;
     stepVolume_ = volumeFactor;
-    TFrachten& k = stepRecord_;
+    TFrachten& k = r;
     k.Clear();
     if (rain) {
       const TParameter& cr = rainConc_;
@@ -213,7 +213,6 @@ void TKEZ::RainStep(double x, TStepContext& run) {
   }
   // The kept records have an effective depth of 0; the step's own is added as the mix adds
   // it into the empty record.
-  r = stepRecord_;
   r.EffectiveDepth = depth;
   if (r.Q > 0) {
     State.Current = stepInflow_;
