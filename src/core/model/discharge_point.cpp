@@ -351,6 +351,24 @@ double TEST::Stretch(TAbflussParameter& r, bool withDepth, double o2Sat, double 
 
 // --- TEST: run ---------------------------------------------------------------------------
 
+void TEST::StretchInRun(std::size_t slot, double o2Sat, double t, double d0, double l0,
+                        double q) {
+  TStretchMemo& m = stretchMemo_[slot];
+  const std::array<double, 8> inputs = {o2Sat, t, d0, l0, q, KST, LEN, Profil.HLast};
+  if (m.Known && std::equal(inputs.begin(), inputs.end(), m.Inputs.begin(), SameBits)) {
+    const double nh3 = StretchNow.NH3;  // not part of the stretch
+    StretchNow = m.Result;
+    StretchNow.NH3 = nh3;
+    Profil.HLast = m.HLastAfter;
+    return;
+  }
+  Stretch(StretchNow, true, o2Sat, t, d0, l0, q);
+  m.Known = true;
+  m.Inputs = inputs;
+  m.Result = StretchNow;
+  m.HLastAfter = Profil.HLast;
+}
+
 namespace {
 
 // The storage count of a reach case: N limited to 1..10. The limit is applied to the double:
@@ -367,6 +385,7 @@ int ReachStorages(double n, bool& tooMany) {
 void TEST::PrepareRun(double dtMinutes) {
   RunStepMinutes = dtMinutes;
   RunWarnings.clear();
+  stretchMemo_ = {};
   Profil.HLast = 0.0;
   UpdateProfil();
   const TNET* node = ProjectNode();
@@ -455,6 +474,7 @@ void TEST::ResetRunState() {
   O2Load = 0.0;
   NH3Load = 0.0;
   StretchNow = TAbflussParameter{};
+  stretchMemo_ = {};
   Extremes.Clear();
   ExtremeIndex.Clear();
   Extremes.BalanceSum.BSB = kO2ExtremeStart;
@@ -559,8 +579,8 @@ void TEST::Step(TStepContext& run) {
   // the background is taken off again, the downstream discharge point brings its own.
   const double o2Sat = run.OxygenSaturation;
   const double t = run.WaterTemperature;
-  Stretch(StretchNow, true, o2Sat, t, RiverOut.ConcDO2(), RiverOut.ConcBSB(),
-          RiverOut.Q * SafeReciprocal(delta));
+  StretchInRun(0, o2Sat, t, RiverOut.ConcDO2(), RiverOut.ConcBSB(),
+               RiverOut.Q * SafeReciprocal(delta));
   RiverOut.BSB = RiverOut.Q * StretchNow.BSBEnd;
   RiverOut.DO2 = RiverOut.Q * StretchNow.DTF;
   RiverOut.SubtractAll(1.0, bg);
@@ -568,8 +588,8 @@ void TEST::Step(TStepContext& run) {
   if (TElement* next = NextInRun()) RiverOut.AddToAllLazy(next->State.Current);
 
   // 9. The water at the discharge point.
-  Stretch(StretchNow, true, o2Sat, t, RiverMix.ConcDO2(), RiverMix.ConcBSB(),
-          RiverMix.Q * SafeReciprocal(delta));
+  StretchInRun(1, o2Sat, t, RiverMix.ConcDO2(), RiverMix.ConcBSB(),
+               RiverMix.Q * SafeReciprocal(delta));
   O2Load = RiverMix.Q * StretchNow.O2Min;
   RiverMix.UpdatePH();
   NH3Load = RiverMix.NH3Load(run.AmmoniumPKa);

@@ -247,6 +247,19 @@ class TEST : public TBauwerk, public TESTInput {
   std::array<double, 4> reaerationInputs_{};
   double reaerationRate_ = 0;
   bool reaerationKnown_ = false;
+  // The run step works out the stretch twice (end of the reach, discharge point). Between
+  // rain events their inputs repeat for an hour at a time, so each call keeps its last
+  // inputs (o2Sat, t, d0, l0, q, KST, LEN and the depth the flow iteration starts from) and
+  // what they gave (the stretch and the depth the iteration ended with).
+  struct TStretchMemo {
+    bool Known = false;
+    std::array<double, 8> Inputs{};
+    TAbflussParameter Result;
+    double HLastAfter = 0;
+  };
+  std::array<TStretchMemo, 2> stretchMemo_{};
+  // Stretch of the run step with the memo of call `slot`; bit for bit what Stretch gives.
+  void StretchInRun(std::size_t slot, double o2Sat, double t, double d0, double l0, double q);
 };
 
 }  // namespace lomira
