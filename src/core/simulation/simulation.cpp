@@ -325,7 +325,7 @@ void TSimulation::UpdateHourlyClimate() {
   const int64_t secondOfDay =
       Context.ClockSeconds - DayNumber(Context.ClockSeconds) * kSecondsPerDay;
   const int hour = static_cast<int>(secondOfDay / 3600);
-  const double mNN = model_->CurrentNet() ? model_->CurrentNet()->mNN : 0.0;
+  const double mNN = projectNode_ ? projectNode_->mNN : 0.0;
   if (!hourlyKnown_ || hour != hourlyHour_ || !SameBits(mNN, hourlyMNN_) ||
       !SameBits(Context.StepMinutes, hourlyStepMinutes_) ||
       !SameBits(Daily.AirTemperature, hourlyDay_.AirTemperature) ||

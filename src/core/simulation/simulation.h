@@ -300,7 +300,7 @@ class TSimulation {
   TRunRecorder* recorder_;
   TRunHooks defaultHooks_;
   TRunHooks* hooks_;
-  TElement* projectNode_ = nullptr;
+  TNET* projectNode_ = nullptr;
   std::vector<TGaugeRun> gauges_;
   TRainRun rainRun_;
   double stepLimitMinutes_ = 5;  // smallest admissible step of the nets, min
