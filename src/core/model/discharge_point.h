@@ -141,6 +141,9 @@ class TEST : public TBauwerk, public TESTInput {
   // --- cross-section and river state of the run
   TProfil Profil;              // the reach's cross-section (from the inputs, see UpdateProfil)
   TAbflussParameter StretchNow;  // the stretch result of the current step
+  // The run reuses a step's stretches while their inputs repeat bit for bit; false works
+  // them out anew every step (same results, slower: a check of the reuse).
+  bool ReuseStretches = true;
   double RiverStore = 0;       // volume held in the flood basin (volume bookkeeping), m³
   TFrachten RiverMix;          // the river water at the discharge point in this step
   TFrachten RiverOut;          // the water leaving the reach in this step

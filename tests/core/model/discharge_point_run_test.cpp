@@ -2,7 +2,9 @@
 // reach, river events and the hand-over of the background between discharge points.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "model/design_rain.h"
@@ -101,6 +103,43 @@ TEST(DischargePointRun, RiverWaterIsTheFlowWeightedMixOfDischargeAndBackground) 
     // The smallest oxygen of the step, below the saturation of the step.
     EXPECT_GT(est.O2Load, 0.0);
     EXPECT_LE(est.O2Load / est.RiverMix.Q, 9.0);
+  }
+}
+
+TEST(DischargePointRun, ReusedStretchesGiveTheBitsOfAFreshComputation) {
+  // The stretches of a step are reused while their inputs repeat bit for bit; a second
+  // discharge point works every stretch out anew. Both see the same water: dry steps, a
+  // shower, dry steps again, the same flow with twice the loads (a stretch must not be
+  // reused for the flow alone), and a lower oxygen saturation.
+  TEST reused;
+  TEST fresh;
+  TStepContext runReused = FiveMinuteRun();
+  TStepContext runFresh = FiveMinuteRun();
+  for (TEST* est : {&reused, &fresh}) SetRiver(*est);
+  fresh.ReuseStretches = false;
+  Start(reused, runReused);
+  Start(fresh, runFresh);
+  auto bits = [](double x) { return std::bit_cast<uint64_t>(x); };
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    const bool shower = step >= 40 && step < 50;
+    TFrachten in = shower ? Inflow(60.0, 50.0) : Inflow(2.0);
+    if (step >= 180) {
+      in.BSB *= 2;
+      in.NH4 *= 2;
+      in.DO2 = 0.5 * in.Q;
+    }
+    if (step == 240) runReused.OxygenSaturation = runFresh.OxygenSaturation = 8.0;
+    StepWith(reused, runReused, in);
+    StepWith(fresh, runFresh, in);
+    ASSERT_EQ(bits(reused.O2Load), bits(fresh.O2Load));
+    ASSERT_EQ(bits(reused.NH3Load), bits(fresh.NH3Load));
+    ASSERT_EQ(bits(reused.StretchNow.DMax), bits(fresh.StretchNow.DMax));
+    ASSERT_EQ(bits(reused.StretchNow.H), bits(fresh.StretchNow.H));
+    ASSERT_EQ(bits(reused.RiverOut.Q), bits(fresh.RiverOut.Q));
+    ASSERT_EQ(bits(reused.RiverOut.BSB), bits(fresh.RiverOut.BSB));
+    ASSERT_EQ(bits(reused.RiverOut.DO2), bits(fresh.RiverOut.DO2));
+    ASSERT_EQ(bits(reused.Profil.HLast), bits(fresh.Profil.HLast));
   }
 }
 
