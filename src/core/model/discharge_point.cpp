@@ -355,7 +355,8 @@ void TEST::StretchInRun(std::size_t slot, double o2Sat, double t, double d0, dou
                         double q) {
   TStretchMemo& m = stretchMemo_[slot];
   const std::array<double, 8> inputs = {o2Sat, t, d0, l0, q, KST, LEN, Profil.HLast};
-  if (ReuseStretches && m.Known && std::equal(inputs.begin(), inputs.end(), m.Inputs.begin(), SameBits)) {
+  if (ReuseStretches && m.Known &&
+      std::equal(inputs.begin(), inputs.end(), m.Inputs.begin(), SameBits)) {
     const double nh3 = StretchNow.NH3;  // not part of the stretch
     StretchNow = m.Result;
     StretchNow.NH3 = nh3;

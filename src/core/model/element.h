@@ -201,8 +201,9 @@ std::unique_ptr<TElement> CreateElement(std::string_view code);
 inline TElement* ElementOf(const TCadShape* shape) {
   return shape && shape->Element ? shape->Element->AsModelElement() : nullptr;
 }
-// The run asks every step for it.
-inline TElement* TElement::Successor() const { return Shape ? ElementOf(Shape->Parent()) : nullptr; }
+inline TElement* TElement::Successor() const {
+  return Shape ? ElementOf(Shape->Parent()) : nullptr;
+}
 inline TElement* TElement::NextInRun() const {
   if (!runLinksBound_) BindRunLinks();
   return next_;

@@ -14,20 +14,11 @@ namespace lomira {
 
 namespace {
 
-// Adds w times the mixable fields of src (everything but PHQ and DO2) to dst.
-inline void AddMixable(TParameter& dst, double w, const TParameter& src) {
-  dst.Q += w * src.Q;
-  dst.BSB += w * src.BSB;
-  dst.NH4 += w * src.NH4;
-  dst.AFS += w * src.AFS;
-  dst.ALK += w * src.ALK;
-  dst.CSB += w * src.CSB;
-  dst.TIC += w * src.TIC;
-}
-
 inline double ClampedMinus(double a, double b) { return std::max(0.0, a - b); }
 
-using loads_detail::WellInsideLimits;  // in loads.h: MixAllLazy is inline
+// In loads.h: MixAllLazy is inline.
+using loads_detail::AddMixable;
+using loads_detail::WellInsideLimits;
 
 inline bool EquilibriumDefined(double q, double tic, double alk) {
   if (WellInsideLimits(q, tic, alk)) return true;

@@ -185,6 +185,17 @@ struct alignas(64) TFrachten : TParameter {
 };
 
 namespace loads_detail {
+// Adds w times the mixable fields of src (everything but PHQ and DO2) to dst.
+inline void AddMixable(TParameter& dst, double w, const TParameter& src) {
+  dst.Q += w * src.Q;
+  dst.BSB += w * src.BSB;
+  dst.NH4 += w * src.NH4;
+  dst.AFS += w * src.AFS;
+  dst.ALK += w * src.ALK;
+  dst.CSB += w * src.CSB;
+  dst.TIC += w * src.TIC;
+}
+
 // True when UpdatePH finds a pH for a record with these fields (its very test). The first
 // test settles the usual case without dividing: all quotients of UpdatePH are then far
 // from their limits (Q and alkalinity well above 1e-11, free CO2 far above rounding).
@@ -201,13 +212,7 @@ inline void TFrachten::MixAllLazy(double weight, const TFrachten& source) {
     const double q0 = Q;
     const double tic0 = TIC;
     const double alk0 = ALK;
-    Q += weight * source.Q;
-    BSB += weight * source.BSB;
-    NH4 += weight * source.NH4;
-    AFS += weight * source.AFS;
-    ALK += weight * source.ALK;
-    CSB += weight * source.CSB;
-    TIC += weight * source.TIC;
+    loads_detail::AddMixable(*this, weight, source);
     if (loads_detail::WellInsideLimits(Q, TIC, ALK)) {
       PHPending = true;
     } else {

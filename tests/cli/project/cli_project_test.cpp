@@ -138,7 +138,8 @@ TEST_F(CliProject, FaultyCommandLinesGetGermanMessages) {
     SCOPED_TRACE(c.args);
     const TRun run = RunCli(dir_, c.args);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find(std::string("lomira21-cli: ") + c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string("lomira21-cli: ") + c.message), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("lomira21-cli --help"), std::string::npos) << run.err;
   }
   const TRun help = RunCli(dir_, "--help");
