@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/import_older.h"
-#include "data/project_file.h"
+#include "project/import_older.h"
+#include "project/project_file.h"
 #include "data/xml_packet.h"
 #include "model/design_rain.h"
 #include "model/k7model.h"

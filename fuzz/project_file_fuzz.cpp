@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/project_elements.h"
-#include "data/project_file.h"
+#include "project/project_elements.h"
+#include "project/project_file.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"
 

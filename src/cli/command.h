@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "data/project_session.h"
+#include "project/project_session.h"
 
 namespace lomira::cli {
 

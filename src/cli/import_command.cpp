@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/import_older.h"
-#include "data/project_file.h"
-#include "data/project_session.h"
+#include "project/import_older.h"
+#include "project/project_file.h"
+#include "project/project_session.h"
 #include "data/project_tables.h"
 #include "model/design_rain.h"
 #include "model/k7model.h"

@@ -8,7 +8,7 @@
 
 #include "cad/model.h"
 #include "cad/shapes.h"
-#include "data/project_session.h"
+#include "project/project_session.h"
 #include "import_command.h"
 #include "model/k7model.h"
 #include "proof_command.h"

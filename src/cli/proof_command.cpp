@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/numbers.h"
-#include "data/app_paths.h"
-#include "data/project_session.h"
+#include "project/app_paths.h"
+#include "project/project_session.h"
 #include "design/proof_rows.h"
 #include "model/k7model.h"
 

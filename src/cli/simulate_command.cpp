@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/text.h"
-#include "data/app_paths.h"
-#include "data/project_session.h"
+#include "project/app_paths.h"
+#include "project/project_session.h"
 #include "model/k7model.h"
 #include "simulation/results.h"
 #include "simulation/results_file.h"

@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "cad/cad_view_widget.h"
 #include "cad/demo_drawing.h"
-#include "data/app_paths.h"
+#include "project/app_paths.h"
 #include "model/k7model.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,7 @@
 
 #include "app/snapshot.h"
 #include "app/ui_hooks.h"
-#include "data/project_session.h"
+#include "project/project_session.h"
 
 class QAction;
 class QUndoGroup;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/project_session.h"
+#include "project/project_session.h"
 
 class QDialog;
 class QMenu;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/project_file.h"
+#include "project/project_file.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
 #include "model/rain_gauge.h"

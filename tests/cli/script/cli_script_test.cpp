@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "cad/shapes.h"
-#include "data/app_paths.h"
-#include "data/project_file.h"
+#include "project/app_paths.h"
+#include "project/project_file.h"
 #include "model/design_rain.h"
 #include "model/k7model.h"
 #include "model/nets.h"

@@ -16,8 +16,8 @@
 
 #include "cad/model.h"
 #include "cad/shapes.h"
-#include "data/app_paths.h"
-#include "data/project_file.h"
+#include "project/app_paths.h"
+#include "project/project_file.h"
 #include "model/design_rain.h"
 #include "model/k7model.h"
 #include "model/rain_gauge.h"

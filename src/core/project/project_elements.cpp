@@ -1,4 +1,4 @@
-#include "data/project_elements.h"
+#include "project/project_elements.h"
 
 #include <variant>
 
@@ -6,7 +6,7 @@
 
 #include "cad/model.h"
 #include "cad/shapes.h"
-#include "data/project_rows.h"
+#include "project/project_rows.h"
 #include "model/infiltration.h"
 #include "model/k7model.h"
 #include "model/nets.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "data/app_paths.h"
-#include "data/project_file.h"
+#include "project/app_paths.h"
+#include "project/project_file.h"
 #include "data/project_tables.h"
 #include "model/design_rain.h"
 #include "model/k7model.h"

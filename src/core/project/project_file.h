@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "data/app_paths.h"
+#include "project/app_paths.h"
 #include "data/table.h"
 #include "model/hydrographs.h"
 

@@ -1,4 +1,4 @@
-#include "data/project_rows.h"
+#include "project/project_rows.h"
 
 #include <cmath>
 #include <stdexcept>

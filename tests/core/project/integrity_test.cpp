@@ -1,5 +1,5 @@
 // The repair stages of an older project on its tables and drawing.
-#include "data/integrity.h"
+#include "project/integrity.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "data/binary_packet.h"
-#include "data/import_older.h"
+#include "project/import_older.h"
 #include "import_test_util.h"
 #include "model/design_rain.h"
 #include "model/discharge_point.h"

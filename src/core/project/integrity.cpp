@@ -1,4 +1,4 @@
-#include "data/integrity.h"
+#include "project/integrity.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "data/project_session.h"
+#include "project/project_session.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,7 +8,7 @@
 
 #include "cad/model.h"
 #include "cad/shapes.h"
-#include "data/import_older.h"
+#include "project/import_older.h"
 #include "project_test_util.h"
 
 namespace lomira {

@@ -1,4 +1,4 @@
-#include "data/project_file.h"
+#include "project/project_file.h"
 
 #include <filesystem>
 #include <locale>
@@ -7,7 +7,7 @@
 
 #include "cad/model.h"
 #include "cad/shapes.h"
-#include "data/project_session.h"
+#include "project/project_session.h"
 #include "data/project_tables.h"
 #include "data/xml_packet.h"
 #include "project_test_util.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "data/app_paths.h"
-#include "data/project_file.h"
+#include "project/app_paths.h"
+#include "project/project_file.h"
 
 namespace lomira {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "data/app_paths.h"
-#include "data/project_file.h"
+#include "project/app_paths.h"
+#include "project/project_file.h"
 #include "data/xml_packet.h"
 
 namespace lomira::testing {

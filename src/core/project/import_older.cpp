@@ -1,4 +1,4 @@
-#include "data/import_older.h"
+#include "project/import_older.h"
 
 #include <filesystem>
 #include <functional>
@@ -13,8 +13,8 @@
 #include "cad/rows.h"
 #include "cad/shapes.h"
 #include "data/atomic_file.h"
-#include "data/integrity.h"
-#include "data/project_rows.h"
+#include "project/integrity.h"
+#include "project/project_rows.h"
 #include "data/project_tables.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"

@@ -1,4 +1,4 @@
-#include "data/project_file.h"
+#include "project/project_file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,8 +11,8 @@
 #include "cad/rows.h"
 #include "cad/shapes.h"
 #include "data/atomic_file.h"
-#include "data/project_elements.h"
-#include "data/project_rows.h"
+#include "project/project_elements.h"
+#include "project/project_rows.h"
 #include "data/project_tables.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"

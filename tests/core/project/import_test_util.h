@@ -14,7 +14,7 @@
 
 #include "base/codec.h"
 #include "cad/shapes.h"
-#include "data/import_older.h"
+#include "project/import_older.h"
 #include "model/element.h"
 #include "model/k7model.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "cad/rows.h"
-#include "data/import_older.h"
-#include "data/project_file.h"
+#include "project/import_older.h"
+#include "project/project_file.h"
 #include "element_compare.h"
 #include "import_test_util.h"
 #include "model/design_rain.h"

@@ -1,10 +1,10 @@
-#include "data/project_session.h"
+#include "project/project_session.h"
 
 #include <filesystem>
 
 #include "cad/model.h"
 #include "cad/shapes.h"
-#include "data/import_older.h"
+#include "project/import_older.h"
 #include "model/k7model.h"
 
 namespace lomira {

@@ -1,4 +1,4 @@
-#include "data/app_paths.h"
+#include "project/app_paths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "data/project_elements.h"
-#include "data/project_file.h"
+#include "project/project_elements.h"
+#include "project/project_file.h"
 #include "data/project_tables.h"
 #include "model/infiltration.h"
 #include "model/k7model.h"
