@@ -38,12 +38,16 @@ TResultList DryWeatherRows(const TSUM& s) {
 }
 
 TResultList RainWaterRows(const TSUM& s, const TSpenden* rain) {
-  const double r = s.SumTF >= 15.0 ? SafeDivide(s.QR, s.AU) : (rain ? rain->R15() : 0.0);
+  // From 15 minutes on, the intensity behind the design rain flow, QR / AU; without a
+  // reduced area (the project node, a connector below a natural catchment) that has no value.
+  const bool fromFlow = s.SumTF >= 15.0;
+  const bool known = !fromFlow || std::fabs(s.AU) > 1e-11;
+  const double r = fromFlow ? SafeDivide(s.QR, s.AU) : (rain ? rain->R15() : 0.0);
   return {
       Row("uQ_R", s.UQR, "l/s"),
       Row("Q_R", s.QR, "l/s"),
       Row("Q_Bem", s.TotalFlow(), "l/s"),
-      Row("r", r, "l/(s*ha"),
+      known ? Row("r", r, "l/(s*ha") : TextRow("r", "--", "l/(s*ha"),
       Row("Sum T_F", s.SumTF, "min"),
       Row("LTF", s.lTF, "min"),
       Row("NG_m", s.NGm(), "-"),

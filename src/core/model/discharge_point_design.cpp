@@ -93,6 +93,7 @@ void TEST::Calculate(const TElement& collector) {
   Sum.AU = 0.0;
   Sum.AUVers = 0.0;
   Sum.SumAEbK7 = system.SumAEbK7;
+  Sum.FDSumK7 = system.FDSumK7;
   Sum.SumAEK7 = system.SumAEK7;
   const double hq1ist = HQ1ist();  // needs Sum.SumAEbK7
   if (Abflussdrosselung && system.TotalFlow() > QM) {

@@ -24,12 +24,18 @@ double TSUM::NGm() const { return SafeDivide(NGMSum, SumAE); }
 double TSUM::fD() const { return SafeDivide(FDSum, SumAEb); }
 
 void TSUM::AddTo(TSUM& c, const TSpenden* rain) const {
-  // The flow time first, weighted with the reduced areas as they were before this addition.
-  if (c.SumTF > 0 && SumTF > 0) {
-    c.SumTF = SafeDivide(c.AU * c.SumTF + AU * SumTF, c.AU + AU);
-  } else {
-    c.SumTF = std::max(c.SumTF, SumTF);
+  // Flow time: the mean of the contributions' flow times weighted with their reduced areas,
+  // kept as running sums so that every order of the same contributions gives the same time.
+  // A contribution without a flow time does not shorten it; without any reduced area (only
+  // throttle outflows) the longest flow time counts.
+  TJunction& j = c.Junction;
+  if (SumTF > 0) {
+    j.Weight += AU;
+    j.Weighted += AU * SumTF;
   }
+  j.LongestTF = std::max(j.LongestTF, SumTF);
+  j.LargestQR = std::max(j.LargestQR, QR);
+  c.SumTF = j.Weight > 0 ? SafeDivide(j.Weighted, j.Weight) : j.LongestTF;
   c.lTF = std::max(c.lTF, lTF);
   c.E += E;
   c.QHx += QHx;
@@ -60,14 +66,18 @@ void TSUM::AddTo(TSUM& c, const TSpenden* rain) const {
   c.AFS63r += AFS63r;
   c.AFS63e += AFS63e;
   c.VSum += VSum;
+  // A junction carries at least the largest design flow that reaches it.
   const double r = rain ? RainIntensity(*rain, c.SumTF) : 0.0;
-  c.QR = std::max(QR, r * c.AU);
+  c.QR = std::max(j.LargestQR, r * c.AU);
 }
 
 void TSUM::CopyFrom(const TSUM& c) {
   const double cs = CSB, rw = RW, hw = HW, gel = GELAENDE, au = AU, k7 = SumAEK7, bk7 = SumAEbK7;
+  const double fdk7 = FDSumK7;
   std::string street = STRASSE;
   *this = c;
+  FDSumK7 = fdk7;
+  Junction = {};
   CSB = cs;
   RW = rw;
   HW = hw;

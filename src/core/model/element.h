@@ -58,10 +58,21 @@ struct TSUM {
   double AU = 0;          // reduced (effective) area, ha; add, not copied
   double SumAEK7 = 0;     // "Sum AE K7": catchment area reaching a water through here, ha
   double SumAEbK7 = 0;    // "Sum AEb K7": sealed area reaching a water through here, ha
+  double FDSumK7 = 0;     // Σ AEb·fD over the sealed area of "Sum AEb K7", ha
   double AFS63r = 0;      // AFS63 load of the rain runoff, kg/a; add, copy
   double AFS63e = 0;      // AFS63 load emitted, kg/a; add, copy
   int VSum = 0;           // existing storage volumes upstream, m³; add, copy
   std::string STRASSE;    // street; own
+
+  // What a collector keeps of the contributions it has received, so that its flow time and
+  // design rain flow depend only on the set of contributions, not on their order. Not a sum of
+  // the element: CopyFrom leaves it empty.
+  struct TJunction {
+    double Weight = 0;    // Σ AU of the contributions with a flow time, ha
+    double Weighted = 0;  // Σ AU·Sum TF of those, ha·min
+    double LongestTF = 0; // largest Sum TF of any contribution, min
+    double LargestQR = 0; // largest QR of any contribution, l/s
+  } Junction;
 
   double QSx() const { return QHx + QGx; }
   double QTx() const { return QSx() + QF; }
@@ -73,11 +84,12 @@ struct TSUM {
   // Annual AFS63 potential 280·SUM AEb1 + 530·SUM AEb2 + 760·SUM AEb3, kg/a.
   double AFS63Potential() const { return 280 * SumAEb1 + 530 * SumAEb2 + 760 * SumAEb3; }
 
-  // Combines this contribution into the collector. The flow time is combined first (weighted
-  // by AU when both are > 0, else the larger; with the collector's AU before this addition),
-  // then the sums are added, then collector.QR := max(QR, r(collector.SumTF)·collector.AU)
-  // with r the intensity of the design rain row (0 without a row). The "K7" sums and the
-  // own fields are not touched.
+  // Combines this contribution into the collector: the sums are added; the flow time becomes
+  // the AU-weighted mean of the contributions' flow times (those > 0; the largest when none
+  // of them has an AU); the design rain flow becomes the largest of every contribution's QR
+  // and r(collector.SumTF)·collector.AU, with r the intensity of the design rain row (0
+  // without a row). The result does not depend on the order of the contributions. The "K7"
+  // sums and the own fields are not touched.
   void AddTo(TSUM& collector, const TSpenden* rain) const;
   // Copies the "copy" fields from the collector; the own fields, AU and the K7 sums stay.
   void CopyFrom(const TSUM& collector);

@@ -253,6 +253,7 @@ void TK7Model::CollectUpstream(TCadShape* s) {
     if (k->GEW() == s || connector || dynamic_cast<const TEST*>(e)) {
       sum.Sum.SumAEK7 += e->Sum.SumAEK7;
       sum.Sum.SumAEbK7 += e->Sum.SumAEbK7;
+      sum.Sum.FDSumK7 += e->Sum.FDSumK7;
     }
   }
 }

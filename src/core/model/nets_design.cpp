@@ -85,7 +85,7 @@ void TKEZ::AreaSums(TSUM& s) const {
   s.AEb1 = s.SumAEb1 = AEb1;
   s.AEb2 = s.SumAEb2 = AEb2;
   s.AEb3 = s.SumAEb3 = AEb3;
-  s.FDSum = s.AUVers = areas.AEbPSIm;
+  s.FDSum = s.AUVers = s.FDSumK7 = areas.AEbPSIm;
   s.SumTF = s.lTF = TF;
   s.NGMSum = AEK * NGM;
   s.QRT24 = 0;

@@ -23,7 +23,10 @@ constexpr double kSecondsPerYear = 31536000.0;
 void TNET::Calculate(const TElement& collector) {
   Coefficients = TAbflussbeiwerte::ForR15(DesignRain.R15());
   TElement::Calculate(collector);
+  // The settlement's sealed area is the area that reaches a water; its fD numerator is taken
+  // over the same area, so that f_D stays a share.
   Sum.SumAEb = collector.Sum.SumAEbK7;
+  Sum.FDSum = collector.Sum.FDSumK7;
   Sum.SumAEK7 = collector.Sum.SumAEK7;
 }
 
@@ -100,6 +103,7 @@ void TCON::Calculate(const TElement& collector) {
   Sum.SumTF += TF;
   Sum.lTF += TF;
   Sum.SumAEbK7 = collector.Sum.SumAEbK7;
+  Sum.FDSumK7 = collector.Sum.FDSumK7;
   Sum.SumAEK7 = collector.Sum.SumAEK7;
   Sum.AU = collector.Sum.AU;
 }

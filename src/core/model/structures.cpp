@@ -147,8 +147,10 @@ void TOMA::Calculate(const TElement& collector) {
   Sum.SumTF = 0;
   Sum.QR = 0;
 
-  // The dry-weather flow is cut down to what the throttle lets through.
-  const double a = std::min(1.0, SafeDivide(throttle, z.QTx()));
+  // The dry-weather flow is cut down to what the throttle lets through; without a throttle
+  // everything passes and nothing is cut (the design throttle is then a sum of daily means,
+  // which must not be compared with the peak QTx).
+  const double a = QM == 0 ? 1.0 : std::min(1.0, SafeDivide(throttle, z.QTx()));
   Sum.QHx *= a;
   Sum.QGx *= a;
   Sum.QF *= a;

@@ -174,6 +174,9 @@ class TRKB : public TEBW {
     double e0 = 0;                                      // %
     double b_eK = 0, b_eKUE = 0, b_eges = 0;            // kg/(ha·a)
     double B_AFS63e = 0;                                // kg/a
+    // ETA_ges > 0: a removal is needed and the surface loading and what follows from it
+    // have values.
+    bool Settles = false;
   } Results;
 
   // Required settling surface from the AFS63 balance.

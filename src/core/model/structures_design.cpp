@@ -56,6 +56,9 @@ TResultRow RowN(const char* caption, const char* symbol, double value, const cha
 
 constexpr const char* kFine = "###,##0.0000";
 
+constexpr const char* kNoSettlingNeeded =
+    "ETA_ges <= 0: Zulauffracht <= 280 kg/(ha*a), kein Absetzwirkungsgrad erforderlich";
+
 }  // namespace
 
 // --- TEBW --------------------------------------------------------------------------------
@@ -89,10 +92,15 @@ void TEBW::Calculate(const TElement& collector) {
     bc.DO2 = l * o2sat * O2DefizitBUE / 100;
   }
 
-  // Own sums: the collector's, with the flows cut to the throttle.
+  // Own sums: the collector's totals, with the flows cut to the throttle. A structure has no
+  // catchment of its own: the local areas and the directly passed dry-weather flow of the
+  // collector arrive below it only through its throttle (Sum QD), so they are not carried on
+  // (otherwise the next structure would count them twice).
   TSUM& own = Sum;
   own.CopyFrom(z);
   own.AU = 0;
+  own.AE = own.AEb = own.AEb1 = own.AEb2 = own.AEb3 = 0;
+  own.QT24direkt = 0;
   const double b = std::min(1.0, SafeDivide(QM, z.QTx()));
   SetDryWeather(own, z, b);
   double d = QM - own.QT24();
@@ -324,7 +332,9 @@ void TRU::CalculateStructure() {
   r.QRKRIT = r.Rkrit * z.AEb;
   r.QKRIT = r.QRKRIT + z.QT24direkt + z.SumQD;
   const double qt24 = z.QT24();
-  r.ct = SafeDivide(p0.CSB, qt24);
+  // Load and flow of the same dry-weather case: below a throttle the design sums' flows and
+  // the load case are cut by different factors.
+  r.ct = SafeDivide(p0.CSB, p0.Q);
   r.m = SafeDivide(QM - qt24, qt24);
   r.m_erf = std::max((r.ct - 180) / 60, 7.0);
   r.QD_erf = std::max(r.QKRIT, qt24 * (r.m_erf + 1));
@@ -376,32 +386,35 @@ void TRKB::CalculateStructure() {
   r.b_AFS63zu = SafeDivide(r.B_AFS63zu, z.AEb);
   r.b_BUEAFS63 = r.a_BUE * r.b_AFS63zu;
   r.ETA_ges = 1 - SafeDivide(280 - r.b_BUEAFS63, r.b_AFS63zu - r.b_BUEAFS63);
-  // At or below 280 kg/(ha·a) of inflow no removal is needed and the logarithm has no value.
-  // Taken as the formula's limit for ETA_ges -> 0: an unbounded surface loading, so no
-  // settling (ETA_sed 0) and no required surface; the loading is shown as 0.
-  const bool settles = r.ETA_ges > 0;
-  r.q_Ab = settles ? -8.333 * std::log(r.ETA_ges) - 1.6629 : 0.0;
-
   r.Q_bem = (z.AEb * r.r_krit + z.QF) * 3.6;
-  r.A_erf = settles ? SafeDivide(r.Q_bem, r.q_Ab) : 0.0;
-  r.V_erf = 2 * r.A_erf;
-  Sum.SumV = r.V_erf;
-
   r.C_RAFS63 = r.b_AFS63zu / 560 * 100;
-  r.ETA_sed = settles ? 0.667 * std::exp(-0.1279 * r.q_Ab) : 0.0;
-  r.C_eKUE = (1 - r.ETA_sed) * r.C_RAFS63;
-  r.e0 = SafeDivide(50 - (1 - r.a_BUE) * kCK_AFS63 - r.C_RAFS63 * r.a_BUE,
-                    (1 - r.a_BUE) * (r.C_eKUE - kCK_AFS63)) *
-         100;
-  r.b_eK = (1 - r.a_BUE) * kCK_AFS63 * 0.56 * 10 * (1 - r.e0 / 100);
-  r.b_eKUE = r.e0 * (1 - r.a_BUE) * r.C_eKUE * 0.56 * 10 / 100;
-  r.b_eges = r.b_eK + r.b_eKUE + r.b_BUEAFS63;
-  r.B_AFS63e = (r.b_eKUE + r.b_BUEAFS63) * z.AEb;
+  // At or below 280 kg/(ha·a) of inflow no removal is needed: the logarithm of the surface
+  // loading has no value, and neither have the values that follow from it. No retention is
+  // credited: the whole inflow load counts as emitted.
+  r.Settles = r.ETA_ges > 0;
+  if (r.Settles) {
+    r.q_Ab = -8.333 * std::log(r.ETA_ges) - 1.6629;
+    r.A_erf = SafeDivide(r.Q_bem, r.q_Ab);
+    r.V_erf = 2 * r.A_erf;
+    r.ETA_sed = 0.667 * std::exp(-0.1279 * r.q_Ab);
+    r.C_eKUE = (1 - r.ETA_sed) * r.C_RAFS63;
+    r.e0 = SafeDivide(50 - (1 - r.a_BUE) * kCK_AFS63 - r.C_RAFS63 * r.a_BUE,
+                      (1 - r.a_BUE) * (r.C_eKUE - kCK_AFS63)) *
+           100;
+    r.b_eK = (1 - r.a_BUE) * kCK_AFS63 * 0.56 * 10 * (1 - r.e0 / 100);
+    r.b_eKUE = r.e0 * (1 - r.a_BUE) * r.C_eKUE * 0.56 * 10 / 100;
+    r.b_eges = r.b_eK + r.b_eKUE + r.b_BUEAFS63;
+    r.B_AFS63e = (r.b_eKUE + r.b_BUEAFS63) * z.AEb;
+  } else {
+    r.B_AFS63e = r.B_AFS63zu;
+  }
+  Sum.SumV = r.V_erf;
   Sum.AFS63e = r.B_AFS63e;
 
   if (z.QSx() > 0) Messages.push_back("Fehlanschlüsse!");
   if (r.r_krit < 15) Messages.push_back("r_krit < 15 l/(s*ha)");
   if (SafeDivide(Sum.AFS63e, z.AEb) > 280) Messages.push_back("b_e,ges > 280 kg/(ha*a)");
+  if (!r.Settles) Messages.push_back(kNoSettlingNeeded);
 
   // Without a throttle the tank ends the design chain.
   if (QM == 0) {
@@ -416,6 +429,12 @@ void TRKB::CalculateStructure() {
 
 std::vector<TResultRow> TRKB::ResultRows() const {
   const TResults& r = Results;
+  // Rows that follow from the surface loading have no value when no removal is needed.
+  const auto settled = [&r](const char* caption, const char* symbol, double value,
+                            const char* unit, int decimals) {
+    return r.Settles ? RowN(caption, symbol, value, unit, decimals)
+                     : TResultRow{caption, symbol, "--", unit, false, 0.0};
+  };
   return {
       RowN("AFS63-Zulauffracht", "B_AFS63,zu", r.B_AFS63zu, "kg/a", 0),
       RowN("spezifische AFS63-Zulauffracht", "b_AFS63,zu", r.b_AFS63zu, "kg/(ha*a)", 0),
@@ -423,21 +442,21 @@ std::vector<TResultRow> TRKB::ResultRows() const {
       RowN("spez. AFS63-Ablauffracht Beckenüberlauf", "b_BÜ,AFS63", r.b_BUEAFS63, "kg/(ha*a)",
            0),
       RowN("erforderlicher Gesamtwirkungsgrad", "ETA_ges", r.ETA_ges * 100, "%", 2),
-      RowN("maximale Oberflächenbeschickung", "q_A,b", r.q_Ab, "m/h", 2),
+      settled("maximale Oberflächenbeschickung", "q_A,b", r.q_Ab, "m/h", 2),
       // Computed in m³/h and l/(s·ha); the rows show the true units.
       RowN("Bemessungszufluss", "Q_bem", r.Q_bem, "m3/h", 0),
-      RowN("erforderliche Beckenoberfläche", "A_erf", r.A_erf, "m2", 0),
-      RowN("erforderliches Beckenvolumen (T=2,0 m)", "V_erf", r.V_erf, "m3", 0),
+      settled("erforderliche Beckenoberfläche", "A_erf", r.A_erf, "m2", 0),
+      settled("erforderliches Beckenvolumen (T=2,0 m)", "V_erf", r.V_erf, "m3", 0),
       RowN("kritischer Abfluss", "Q_krit", r.Q_krit, "l/s", 2),
       RowN("kritischer Regenabfluss", "Q_r,krit", r.Q_rkrit, "l/s", 2),
       RowN("kritische Regenspende", "r_krit", r.r_krit, "l/(s*ha)", 2),
       RowN("AFS63-Regenwasserkonzentration", "C_R,AFS63", r.C_RAFS63, "mg/l", 2),
-      RowN("AFS63-Sedimentationwirkungsgrad", "ETA_sed", r.ETA_sed * 100, "%", 2),
-      RowN("AFS63-Entlastungskonzentration KÜ", "C_e,KÜ", r.C_eKUE, "mg/l", 2),
-      RowN("relative Entlastungsrate", "e0", r.e0, "%", 2),
-      RowN("spez. AFS63-Entlastungsfracht Kläranlage", "b_e,K", r.b_eK, "kg/(ha*a)", 2),
-      RowN("spez. AFS63-Entlastungsfracht Klärüberlauf", "b_e,KÜ", r.b_eKUE, "kg/(ha*a)", 2),
-      RowN("spez. AFS-Einleitungsfracht gesamt", "b_e,ges", r.b_eges, "kg/(ha*a)", 2),
+      settled("AFS63-Sedimentationwirkungsgrad", "ETA_sed", r.ETA_sed * 100, "%", 2),
+      settled("AFS63-Entlastungskonzentration KÜ", "C_e,KÜ", r.C_eKUE, "mg/l", 2),
+      settled("relative Entlastungsrate", "e0", r.e0, "%", 2),
+      settled("spez. AFS63-Entlastungsfracht Kläranlage", "b_e,K", r.b_eK, "kg/(ha*a)", 2),
+      settled("spez. AFS63-Entlastungsfracht Klärüberlauf", "b_e,KÜ", r.b_eKUE, "kg/(ha*a)", 2),
+      settled("spez. AFS-Einleitungsfracht gesamt", "b_e,ges", r.b_eges, "kg/(ha*a)", 2),
       RowN("AFS63-Entlastungsfracht", "B_AFS63,e", r.B_AFS63e, "kg/a", 0),
   };
 }

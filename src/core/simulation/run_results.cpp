@@ -73,7 +73,8 @@ TResultElement MakeResultElement(TElement& element, int gaugeIndex) {
     if (structure->OverflowBU) view.OverflowBU = &structure->OverflowBU->State;
     view.Outflow = &structure->Outflow;
     view.Storage = &structure->Storage;
-    view.AEb = structure->Sum.AEb;
+    // The sealed area upstream: a structure has no local area of its own.
+    view.AEb = structure->Sum.SumAEb;
     if (const TCadShape* shape = element.Shape) {
       view.HasKUE = shape->KUE() != nullptr;
       view.HasGEW = shape->GEW() != nullptr;

@@ -127,6 +127,26 @@ TEST_F(ResultListsNet, ShortFlowTimeShowsTheDesignRainsFifteenMinuteIntensity) {
   EXPECT_NE(r15, 150.0);
 }
 
+TEST(ResultLists, RainIntensityWithoutReducedAreaHasNoValue) {
+  // From 15 minutes on r is QR / AU: 150 l/s over 2 ha gives 75; without a reduced area (the
+  // project node, a connector below a natural catchment) the quotient has no value.
+  struct TCase {
+    double au;
+    bool isText;
+    std::string text;
+  } cases[] = {{2, false, "75,00"}, {0, true, "--"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.au);
+    TSUM s;
+    s.SumTF = 20;
+    s.QR = 150;
+    s.AU = c.au;
+    const TResultList rows = RainWaterRows(s, nullptr);
+    EXPECT_EQ(Find(rows, "r").IsText, c.isText);
+    EXPECT_EQ(Find(rows, "r").Text, c.text);
+  }
+}
+
 TEST(ResultLists, ProjectFlowTimeTm) {
   struct Case {
     const char* what;

@@ -15,6 +15,9 @@ namespace {
 
 using Notes = std::vector<std::string>;
 
+constexpr const char* kNoSettlingNote =
+    "ETA_ges <= 0: Zulauffracht <= 280 kg/(ha*a), kein Absetzwirkungsgrad erforderlich";
+
 class EmissionProof : public ::testing::Test {
  protected:
   EmissionProof() {
@@ -471,9 +474,11 @@ TEST_F(SettlingTank, NotesOnWrongConnectionsCriticalRainAndLoad) {
       {"foul water in a storm net", 1, 100, 0, 10, {"Fehlanschlüsse!"}},
       // r_krit = (100 + 40)/10 = 14 < 15.
       {"small throttle", 0, 40, 0, 10, {"r_krit < 15 l/(s*ha)"}},
-      // 8 ha of category I: b_zu 224 kg/(ha·a) needs no settling (ETA_ges < 0): C_e,KÜ = C_R
-      // = 40; e0 = (50 - 13.5 - 4)/(0.9·25) = 144.4 %; 1.444·0.9·40·5.6 + 22.4 = 313.6 > 280.
-      {"low inflow load", 0, 100, 8, 0, {"b_e,ges > 280 kg/(ha*a)"}},
+      // 8 ha of category I: b_zu 224 kg/(ha·a) needs no settling (ETA_ges < 0); no retention
+      // is credited, 224 kg/(ha·a) are emitted, below 280: no "b_e,ges" note (computed with
+      // the unbounded surface loading it would read 313.6 > 280), but the note that no
+      // settling is required.
+      {"low inflow load", 0, 100, 8, 0, {kNoSettlingNote}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -486,6 +491,33 @@ TEST_F(SettlingTank, NotesOnWrongConnectionsCriticalRainAndLoad) {
     s.Calculate(collector);
     EXPECT_EQ(s.Messages, c.notes);
   }
+}
+
+TEST_F(SettlingTank, InflowLoadAt280NeedsNoSettling) {
+  // Roofs only: 10 ha of category I, 2800 kg/a, b_zu = 280, b_BÜ = 28;
+  // ETA_ges = 1 - (280 - 28)/(280 - 28) = 0: ln(0) has no value, and neither have the surface
+  // loading and the rows that follow from it. Q_bem = (10·15 + 0)·3.6 = 540 m3/h stays.
+  collector.Sum.SumAEb3 = 0;
+  collector.Sum.SumAEb1 = 10;
+  TRKB& s = Add<TRKB>("RKB");
+  s.QM = 50;
+  s.MaxQKUE = 100;
+  s.Calculate(collector);
+  EXPECT_EQ(s.Results.ETA_ges, 0);
+  EXPECT_EQ(s.Messages, Notes{kNoSettlingNote});
+  const std::vector<TResultRow> rows = s.ResultRows();
+  for (const char* symbol : {"q_A,b", "A_erf", "V_erf", "ETA_sed", "C_e,KÜ", "e0", "b_e,K",
+                             "b_e,KÜ", "b_e,ges"}) {
+    SCOPED_TRACE(symbol);
+    ASSERT_NE(FindRow(rows, symbol), nullptr);
+    EXPECT_EQ(FindRow(rows, symbol)->Value, "--");
+  }
+  EXPECT_EQ(FindRow(rows, "Q_bem")->Value, "540");
+  EXPECT_EQ(FindRow(rows, "ETA_ges")->Value, "0,00");
+  // No storage required; the whole inflow load counts as emitted: 2800 kg/a.
+  EXPECT_EQ(s.Sum.SumV, 0);
+  EXPECT_DOUBLE_EQ(s.Sum.AFS63e, 2800);
+  EXPECT_EQ(FindRow(rows, "B_AFS63,e")->Value, "2.800");
 }
 
 TEST_F(SettlingTank, WithoutThrottleTheTankEndsTheDesignChain) {
