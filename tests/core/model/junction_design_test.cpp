@@ -116,7 +116,8 @@ TEST(JunctionDesign, CollectorTakesTheLargestDesignFlowInEitherOrder) {
 
 // Every order of the five contributions gives the same design values at every component.
 TEST(JunctionDesign, DesignValuesDoNotDependOnTheOrderOfContributions) {
-  std::vector<TPart> order = {TPart::Dorf, TPart::Kurz, TPart::Neustadt, TPart::Ried,
+  // In enum order, so that next_permutation walks through all 5! orders.
+  std::vector<TPart> order = {TPart::Neustadt, TPart::Ried, TPart::Dorf, TPart::Kurz,
                               TPart::Schmutz};
   const auto values = [](JunctionNetwork& n) {
     std::map<std::string, std::vector<double>> out;
