@@ -298,6 +298,30 @@ TEST(TResultRecorder, DryDaysAllocateNothing) {
   EXPECT_EQ(atDayStart[2] - atDayStart[1], 0) << "a dry simulated day allocated memory";
 }
 
+TEST(MakeResultElement, StructureRowsCarryTheSealedAreaUpstream) {
+  // Net A (10 ha at 60 %: 6 ha sealed) → RÜ 1 → RÜ 2, which also takes net B (5 ha at 40 %:
+  // 2 ha sealed). The structures have no local area of their own; the summary rows show the
+  // sealed area upstream: 6 ha at RÜ 1, 6 + 2 = 8 ha at RÜ 2.
+  TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model model("Kette", kostra);
+  model.AddComponent("NET", kProjectNodeName, 0, 0);
+  auto add = [&model](const char* code, const char* name) {
+    return ElementOf(model.AddComponent(code, name, 0, 0));
+  };
+  auto* a = dynamic_cast<TKEM*>(add("KEM", "A"));
+  auto* b = dynamic_cast<TKEM*>(add("KEM", "B"));
+  a->Areas = {TAE{"A", 10, 60, 1.0, 2}};
+  b->Areas = {TAE{"B", 5, 40, 1.0, 2}};
+  TElement* ru1 = add("RU", "RÜ 1");
+  TElement* ru2 = add("RU", "RÜ 2");
+  ASSERT_TRUE(a->Shape->SetParent(ru1->Shape));
+  ASSERT_TRUE(ru1->Shape->SetParent(ru2->Shape));
+  ASSERT_TRUE(b->Shape->SetParent(ru2->Shape));
+  model.Recalculate();
+  EXPECT_DOUBLE_EQ(MakeResultElement(*ru1, -1).AEb, 6);
+  EXPECT_DOUBLE_EQ(MakeResultElement(*ru2, -1).AEb, 8);
+}
+
 TEST(ParseRunDate, AcceptsTheTwoDateFormsWithOptionalTime) {
   struct TCase {
     const char* text;
