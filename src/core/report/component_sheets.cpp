@@ -15,6 +15,7 @@
 #include "design/proof_rows.h"
 #include "design/result_lists.h"
 #include "model/design_rain.h"
+#include "model/discharge_point.h"
 #include "model/element.h"
 #include "model/k7model.h"
 #include "model/nets.h"
@@ -706,16 +707,16 @@ void ProjectSheet(TSheetLayout& l, const TSheetData& d, const TNET& node) {
   Heading(l, "Regenspenden");
   l.Tabs = kClassTabs;
   l.ClearRight();
-  for (int c = 3; c < 16; ++c) l.Right[c] = true;
+  for (int c = 2; c <= 10; ++c) l.Right[c] = true;
   const TSpenden& rain = node.DesignRain;
   for (int half = 0; half < 2; ++half) {
     std::vector<std::string> head = half == 0
-        ? std::vector<std::string>{"Dauerstufe", "D", "", "5 min", "10 min", "15 min", "20 min",
+        ? std::vector<std::string>{"Dauerstufe", "D", "5 min", "10 min", "15 min", "20 min",
                                    "30 min", "45 min", "60 min", "90 min", "120 min"}
-        : std::vector<std::string>{"Dauerstufe", "D", "", "3 h", "4 h", "6 h", "9 h", "12 h",
+        : std::vector<std::string>{"Dauerstufe", "D", "3 h", "4 h", "6 h", "9 h", "12 h",
                                    "18 h", "24 h", "48 h", "72 h"};
     l.Row(head, 1);
-    std::vector<std::string> values = {"Spende", "r", ""};
+    std::vector<std::string> values = {"Spende", "r"};
     for (int i = 0; i < 9; ++i) values.push_back(Num(rain.R[static_cast<std::size_t>(half * 9 + i)]));
     values.push_back("l/(s*ha)");
     l.Row(values, 4);
@@ -753,6 +754,29 @@ void ProjectSheet(TSheetLayout& l, const TSheetData& d, const TNET& node) {
   stat("- Einleitungsstellen", count["EST"]);
   stat("- Verbindungen", count["CON"]);
   stat("Regenentlastungen mit Verletzung der Anforderungen", overflowsViolated);
+  l.ClearRight();
+}
+
+// The steady-state river values of a discharge point per rain-runoff class.
+void RiverTable(TSheetLayout& l, const TEST& point) {
+  Heading(l, "Abfluß im Gewässer");
+  l.Tabs = kClassTabs;
+  l.ClearRight();
+  for (int c = 2; c < 12; ++c) l.Right[c] = true;
+  std::vector<std::string> head = {"Regenabflußspende", "qrab"};
+  for (int k = 0; k < TParameterArray::kCount; ++k) {
+    head.push_back(FormatFloat(k == 1 ? "0.0" : "##0", TParameterArray::RainRate(k)));
+  }
+  head.push_back("l/(s*ha)");
+  l.Row(head, 5, 0);
+  for (const THydraulikZeile& row : HydraulikRows(point)) {
+    std::vector<std::string> cells = {row.Caption, ""};
+    for (double v : row.Values) cells.push_back(Num(v));
+    cells.push_back(row.Unit);
+    l.Row(cells, 5, 1);
+  }
+  l.Row({}, 5, 0);
+  l.Tabs = kDefaultTabs;
   l.ClearRight();
 }
 
@@ -855,8 +879,7 @@ TPage BuildSheetPage(TK7Model& model, const TElement& element, int variant, int 
     LoadTable(l, d);
   } else if (NormaliseTypeCode(element.TypeCode()) == "EST") {
     if (variant == 2) {
-      Heading(l, "Abfluß im Gewässer");
-      ProofBlock(l, element);
+      RiverTable(l, static_cast<const TEST&>(element));
     } else {
       Hints(l, d);
       ProofBlock(l, element);
