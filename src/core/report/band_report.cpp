@@ -51,6 +51,7 @@ class TFlow {
     if (firstPage_ && s_->TitleBand) Draw(*s_->TitleBand, 0, s_->TitleBand->HeightMm);
     firstPage_ = false;
     if (withColumnHeader && s_->ColumnHeader) Draw(*s_->ColumnHeader, 0, s_->ColumnHeader->HeightMm);
+    bodyTop_ = y_;
   }
 
   void FinishPage() {
@@ -103,8 +104,11 @@ class TFlow {
       Draw(band, 0, band.HeightMm);
       return;
     }
-    FinishPage();
-    StartPage(detail);
+    // A band that does not fit moves to a new page unless its page has nothing else yet.
+    if (y_ > bodyTop_ + 1e-9) {
+      FinishPage();
+      StartPage(detail);
+    }
     double from = 0;
     while (from < band.HeightMm - 1e-9) {
       double room = bottom_ - y_;
@@ -129,7 +133,7 @@ class TFlow {
   const TBandReport& r_;
   TPageDocument& doc_;
   const TReportSection* s_ = nullptr;
-  double footer_ = 0, bottom_ = 0, y_ = 0;
+  double footer_ = 0, bottom_ = 0, y_ = 0, bodyTop_ = 0;
   bool firstPage_ = true, open_ = false, footerNow_ = false;
 };
 
