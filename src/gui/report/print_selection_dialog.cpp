@@ -43,6 +43,7 @@ PrintSelectionDialog::PrintSelectionDialog(TK7Model& model, QWidget* parent)
   selected_->setObjectName(QStringLiteral("SelectedList"));
   for (QListWidget* list : {available_, selected_}) {
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 22);
     connect(list, &QListWidget::itemSelectionChanged, this, &PrintSelectionDialog::updateButtons);
   }
   auto* leftLabel = new QLabel(QStringLiteral("&verfügbare Komponenten"), this);
