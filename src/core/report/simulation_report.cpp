@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/formats.h"
+#include "report/table_text.h"
 #include "simulation/result_filter.h"
 #include "simulation/results.h"
 
@@ -78,17 +79,7 @@ TPageFont Font(double size, bool bold = false) {
 }
 
 std::string CellText(const TFieldDef& field, const TValue& value) {
-  if (const auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&value)) {
-    if (IsDateTimeField(field)) return FormatDateTime("dd.mm.yy hh:nn:ss", *d);
-    return FormatFloat(field.displayFormat.empty() ? "###,##0.00" : field.displayFormat, *d);
-  }
-  if (const auto* s = std::get_if<std::string>(&value)) return *s;
-  if (const auto* b = std::get_if<bool>(&value)) return *b ? "ja" : "nein";
-  if (const auto* date = std::get_if<TDatum>(&value)) {
-    return date->IsValid() ? DateToStr(date->ToDateTime()) : std::string();
-  }
-  return {};
+  return DisplayText(field, value);
 }
 
 bool IsNumber(const TFieldDef& field) {

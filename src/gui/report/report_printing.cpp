@@ -2,6 +2,7 @@
 #include "report/report_printing.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <QUrl>
 
 #include "report/page_painter.h"
+#include "report/table_text.h"
 #include "report/xlsx_export.h"
 
 namespace lomira::gui {
@@ -72,6 +74,10 @@ void printSimulationReport(QWidget* parent, const TDataModule2& store, const TRe
     return;
   }
   previewDocument(parent, document, QStringLiteral("Druckvorschau"));
+}
+
+void copyTableToClipboard(const TTable& table) {
+  QApplication::clipboard()->setText(QString::fromStdString(ClipboardText(table)));
 }
 
 bool exportProjectWorkbook(QWidget* parent, const TK7Model& model, const QString& file) {

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace lomira {
 class TDataModule2;
+class TTable;
 class TK7Model;
 }
 
@@ -26,6 +27,9 @@ void printDocument(QWidget* parent, const TPageDocument& document);
 // "Ergebnisse drucken": the run report of the result store (the result views' filters apply)
 // in the preview, from which it is printed or saved as PDF.
 void printSimulationReport(QWidget* parent, const TDataModule2& store, const TReportHeader& header);
+
+// Puts the table on the clipboard as tab-separated text (captions first).
+void copyTableToClipboard(const TTable& table);
 
 // Writes the project workbook to file and opens it with the desktop's application for .xlsx;
 // German messages when writing or opening fails. True when the file was written.

@@ -11,6 +11,7 @@
 #include "model/k7model.h"
 #include "model/nodes.h"
 #include "report/pdf_writer.h"
+#include "report/table_text.h"
 #include "report/xlsx_export.h"
 
 namespace lomira {
@@ -131,6 +132,25 @@ TEST(PdfWriter, PagesAndWinAnsiTexts) {
   // Ü is 0xDC in WinAnsi; brackets are escaped inside the string.
   EXPECT_NE(pdf.find("(\xDC" "berlauf \\(R\xDC" "B\\)) Tj"), std::string::npos);
   EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+}
+
+}  // namespace
+}  // namespace lomira
+
+namespace lomira {
+namespace {
+
+TEST(ClipboardText, CaptionsThenOneTabSeparatedLinePerRecord) {
+  TTable table("T", {fld::Str("Element", 32), fld::Flt("Q").Label("Q [m³]"), fld::Int("n")});
+  // No records: the caption line alone, two tabs for three columns.
+  EXPECT_EQ(ClipboardText(table), "Element\tQ [m³]\tn\n");
+  table.Append();
+  ASSERT_TRUE(table.SetValue("Element", std::string("Becken\t1")));
+  ASSERT_TRUE(table.SetValue("Q", 1234.5));
+  table.Post();
+  table.Append();
+  table.Post();  // an empty record gives empty cells
+  EXPECT_EQ(ClipboardText(table), "Element\tQ [m³]\tn\nBecken 1\t1.234,50\t\n\t\t\n");
 }
 
 }  // namespace
