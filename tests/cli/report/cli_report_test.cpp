@@ -122,3 +122,41 @@ TEST_F(CliReport, ProjectWorkbookListsTheComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliReport, RunReportAndResultTableOfASavedRun) {
+  // The example's rain gauge reads its series from the neighbouring folder.
+  fs::copy(kExampleDir.parent_path() / "Regen", dir_ / "Regen");
+  const std::string run = (dir_ / "lauf.S21").string();
+  ASSERT_EQ(Cli("simulate " + Quote(project_) + " --from 2000-06-01 --to 2000-07-01 --quiet --save " +
+                Quote(run)),
+            0)
+      << Slurp(dir_ / "err.txt");
+
+  const fs::path pdf = dir_ / "bericht.pdf";
+  ASSERT_EQ(Cli("report " + Quote(project_) + " --results " + Quote(run) + " --pdf " +
+                Quote(pdf.string())),
+            0)
+      << Slurp(dir_ / "err.txt");
+  const std::string pdftotext =
+      "pdftotext -layout " + Quote(pdf.string()) + " " + Quote((dir_ / "bericht.txt").string());
+  ASSERT_EQ(std::system(pdftotext.c_str()), 0);
+  const std::string text = Squeeze(Slurp(dir_ / "bericht.txt"));
+  EXPECT_NE(text.find("Protokoll: Report der Simulation"), std::string::npos);
+  EXPECT_NE(text.find("Ergebnisse: Hydrologie QRT-A 3-2"), std::string::npos);
+  EXPECT_NE(text.find("Simulation RÜB Marktplatz RUB"), std::string::npos) << text;
+
+  // One result table as a workbook: row 2 holds numbers as numbers (cells without a type).
+  const fs::path xlsx = dir_ / "a128.xlsx";
+  ASSERT_EQ(Cli("results " + Quote(run) + " CDSSumA128 --xlsx " + Quote(xlsx.string())), 0)
+      << Slurp(dir_ / "err.txt");
+  const std::string unzip = "unzip -p " + Quote(xlsx.string()) + " xl/worksheets/sheet1.xml > " +
+                            Quote((dir_ / "sheet.xml").string());
+  ASSERT_EQ(std::system(unzip.c_str()), 0);
+  const std::string sheet = Slurp(dir_ / "sheet.xml");
+  EXPECT_NE(sheet.find(R"(<c r="D2"><v>)"), std::string::npos) << sheet.substr(0, 2000);
+  EXPECT_NE(sheet.find(R"(<c r="A1" s="1" t="s">)"), std::string::npos);  // a bold caption
+}
+
+}  // namespace
