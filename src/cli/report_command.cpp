@@ -30,6 +30,18 @@ std::string NowText() {
   return buf;
 }
 
+// The project after its design pass, or nullptr when it cannot be opened (the message is out).
+TK7Model* OpenDesigned(TProjectSession& session, const std::string& project) {
+  if (!session.Open(project)) return nullptr;
+  auto* model = dynamic_cast<TK7Model*>(session.CurrentModel());
+  if (!model) {
+    BadInput(project + ": Das Projekt kann nicht geöffnet werden");
+    return nullptr;
+  }
+  model->Recalculate();
+  return model;
+}
+
 class TReportCommand : public TCliCommand {
  public:
   explicit TReportCommand(CLI::App& app) {
@@ -59,10 +71,8 @@ class TReportCommand : public TCliCommand {
 
   int Run() override {
     TProjectSession session(TAppPaths::FromEnvironment(), ConsoleFileUi(project_, true));
-    if (!session.Open(project_)) return kExitBadInput;
-    auto* model = dynamic_cast<TK7Model*>(session.CurrentModel());
-    if (!model) return BadInput(project_ + ": Das Projekt kann nicht geöffnet werden");
-    model->Recalculate();
+    TK7Model* model = OpenDesigned(session, project_);
+    if (!model) return kExitBadInput;
 
     TPageDocument doc;
     if (!results_.empty()) {
@@ -133,10 +143,8 @@ class TExportCommand : public TCliCommand {
 
   int Run() override {
     TProjectSession session(TAppPaths::FromEnvironment(), ConsoleFileUi(project_, true));
-    if (!session.Open(project_)) return kExitBadInput;
-    auto* model = dynamic_cast<TK7Model*>(session.CurrentModel());
-    if (!model) return BadInput(project_ + ": Das Projekt kann nicht geöffnet werden");
-    model->Recalculate();
+    TK7Model* model = OpenDesigned(session, project_);
+    if (!model) return kExitBadInput;
     if (auto written = WriteProjectWorkbook(*model, xlsx_); !written) {
       PrintError(FehlerText(written.error()));
       return kExitBadInput;
