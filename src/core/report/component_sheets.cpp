@@ -780,6 +780,127 @@ void RiverTable(TSheetLayout& l, const TEST& point) {
   l.ClearRight();
 }
 
+// A value of the discharge point's result list by its symbol (0 when it is not listed).
+double PointValue(const TResultList& list, const std::string& symbol) {
+  for (const TResultBarRow& row : list) {
+    if (row.Caption == symbol) return row.Value;
+  }
+  return 0;
+}
+
+std::string YesNo(bool v) { return v ? "ja" : "nein"; }
+
+// Variant 1 of a discharge point: hydrology, hydraulics, load and quality, river per class.
+void PointDataSheet(TSheetLayout& l, const TSheetData& d, const TEST& p) {
+  const TResultList list = DischargePointRows(p);
+  Hints(l, d);
+  Heading(l, "Hydrologische Kenndaten");
+  // Two groups per line: the second group's label from 4.85 in, symbol 6.5, value up to 7.5.
+  l.Tabs = {0.7, 2.8, 3.5, 4.2, 4.85, 6.5, 7.0, 7.6, 8.0};
+  auto keyRow = [&](const char* label, const char* symbol, double value, const char* unit,
+                    const char* flag, bool on) {
+    l.ClearRight();
+    l.Right[2] = true;
+    l.Row({label, symbol, Num(value), unit, flag, "", YesNo(on)}, 4);
+  };
+  keyRow("natürliches Einzugsgebiet", "AEo", p.AE0, "km^2", "Quelle", p.QUELLE);
+  keyRow("Niedrigwasserspende", "MNq", p.SpendeMNQ, "l/(s*km^2)", "Quellauf", p.QUELLLAUF);
+  keyRow("pot. nat. Hochwasserspende", "Hq1 pnat", p.SpendeHQ1, "l/(s*km^2)",
+         "naturnahes Temporärgewässer", p.TEMPORAER);
+  keyRow("mittl. Niedrigwasserabfluß", "MNQ", p.MNQ(), "l/s", "organisches Gewässer", p.ORGANISCH);
+  keyRow("pot. nat. Hochwasserabfluß", "HQ1 pnat", p.HQ1(), "l/s",
+         "im Einflussbereich staugeregelt", p.STAU);
+  keyRow("Quellabstand", "LQuell", p.LQUELL, "m", "Laichgewässer für Großsalmoniden", p.Salmoniden);
+  l.Row({"", "", "", "", p.LAGE == 1 ? "Mittelgebirgsgewässer" : "Tieflandgewässer"}, 4);
+
+  Heading(l, "Hydraulische Kenndaten");
+  auto pair = [&](const char* l1, const char* s1, const std::string& v1, const char* u1,
+                  const char* l2, const char* s2, const std::string& v2, const char* u2) {
+    l.ClearRight();
+    l.Right[2] = l.Right[6] = true;
+    l.Row({l1, s1, v1, u1, l2, s2, v2, u2}, 4);
+  };
+  pair("Sohle oben", "SOLO", Num(p.SOLO), "mNN", "Abflußquerschnitt", "A voll",
+       Num(PointValue(list, "A_voll")), "m^2");
+  pair("Sohle unten", "SOLU", Num(p.SOLU), "mNN", "Abflußleistung", "Q voll",
+       Num(PointValue(list, "Q_voll"), kLoad), "l/s");
+  pair("Länge", "L", Num(p.LEN), "m", "Fließgeschwindigkeit", "v voll",
+       Num(PointValue(list, "v_voll")), "m/s");
+  const double slope = p.LEN > 1e-11 ? (p.SOLO - p.SOLU) / p.LEN : 0.0;
+  pair("Sohlgefälle", "IS", Num(slope * 1000), "o/oo", "Fließtiefe (Begehung)", "hMNQ",
+       Num(p.HMNQ), "m");
+  pair("Sohlrauhigkeit", "kst", Num(p.KST), "m^(1/3)/s", "Fließgeschw. (Begehung)", "vMNQ",
+       Num(p.VMNQ), "m/s");
+  pair("Sohlbreite", "bS", Num(p.BSO), "m", "", "", "", "");
+  pair("mittl. Böschungshöhe", "hB", Num(p.HB), "m", "", "", "", "");
+  if (p.Abflussdrosselung) {
+    pair("Spiegelbreite bei hB", "BWSP", Num(p.BWSP), "m", "Drosselabfluss", "QD", Num(p.QM), "l/s");
+    pair("", "", "", "", "Speichervolumen", "VOL", Num(p.V), "m^3");
+    pair("", "", "", "", "max. Abfluss Klärüberlauf", "QKÜ", Num(p.MaxQKUE), "l/s");
+  } else {
+    pair("Spiegelbreite bei hB", "BWSP", Num(p.BWSP), "m", "ungedrosselter Abfluss", "", "", "");
+  }
+
+  Heading(l, "Belastungsgrößen und Güte");
+  auto quality = [&](const char* label, const char* symbol, double value, const char* unit,
+                     const std::string& what, const std::string& text) {
+    l.ClearRight();
+    l.Right[2] = true;
+    l.Row({label, symbol, Num(value), unit, what, "", text}, 4);
+  };
+  quality("Summe der undurchlässigen Flächen", "Sum Au K7", PointValue(list, "SUM AEBK7"), "ha",
+          "", "");
+  quality("Summe der Einleitungsabflüsse", "Sum QE1", PointValue(list, "QE1"), "l/s", "", "");
+  quality("Vorbelastung", "BSB5", p.BSB, "mg/l", "Gewässer-Güteklasse", p.GUETE);
+  quality("", "NH4-N", p.NH4, "mg/l", "Struktur-Güteklasse", p.STRUKTUR);
+  const std::string eutroph = p.EUTROPH == "0"   ? "keine"
+                              : p.EUTROPH == "1" ? "zu vermuten"
+                              : p.EUTROPH == "2" ? "in Abschnitten"
+                                                 : "deutlich erkennbar";
+  quality("", "AFS63", p.AFS, "mg/l", "Eutrophierung", eutroph);
+  quality("", "pH-Wert", p.PH, "-", "", "");
+  const std::string wbp = p.WBP_ERHOBEN == "0"   ? "nicht erhoben"
+                          : p.WBP_ERHOBEN == "1" ? "Verfahren 1"
+                                                 : "Verfahren 2";
+  quality("", "Alkalinität", p.ALK, "mmol/l", "Wiederbesiedlungspotenzial", wbp);
+  l.ClearRight();
+  l.Tabs = kDefaultTabs;
+  RiverTable(l, p);
+}
+
+// Variant 2 of a discharge point: annual AFS63 loads and the hydraulic load.
+void PointLoadSheet(TSheetLayout& l, const TEST& p) {
+  const TResultList list = DischargePointRows(p);
+  Heading(l, "Jahresfrachten AFS63");
+  ValueRow(l, "zulässige Abflussfracht", "AFS63_zul", Num(p.AFS63zul), "kg/a");
+  ValueRow(l, "vorhandene Abflussfracht", "AFS63_vorh", Num(p.AFS63vorh), "kg/a");
+  ValueRow(l, "zulässige Einleitungsfracht", "AFS63_E_zul", Num(p.AFS63Ezul), "kg/a");
+  ValueRow(l, "vorhandene Einleitungsfracht", "AFS63_E.vorh", Num(PointValue(list, "AFS63_E.vorh")),
+           "kg/a");
+  Heading(l, "Hydraulische Belastung");
+  ValueRow(l, "HQ2pnat / HQ1pnat - 1", "x", Num(p.X), "-");
+  ValueRow(l, "Summe zul. Einleitungsabflüsse", "QE zul", Num(PointValue(list, "QE1_zul")), "l/s");
+  ValueRow(l, "Summe vorh. Einleitungsabflüsse", "Sum QE1", Num(PointValue(list, "QE1")), "l/s");
+  l.ClearRight();
+  l.Right[2] = true;
+  l.Row({"Gewässerabfluß", "Q Gew", Num(PointValue(list, "Q")), "l/s",
+         "= " + Num(1 + p.X) + " * HQ1 p nat"}, 4);
+  l.ClearRight();
+  const std::string wbpClass = p.WBPN >= 2 ? "hoch " : p.WBPN >= 1 ? "mittel " : "gering ";
+  l.Row({"Wiederbesiedlungspotenzial", wbpClass}, 4);
+  l.Row({"Überlaufhäufigkeit", "n = " + Num(p.N) + " /a"}, 1);
+  auto structure = [](const std::string& v) { return v == "-1" ? std::string("?") : v; };
+  Heading(l, "Verhältnisse oberhalb der Einleitung");
+  l.Row({"Strukturgüte", structure(p.WBP1StrukturO), "(nurKriterien Querprofil und Sohlstruktur)"}, 4);
+  l.Row({"Zufluß Gewässer mit Strukturgüte 1,2,3,4 oder 5:", "", "", "", YesNo(p.WBP1ZuflussO)}, 4);
+  Heading(l, "Verhältnisse unterhalb der Einleitung");
+  l.Row({"Strukturgüte", structure(p.WBP1StrukturU), "(nurKriterien Querprofil und Sohlstruktur)"}, 4);
+  l.Row({"Zufluß Gewässer mit Strukturgüte 1,2 oder 3:", "", "", "", YesNo(p.WBP1ZuflussU)}, 4);
+  Heading(l, "Hindernisse");
+  l.Row({"Auf- und Abwanderhindernisse", p.WBP1AufUndAb}, 4);
+  l.Row({"Aufwanderhindernisse", p.WBP1Aufwander}, 4);
+}
+
 // Kinds whose sheet shows their inflow, outflow and the results of their form.
 void GenericSheet(TSheetLayout& l, const TSheetData& d) {
   Hints(l, d);
@@ -877,13 +998,9 @@ TPage BuildSheetPage(TK7Model& model, const TElement& element, int variant, int 
     FlowTable(l, d);
     Location(l, d);
     LoadTable(l, d);
-  } else if (NormaliseTypeCode(element.TypeCode()) == "EST") {
-    if (variant == 2) {
-      RiverTable(l, static_cast<const TEST&>(element));
-    } else {
-      Hints(l, d);
-      ProofBlock(l, element);
-    }
+  } else if (const auto* point = dynamic_cast<const TEST*>(&element)) {
+    if (variant == 2) PointLoadSheet(l, *point);
+    else PointDataSheet(l, d, *point);
   } else {
     GenericSheet(l, d);
   }

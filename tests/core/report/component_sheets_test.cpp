@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/shapes.h"
+#include "model/discharge_point.h"
 #include "model/infiltration.h"
 #include "model/k7model.h"
 #include "model/nets.h"
@@ -134,6 +135,19 @@ TEST_F(SheetsTest, NetRainShareOfDryWeatherIsAPercentageOfItsOwnSewage) {
   // Columns Zulauf, Ablauf, Element.
   HasLine(doc.Pages[0], "Regenabfluss aus Trennsystem QrT24 0,00 5,00 5,00 l/s");
   HasLine(doc.Pages[1], "Name AE [ha] B [%] fD [-] Kategorie AEb [ha]");
+}
+
+TEST_F(SheetsTest, DischargePointPrintsItsDataAndItsLoadsOnTwoPages) {
+  auto* point = dynamic_cast<TEST*>(ElementOf(model.AddComponent("EST", "Einleitung", 20, 0)));
+  point->AE0 = 62;
+  point->SpendeMNQ = 3.2;  // MNQ = 62 · 3.2 = 198.4 l/s
+  point->WBP1StrukturO = "-1";
+  point->WBP1StrukturU = "3";
+  const TPageDocument doc = BuildSheets(model, {"Einleitung"}, TSheetOptions{});
+  ASSERT_EQ(doc.Pages.size(), 2u);
+  HasLine(doc.Pages[0], "mittl. Niedrigwasserabfluß MNQ 198,40 l/s organisches Gewässer nein");
+  HasLine(doc.Pages[1], "Strukturgüte ? (nurKriterien Querprofil und Sohlstruktur)");
+  HasLine(doc.Pages[1], "Strukturgüte 3 (nurKriterien Querprofil und Sohlstruktur)");
 }
 
 TEST_F(SheetsTest, KindsWithoutASheetOfTheirOwnPrintTheirFlowsAndResults) {
