@@ -698,12 +698,53 @@ void MeasureSheet(TSheetLayout& l, const TSheetData& d, const TOMA& oma) {
 
 void ProjectSheet(TSheetLayout& l, const TSheetData& d, const TNET& node) {
   Hints(l, d);
+  Heading(l, "Entwurfsverfasser");
+  // The user's address record, when the program folder holds one.
+  const TTable& address = d.Model.Tables.CDSAdresse;
+  auto field = [&](const char* name) {
+    if (address.TotalCount() == 0) return std::string();
+    const int i = address.FieldIndex(name);
+    const TRecord& row = address.Row(0);
+    if (i < 0 || i >= static_cast<int>(row.values.size())) return std::string();
+    const auto* text = std::get_if<std::string>(&row.values[static_cast<std::size_t>(i)]);
+    return text ? *text : std::string();
+  };
+  l.Row({"Name", d.Options.Designer}, 4);
+  l.Row({"Strasse", field("STRASSE")}, 4);
+  l.Row({"PLZ", field("PLZ")}, 4);
+  l.Row({"Ort", field("ORT")}, 4);
+  l.Row({"Telefon", field("TELEFON")}, 4);
+  l.Row({"Fax", field("FAX")}, 4);
+  l.Row({"e-mail", field("EMAIL")}, 4);
+  {
+    const double y = l.Y;
+    l.Row({"Abflussbelastung"}, 1, 0);
+    l.Y = y;
+    l.ClearRight();
+    l.Right[2] = l.Right[3] = l.Right[4] = true;
+    l.Row({"", "", "cR", "cT", "cK"}, 4);
+    auto conc = [&](const char* substance, const std::string& cr, const std::string& ct,
+                    const std::string& ck, const char* unit) {
+      l.Row({"", substance, cr, ct, ck, unit}, 4);
+    };
+    conc("BSB5", Num(node.CrBSB), "", "", "mg/l");
+    conc("Nges", Num(node.CRNH4), "", "", "mg/l");
+    conc("AFS63", "", Num(TNET::AFSDryWeather), Num(TNET::AFSEffluent), "mg/l");
+    conc("CSB", Num(TNET::CSBRain), "", Num(TNET::CSBEffluent), "mg/l");
+    conc("pH-Wert", Num(node.CRPH), "", "", "-");
+    conc("Alkalinität", Num(node.CRALK), "", "", "mmol/l");
+    l.ClearRight();
+  }
   Heading(l, "Hydrologie und Hydraulik");
   ValueRow(l, "mittlere Jahresniederschlagshöhe", "HNa", Num(node.HNA, "#,##0"), "mm/a");
   ValueRow(l, "Jahresabflußbeiwert", "PSIa", Num(node.PSIA), "-");
   ValueRow(l, "Wassertemperatur, sommerl.Maximum", "T", Num(20), "°C");
   ValueRow(l, "Summe erforderl. Speichervolumen", "Sum V", Num(node.Sum.SumV), "m^3");
-  l.Row({"Abflussberechnung nach Zeitbeiwertverfahren", node.ZEBEV == 0 ? "ja" : "nein"}, 4);
+  // The answer stands in the value column: the label is longer than the symbol column.
+  l.ClearRight();
+  l.Right[2] = true;
+  l.Row({"Abflussberechnung nach Zeitbeiwertverfahren", "", node.ZEBEV == 0 ? "ja" : "nein"}, 4);
+  l.ClearRight();
   Heading(l, "Regenspenden");
   l.Tabs = kClassTabs;
   l.ClearRight();
@@ -727,11 +768,13 @@ void ProjectSheet(TSheetLayout& l, const TSheetData& d, const TNET& node) {
   Heading(l, "Statistik");
   std::map<std::string, int> count;
   int overflowsViolated = 0;
+  int pointsViolated = 0;
   for (int i = 0; i < d.Model.Count(); ++i) {
     const TElement* e = ElementOf(d.Model.Items(i));
     if (!e) continue;
     ++count[NormaliseTypeCode(e->TypeCode())];
     if (dynamic_cast<const TEBW*>(e) && !e->Messages.empty()) ++overflowsViolated;
+    if (dynamic_cast<const TEST*>(e) && !e->Messages.empty()) ++pointsViolated;
   }
   int total = 0;
   for (const char* code : {"NET", "KEM", "KER", "KES", "RU", "RUB", "RKB", "KLG", "OMA", "EST",
@@ -754,6 +797,7 @@ void ProjectSheet(TSheetLayout& l, const TSheetData& d, const TNET& node) {
   stat("- Einleitungsstellen", count["EST"]);
   stat("- Verbindungen", count["CON"]);
   stat("Regenentlastungen mit Verletzung der Anforderungen", overflowsViolated);
+  stat("Einleitungsstellen mit Verletzung der Anforderungen", pointsViolated);
   l.ClearRight();
 }
 

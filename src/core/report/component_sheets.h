@@ -16,6 +16,7 @@ class TK7Model;
 struct TSheetOptions {
   bool HideA128 = false;     // "&A128-Ergebnisse ausblenden": overflows print forwarding only
   std::string Organisation;  // the user organisation's name in the header's first row
+  std::string Designer;      // the designer's name on the project sheet
 };
 
 // The sheet frame: the program lays sheets out on 8.5 × 11 inches and stretches that frame over
