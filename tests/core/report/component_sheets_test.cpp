@@ -150,6 +150,23 @@ TEST_F(SheetsTest, DischargePointPrintsItsDataAndItsLoadsOnTwoPages) {
   HasLine(doc.Pages[1], "Strukturgüte 3 (nurKriterien Querprofil und Sohlstruktur)");
 }
 
+TEST_F(SheetsTest, HidingTheA128ResultsLeavesTheOverflowItsForwardingBlock) {
+  auto* ru = dynamic_cast<TRU*>(ElementOf(model.AddComponent("RU", "Überlauf", 20, 0)));
+  ru->QM = 12.5;
+  for (bool hide : {false, true}) {
+    SCOPED_TRACE(hide);
+    TSheetOptions options;
+    options.HideA128 = hide;
+    const TPageDocument doc = BuildSheets(model, {"Überlauf"}, options);
+    ASSERT_EQ(doc.Pages.size(), 1u);
+    const std::string text = doc.Pages[0].PlainText();
+    EXPECT_EQ(text.find("\nWeiterleitung\n") != std::string::npos, hide);
+    EXPECT_EQ(text.find("\nQRT A 3-2\n") != std::string::npos, !hide);
+    EXPECT_EQ(text.find("Mindest-Mischverhältnis") != std::string::npos, !hide);
+    HasLine(doc.Pages[0], "Drosselabfluß QD 12,50 l/s");
+  }
+}
+
 TEST_F(SheetsTest, KindsWithoutASheetOfTheirOwnPrintTheirFlowsAndResults) {
   model.AddComponent("AEO", "Wald", 30, 0);
   model.AddComponent("AEK", "Parkplatz", 40, 0);
