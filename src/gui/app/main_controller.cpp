@@ -678,7 +678,7 @@ void MainController::connectCommands() {
     if (!m) return;
     const std::vector<std::string> before = m->PrintSelection;
     PrintSelectionDialog dialog(*m, &window_);
-    dialog.exec();
+    hooks_.execDialog(dialog);
     if (m->PrintSelection != before) ++m->ModificationCount;
     refreshStatus();
   });
@@ -701,7 +701,9 @@ void MainController::connectCommands() {
                                        QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
     if (file.isEmpty() || !model()) return;
     if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
-    exportProjectWorkbook(&window_, *model(), file);
+    if (const QString problem = exportProjectWorkbook(*model(), file); !problem.isEmpty()) {
+      hooks_.warn(problem);
+    }
   });
 
   // View flags, zoom and export.

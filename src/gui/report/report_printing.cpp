@@ -80,19 +80,16 @@ void copyTableToClipboard(const TTable& table) {
   QApplication::clipboard()->setText(QString::fromStdString(ClipboardText(table)));
 }
 
-bool exportProjectWorkbook(QWidget* parent, const TK7Model& model, const QString& file) {
+QString exportProjectWorkbook(const TK7Model& model, const QString& file) {
   if (auto written = WriteProjectWorkbook(model, file.toStdString()); !written) {
-    QMessageBox::warning(parent, QStringLiteral("EXCEL-Mappe"),
-                         QString::fromStdString(written.error().message));
-    return false;
+    return QString::fromStdString(written.error().message);
   }
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
-    QMessageBox::warning(parent, QStringLiteral("EXCEL-Mappe"),
-                         QStringLiteral("Die Arbeitsmappe \"%1\" wurde geschrieben, konnte aber mit "
-                                        "keinem Tabellenkalkulationsprogramm geöffnet werden.")
-                             .arg(file));
+    return QStringLiteral("Die Arbeitsmappe \"%1\" wurde geschrieben, konnte aber mit keinem "
+                          "Tabellenkalkulationsprogramm geöffnet werden.")
+        .arg(file);
   }
-  return true;
+  return {};
 }
 
 }  // namespace lomira::gui

@@ -31,8 +31,8 @@ void printSimulationReport(QWidget* parent, const TDataModule2& store, const TRe
 // Puts the table on the clipboard as tab-separated text (captions first).
 void copyTableToClipboard(const TTable& table);
 
-// Writes the project workbook to file and opens it with the desktop's application for .xlsx;
-// German messages when writing or opening fails. True when the file was written.
-bool exportProjectWorkbook(QWidget* parent, const TK7Model& model, const QString& file);
+// Writes the project workbook to file and opens it with the desktop's application for .xlsx.
+// Returns the German message to show when writing or opening fails, else an empty text.
+QString exportProjectWorkbook(const TK7Model& model, const QString& file);
 
 }  // namespace lomira::gui
