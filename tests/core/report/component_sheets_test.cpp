@@ -167,6 +167,21 @@ TEST_F(SheetsTest, HidingTheA128ResultsLeavesTheOverflowItsForwardingBlock) {
   }
 }
 
+TEST_F(SheetsTest, PreviewAndPrintGiveEveryNetKindItsAreasPage) {
+  // One document serves preview and printer; the foul-water net too has its second page.
+  struct TCase {
+    const char* code;
+    std::size_t pages;
+  } cases[] = {{"KES", 2}, {"KER", 2}, {"KEM", 2}, {"RU", 1}, {"OMA", 1}, {"KLG", 1}, {"CON", 1}};
+  int x = 100;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string name = std::string("Teil ") + c.code;
+    model.AddComponent(c.code, name, x += 10, 0);
+    EXPECT_EQ(BuildSheets(model, {name}, TSheetOptions{}).Pages.size(), c.pages);
+  }
+}
+
 TEST_F(SheetsTest, KindsWithoutASheetOfTheirOwnPrintTheirFlowsAndResults) {
   model.AddComponent("AEO", "Wald", 30, 0);
   model.AddComponent("AEK", "Parkplatz", 40, 0);
