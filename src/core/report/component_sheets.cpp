@@ -1009,8 +1009,11 @@ TPage BuildSheetPage(TK7Model& model, const TElement& element, int variant, int 
   TPage page;
   page.WidthMm = kSheetWidthMm;
   page.HeightMm = kSheetHeightMm;
+  // The model's scratch collector is borrowed for the inflow and put back afterwards.
+  std::unique_ptr<TElement> kept = std::move(model.SystemSum);
   model.CollectUpstream(element.Shape);
   std::unique_ptr<TElement> inflow = std::move(model.SystemSum);
+  model.SystemSum = std::move(kept);
   if (!inflow) {
     inflow = std::make_unique<TElement>();
     inflow->ModelRef = &model;
