@@ -23,36 +23,33 @@ void TPage::AddText(double x, double y, std::string text, const TPageFont& font,
   Items.push_back(std::move(item));
 }
 
-void TPage::AddLine(double x1, double y1, double x2, double y2, double width) {
+namespace {
+
+TPageItem Shape(TPageItem::TKind kind, double x1, double y1, double x2, double y2) {
   TPageItem item;
-  item.Kind = TPageItem::TKind::Line;
+  item.Kind = kind;
   item.X1 = x1;
   item.Y1 = y1;
   item.X2 = x2;
   item.Y2 = y2;
-  item.LineWidth = width;
-  Items.push_back(std::move(item));
+  return item;
+}
+
+}  // namespace
+
+void TPage::AddLine(double x1, double y1, double x2, double y2, double width) {
+  Items.push_back(Shape(TPageItem::TKind::Line, x1, y1, x2, y2));
+  Items.back().LineWidth = width;
 }
 
 void TPage::AddRect(double x1, double y1, double x2, double y2, double width) {
-  AddLine(0, 0, 0, 0, width);
-  TPageItem& item = Items.back();
-  item.Kind = TPageItem::TKind::Rect;
-  item.X1 = x1;
-  item.Y1 = y1;
-  item.X2 = x2;
-  item.Y2 = y2;
+  Items.push_back(Shape(TPageItem::TKind::Rect, x1, y1, x2, y2));
+  Items.back().LineWidth = width;
 }
 
 void TPage::AddPicture(double x1, double y1, double x2, double y2, std::string name) {
-  TPageItem item;
-  item.Kind = TPageItem::TKind::Picture;
-  item.X1 = x1;
-  item.Y1 = y1;
-  item.X2 = x2;
-  item.Y2 = y2;
-  item.Text = std::move(name);
-  Items.push_back(std::move(item));
+  Items.push_back(Shape(TPageItem::TKind::Picture, x1, y1, x2, y2));
+  Items.back().Text = std::move(name);
 }
 
 std::string TPage::PlainText() const {
