@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -61,6 +63,9 @@ PrintSelectionDialog::PrintSelectionDialog(TK7Model& model, QWidget* parent)
   rightDown_ = button(QStringLiteral("▼"), "RightDownButton", this);
   hideA128_ = new QCheckBox(QStringLiteral("&A128-Ergebnisse ausblenden"), this);
   hideA128_->setObjectName(QStringLiteral("HideA128"));
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_->setPageSize(QPageSize(QPageSize::A4));
+  auto* setup = button(QStringLiteral("&Einrichten..."), "SetupButton", this);
   preview_ = button(QStringLiteral("&Vorschau..."), "PreviewButton", this);
   print_ = button(QStringLiteral("&Drucken..."), "PrintButton", this);
   auto* close = button(QStringLiteral("&Schließen"), "CloseButton", this);
@@ -91,6 +96,7 @@ PrintSelectionDialog::PrintSelectionDialog(TK7Model& model, QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(hideA128_);
   buttons->addStretch();
+  buttons->addWidget(setup);
   buttons->addWidget(preview_);
   buttons->addWidget(print_);
   buttons->addWidget(close);
@@ -126,11 +132,17 @@ PrintSelectionDialog::PrintSelectionDialog(TK7Model& model, QWidget* parent)
   connect(leftDown_, &QPushButton::clicked, this, mover(available_, selection_.Available, false));
   connect(rightUp_, &QPushButton::clicked, this, mover(selected_, selection_.Selected, true));
   connect(rightDown_, &QPushButton::clicked, this, mover(selected_, selection_.Selected, false));
+  connect(setup, &QPushButton::clicked, this, [this] {
+    QPageSetupDialog dialog(printer_.get(), this);
+    dialog.exec();
+  });
   connect(preview_, &QPushButton::clicked, this, &PrintSelectionDialog::preview);
   connect(print_, &QPushButton::clicked, this, &PrintSelectionDialog::print);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   refill();
 }
+
+PrintSelectionDialog::~PrintSelectionDialog() = default;
 
 void PrintSelectionDialog::refill() {
   auto fill = [](QListWidget* list, const std::vector<std::string>& names) {
@@ -175,7 +187,7 @@ void PrintSelectionDialog::print() {
     QApplication::beep();
     return;
   }
-  printDocument(this, sheets());
+  printDocument(this, sheets(), *printer_);
 }
 
 void PrintSelectionDialog::done(int result) {

@@ -3,10 +3,13 @@
 
 #include <QDialog>
 
+#include <memory>
+
 #include "report/component_sheets.h"
 #include "report/print_selection.h"
 
 class QCheckBox;
+class QPrinter;
 class QListWidget;
 class QPushButton;
 
@@ -20,6 +23,7 @@ class PrintSelectionDialog : public QDialog {
   Q_OBJECT
  public:
   PrintSelectionDialog(TK7Model& model, QWidget* parent = nullptr);
+  ~PrintSelectionDialog() override;
   // The print list stays with the model when the dialog closes (saved with the project).
   void done(int result) override;
   // The sheets of the current print list.
@@ -47,6 +51,7 @@ class PrintSelectionDialog : public QDialog {
   QPushButton* preview_ = nullptr;
   QPushButton* print_ = nullptr;
   QCheckBox* hideA128_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;  // set up by "&Einrichten...", used by "&Drucken..."
 };
 
 }  // namespace lomira::gui

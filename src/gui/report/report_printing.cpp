@@ -43,12 +43,18 @@ void previewDocument(QWidget* parent, const TPageDocument& document, const QStri
 }
 
 void printDocument(QWidget* parent, const TPageDocument& document) {
+  QPrinter printer(QPrinter::HighResolution);
+  setUpPrinter(printer, document);
+  printDocument(parent, document, printer);
+}
+
+void printDocument(QWidget* parent, const TPageDocument& document, QPrinter& printer) {
   if (document.Pages.empty()) {
     QApplication::beep();
     return;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  setUpPrinter(printer, document);
+  printer.setDocName(QString::fromStdString(document.Title));
+  printer.setFullPage(true);
   QPrintDialog dialog(&printer, parent);
   dialog.setMinMax(1, static_cast<int>(document.Pages.size()));
   if (dialog.exec() != QDialog::Accepted) return;
@@ -57,7 +63,10 @@ void printDocument(QWidget* parent, const TPageDocument& document) {
     from = printer.fromPage();
     to = printer.toPage();
   }
-  if (!paintDocument(printer, document, from, to)) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool painted = paintDocument(printer, document, from, to);
+  QApplication::restoreOverrideCursor();
+  if (!painted) {
     QMessageBox::warning(parent, QStringLiteral("Drucken"),
                          QStringLiteral("Zeichenfläche konnte nicht zugeordnet werden"));
   }

@@ -7,6 +7,7 @@
 #include "report/component_sheets.h"
 #include "report/simulation_report.h"
 
+class QPrinter;
 class QWidget;
 
 namespace lomira {
@@ -23,6 +24,8 @@ void previewDocument(QWidget* parent, const TPageDocument& document, const QStri
 
 // Asks for a printer and prints the document (pages from..to of the print dialog).
 void printDocument(QWidget* parent, const TPageDocument& document);
+// The same on a printer the user has set up already (paper and orientation are kept).
+void printDocument(QWidget* parent, const TPageDocument& document, QPrinter& printer);
 
 // "Ergebnisse drucken": the run report of the result store (the result views' filters apply)
 // in the preview, from which it is printed or saved as PDF.
