@@ -9,6 +9,7 @@ PACKAGES=(
   libpugixml-dev libexpected-dev libfmt-dev libxlsxwriter-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  poppler-utils unzip
 )
 
 missing=()

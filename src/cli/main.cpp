@@ -12,6 +12,7 @@
 #include "import_command.h"
 #include "model/k7model.h"
 #include "proof_command.h"
+#include "report_command.h"
 #include "results_command.h"
 #include "script_command.h"
 #include "simulate_command.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
     const auto results = lomira::cli::AddResultsCommand(app);
     const auto script = lomira::cli::AddScriptCommand(app);
     const auto proof = lomira::cli::AddProofCommand(app);
+    const auto report = lomira::cli::AddReportCommand(app);
+    const auto exportCommand = lomira::cli::AddExportCommand(app);
 
     for (CLI::App* sub : app.get_subcommands({})) sub->group("Befehle");
 
@@ -121,6 +124,8 @@ int main(int argc, char** argv) {
     if (results->Parsed()) return results->Run();
     if (script->Parsed()) return script->Run();
     if (proof->Parsed()) return proof->Run();
+    if (report->Parsed()) return report->Run();
+    if (exportCommand->Parsed()) return exportCommand->Run();
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "report/xlsx_export.h"
 #include "simulation/result_filter.h"
 #include "simulation/results.h"
 #include "simulation/results_file.h"
@@ -28,6 +29,10 @@ class TResultsCommand : public TCliCommand {
     sub_->add_option("--filter", filter_,
                      "Filtertext wie in den Ergebnisansichten, z. B. \"Jahr = 'Simulation'\"")
         ->type_name("TEXT");
+    sub_->add_option("--xlsx", xlsx_,
+                     "Die Tabelle als Arbeitsmappe (.xlsx) in diese Datei schreiben statt sie "
+                     "auszugeben")
+        ->type_name("DATEI");
   }
 
   bool Parsed() const override { return sub_->parsed(); }
@@ -48,6 +53,14 @@ class TResultsCommand : public TCliCommand {
       PrintError("Filter „" + filter_ + "“: " + rows.error().message);
       return kExitBadInput;
     }
+    if (!xlsx_.empty()) {
+      TWorkbookSheet sheet{table->Name(), table, *rows};
+      if (auto written = WriteWorkbook({sheet}, xlsx_); !written) {
+        PrintError(FehlerText(written.error()));
+        return kExitBadInput;
+      }
+      return kExitOk;
+    }
     const std::string text = TableText(*table, *rows);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return kExitOk;
@@ -58,6 +71,7 @@ class TResultsCommand : public TCliCommand {
   std::string file_;
   std::string table_;
   std::string filter_;
+  std::string xlsx_;
 };
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "dialogs/search_dialog.h"
 #include "model/element.h"
 #include "model/k7model.h"
+#include "report/print_selection_dialog.h"
+#include "report/report_printing.h"
 
 namespace lomira::gui {
 
@@ -665,6 +667,44 @@ void MainController::connectCommands() {
   connect(w.Datei_Schliessen, &QAction::triggered, this, [this] { closeProject(); });
   connect(&w, &MainWindow::projectOpenRequested, this, [this](const QString& path) { openProject(path); });
   connect(&w, &MainWindow::modelChosen, this, &MainController::switchProject);
+
+  // Component sheets through the print selection, the selected components' sheets, and the
+  // project workbook.
+  for (QAction* ready : {w.Datei_Drucken, w.Objekt_Drucken, w.Export_Excel}) {
+    MainWindow::markPending(ready, false);
+  }
+  connect(w.Datei_Drucken, &QAction::triggered, this, [this] {
+    TK7Model* m = model();
+    if (!m) return;
+    const std::vector<std::string> before = m->PrintSelection;
+    PrintSelectionDialog dialog(*m, &window_);
+    hooks_.execDialog(dialog);
+    if (m->PrintSelection != before) ++m->ModificationCount;
+    refreshStatus();
+  });
+  connect(w.Objekt_Drucken, &QAction::triggered, this, [this] {
+    TK7Model* m = model();
+    if (!m) return;
+    std::vector<std::string> names;
+    for (TCadShape* s : m->SelectedShapes()) {
+      if (s->IsComponent()) names.insert(names.begin(), s->Name);
+    }
+    const TPageDocument sheets = BuildSheets(*m, CleanPrintList(*m, names), TSheetOptions{});
+    if (sheets.Pages.empty()) {
+      QApplication::beep();
+      return;
+    }
+    previewDocument(&window_, sheets, QStringLiteral("Vorschau"));
+  });
+  connect(w.Export_Excel, &QAction::triggered, this, [this] {
+    QString file = hooks_.saveFileName(QStringLiteral("EXCEL-Mappe"),
+                                       QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
+    if (file.isEmpty() || !model()) return;
+    if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
+    if (const QString problem = exportProjectWorkbook(*model(), file); !problem.isEmpty()) {
+      hooks_.warn(problem);
+    }
+  });
 
   // View flags, zoom and export.
   const std::pair<QAction*, bool TCadView::*> flags[] = {

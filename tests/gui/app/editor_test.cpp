@@ -6,10 +6,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -494,6 +497,38 @@ TEST_F(EditorTest, ASavedProjectIsFoundAsItWasAfterClosingAndOpening) {
   EXPECT_FALSE(controller->closeProject());
   EXPECT_EQ(asked, QStringList{QStringLiteral("Änderungen jetzt speichern?")});
   EXPECT_NE(shape("Bach"), nullptr);
+}
+
+}  // namespace
+}  // namespace lomira::gui
+
+namespace lomira::gui {
+namespace {
+
+TEST_F(EditorTest, PrintCommandKeepsTheChosenComponentsWithTheProject) {
+  place("KEM", QPoint(200, 300), "Altstadt");
+  place("RUB", QPoint(400, 300), "Becken");
+  model().DeselectAll();
+  const int changes = model().ModificationCount;
+  QStringList offered;
+  dialogHook = [&offered](QDialog& dialog) {
+    auto* available = dialog.findChild<QListWidget*>(QStringLiteral("AvailableList"));
+    for (int i = 0; available && i < available->count(); ++i) offered << available->item(i)->text();
+    dialog.findChild<QPushButton*>(QStringLiteral("AddAllButton"))->click();
+    dialog.accept();
+    return int(QDialog::Accepted);
+  };
+  QAction* print = window->findChild<QAction*>(QStringLiteral("Datei_Drucken"));
+  ASSERT_NE(print, nullptr);
+  ASSERT_TRUE(print->isEnabled());
+  print->trigger();
+  // Drawing order, the project node first; the list goes with the project.
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("geschlossenes Siedlungsgebiet"),
+                                  QStringLiteral("Altstadt"), QStringLiteral("Becken")}));
+  EXPECT_EQ(model().PrintSelection,
+            (std::vector<std::string>{"geschlossenes Siedlungsgebiet", "Altstadt", "Becken"}));
+  EXPECT_GT(model().ModificationCount, changes);
+  EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("Export_Excel"))->isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// The page model of every printed report: pages of drawing instructions in millimetres (text,
+// line, rectangle, picture) that one painter renders to the screen, a printer or a PDF file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lomira {
+
+enum class TTextAlign { Left, Right, Center };
+
+// A font as the sheets name it; the painter maps the family to an installed face (the PDF
+// writer to Helvetica, Helvetica-Bold and so on).
+struct TPageFont {
+  std::string Family = "Arial";
+  double SizePt = 8;  // points
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool Narrow = false;  // a narrow face ("Arial Narrow")
+  bool operator==(const TPageFont&) const = default;
+};
+
+// One drawing instruction. Coordinates in millimetres from the page's top-left corner.
+struct TPageItem {
+  enum class TKind { Text, Line, Rect, Picture };
+  TKind Kind = TKind::Text;
+  // Text: (X1, Y1) is the anchor: the left end, the right end or the centre of the text's top
+  // edge, by Align. Line: from (X1, Y1) to (X2, Y2). Rect and Picture: corners (X1, Y1) and
+  // (X2, Y2).
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  std::string Text;  // Text: the text (UTF-8); Picture: the picture's name (a tool icon code)
+  TPageFont Font;
+  TTextAlign Align = TTextAlign::Left;
+  double LineWidth = 0.2;  // mm, lines and rectangle frames
+  bool Filled = false;     // Rect: filled with FillGrey
+  double FillGrey = 1.0;   // 0 black .. 1 white
+};
+
+struct TPage {
+  double WidthMm = 210;
+  double HeightMm = 297;
+  std::vector<TPageItem> Items;
+
+  void AddText(double x, double y, std::string text, const TPageFont& font,
+               TTextAlign align = TTextAlign::Left);
+  void AddLine(double x1, double y1, double x2, double y2, double width = 0.2);
+  void AddRect(double x1, double y1, double x2, double y2, double width = 0.2);
+  void AddPicture(double x1, double y1, double x2, double y2, std::string name);
+  // The texts of the page top to bottom, left to right, one line per distinct top edge, the
+  // texts of a line joined by a blank (tests and the plain-text form read it).
+  std::string PlainText() const;
+};
+
+// A laid-out report: its title (the print job's name) and its pages.
+struct TPageDocument {
+  std::string Title;
+  std::vector<TPage> Pages;
+};
+
+// Font metrics without a font file: the widths of the standard Helvetica faces (the PDF base
+// font) scaled to the size; a narrow face is 82 % of the width. Height of a line of text: the
+// size times 1.15.
+double TextWidthMm(std::string_view text, const TPageFont& font);
+double LineHeightMm(const TPageFont& font);
+inline constexpr double kMmPerPoint = 25.4 / 72.0;
+
+}  // namespace lomira

@@ -1,0 +1,256 @@
+// The sections of the run report: a title band, the page header with project and date, a
+// column header of the table's captions, one detail band per row (the columns wrap onto
+// further lines when they do not fit across the page) and a footer with the page number.
+#include "report/simulation_report.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/formats.h"
+#include "report/table_text.h"
+#include "simulation/result_filter.h"
+#include "simulation/results.h"
+
+namespace lomira {
+
+const std::vector<TReportEntry>& ReportEntries() {
+  static const std::vector<TReportEntry> entries = {
+      {0, "Dokumentation der Berechnung"},
+      {1, "Fehler, Warnungen und Hinweise", "Protokoll", "Fehler, Warnungen und Hinweise", "CDSFehler"},
+      {2, "Report des Rechenlaufs ", "Protokoll", "Report der Simulation", "CDSReport"},
+      {3, "Übersicht der Niederschlags-Abfluss-Ereignisse ", "Protokoll",
+       "Niederschlags-Abfluss-Ereignisse", "CDSEreignisse"},
+      {4, "Eingangsdaten der Simulation"},
+      {5, "System-Verknüpfung", "Eingabedaten", "System", "CDSBilSystem"},
+      {6, "Netze: Schmutzwasseranfall", "Eingabedaten", "Netze Trockenwetter", "CDSKEZTW"},
+      {7, "Netze: Regenwasseranfall", "Eingabedaten", "Netze Regenwasser", "CDSKEZRW"},
+      {8, "Netze: Konzentrationen", "Eingabedaten", "Netze Konzentrationen", "CDSKEZC"},
+      {9, "Netze: Trockenwetterganglinien"},
+      {10, "Netze: Fremdwasserganglinien"},
+      {11, "Einzugsgebiete", "Eingabedaten", "Einzugsgebiete", "CDSBilFlaechen"},
+      {12, "Bauwerke", "Eingabedaten", "Bauwerke", "CDSBilBauwerke"},
+      {13, "Maßnahmen: Wirkungsgrade", "Eingabedaten", "Maßnahmen Abbauleistung", "CDSOMAETA"},
+      {14, "Kläranlagen: Ablaufkonzentrationen", "Eingabedaten", "Kläranlagen Abbauleistung",
+       "CDSKLGETA"},
+      {15, "Gewässer: Hydrologie", "Eingabedaten", "Gewässer Hydrologie", "CDSESTHydrologie"},
+      {16, "Gewässer: Hydraulik", "Eingabedaten", "Gewässer Hydraulik", "CDSESTHydaulik"},
+      {17, "Gewässe: Güte", "Eingabedaten", "Gewässer Güte", "cdsEstGuete"},
+      {18, "Gewässer: Wiederbesiedlung (Verfahren 2)", "Eingabedaten",
+       "Wiederbesiedlunspotential Verf. 2", "CDSWBP"},
+      {19, "Gewässer: Wiederbesiedlung (Verfahren 1)", "Eingabedaten",
+       "Wiederbesiedlunspotential Verf. 1", "CDSWBP1"},
+      {20, "Regenschreiber", "Eingabedaten", "Regenschreiber", "CDSREG1"},
+      {21, "Ergebnisse Hydrologie"},
+      {22, "Hydrologie Flächen", "Ergebnisse", "Hydrologie Einzugsgebiete", "CDSSumKEZ"},
+      {23, "Hydrologie Entlastungsbauwerke (A128)", "Ergebnisse", "Hydrologie QRT-A 3-2",
+       "CDSSumA128"},
+      {24, "Hydrologie ortsspezifische Maßnahmen (RBF, RRB)", "Ergebnisse",
+       "Hydrologie Maßnahmen", "CDSSumOMA"},
+      {25, "Hydrologie Einleitungsstellen und Gewässer", "Ergebnisse", "Hydrologie Gewässer",
+       "CDSSumEST"},
+      {26, "Hydroloie Kläranlagen", "Ergebnisse", "Hydrologie Kläranlagen", "CDSSUMKLG"},
+      {27, "Hydrologie Regenschreiber", "Ergebnisse", "Hydrologie Regenschreiber", "CDSSumREG"},
+      {28, "Frachten "},
+      {29, "Jahresfrachten Bauwerke", "Ergebnisse", "Frachten Bauwerke", "CDSFrachtenBauwerke"},
+      {30, "Jahresfrachten Gewässer", "Ergebnisse", "Frachten Gewässer", "CDSFrachtenGewaesser"},
+      {31, "Ereignisfrachten Bauwerke", "Ergebnisse", "Ereignisse Bauwerke",
+       "CDSEreignisseBauwerke"},
+      {32, "Ereignisfrachten Gewässer", "Ergebnisse", "Ereignisse Gewässer",
+       "CDSEreignisseGewaesser"},
+      {33, "Konzentrationen"},
+      {34, "Extremwerte der Gewässerbelastung", "Ergebnisse", "Extrem- und Mittelwerte",
+       "CDSESTEreignisse"},
+      {35, "Häufigkeits-Dauer-Auswertungen"},
+      {36, "Auswertung Abfluss", "Ergebnisse", "Auswertung Hydrologie", "CDSHDAbfluss"},
+      {37, "Auswertung Stoffe", "Ergebnisse", "Auswertung Stoffe", "CDSHDAuswertung"},
+      {38, "Bewirtschaftung"},
+      {39, "Scripts", "Eingabedaten", "Bewirtschaftungs-Scripts", "CDSScripts"},
+  };
+  return entries;
+}
+
+namespace {
+
+TPageFont Font(double size, bool bold = false) {
+  TPageFont f;
+  f.SizePt = size;
+  f.Bold = bold;
+  return f;
+}
+
+std::string CellText(const TFieldDef& field, const TValue& value) {
+  return DisplayText(field, value);
+}
+
+bool IsNumber(const TFieldDef& field) {
+  return (field.type == TFieldType::Integer || field.type == TFieldType::Float) &&
+         !IsDateTimeField(field);
+}
+
+// The column layout of a table: each column's line and x position within the body width.
+struct TColumnLayout {
+  std::vector<int> Line;
+  std::vector<double> X;      // left edge, mm from the left margin
+  std::vector<double> Width;  // mm
+  int Lines = 1;
+};
+
+TColumnLayout LayoutColumns(const TTable& table, const std::vector<int>& rows, double width,
+                            const TPageFont& font) {
+  TColumnLayout l;
+  const double gap = 2;
+  double x = 0;
+  int line = 0;
+  for (int c = 0; c < table.FieldCount(); ++c) {
+    double w = TextWidthMm(table.Field(c).Label(), Font(font.SizePt, true));
+    // The widest of the first rows decides; later rows are alike.
+    for (std::size_t i = 0; i < rows.size() && i < 200; ++i) {
+      const TRecord& rec = table.Row(rows[i]);
+      w = std::max(w, TextWidthMm(CellText(table.Field(c), rec.values[static_cast<std::size_t>(c)]),
+                                  font));
+    }
+    w = std::min(w + gap, width);
+    if (x > 0 && x + w > width) {
+      ++line;
+      x = 0;
+    }
+    l.Line.push_back(line);
+    l.X.push_back(x);
+    l.Width.push_back(w);
+    x += w;
+  }
+  l.Lines = line + 1;
+  return l;
+}
+
+TReportSection TableSection(const TReportEntry& entry, const TTable& table,
+                            std::shared_ptr<const std::vector<int>> rows,
+                            const TReportHeader& header, double width) {
+  TReportSection s;
+  s.Index = entry.Index;
+  s.Group = entry.Group;
+  s.Title = entry.Title;
+  const TPageFont cell = Font(7);
+  const TPageFont caption = Font(7, true);
+  const double lineH = LineHeightMm(cell);
+
+  TBand head;
+  head.HeightMm = 2 * LineHeightMm(Font(8)) + 1.5;
+  TPage scratch;
+  scratch.AddText(1, 0.5, header.ProjectName, Font(8, true));
+  scratch.AddText(width / 2, 0.5, "Projekt-Nummer: " + header.ProjectNumber, Font(8),
+                  TTextAlign::Center);
+  scratch.AddText(width - 1, 0.5, header.Organisation, Font(8), TTextAlign::Right);
+  scratch.AddText(1, 0.5 + LineHeightMm(Font(8)), header.Variant, Font(8));
+  scratch.AddText(width / 2, 0.5 + LineHeightMm(Font(8)), "Auftraggeber: " + header.Client,
+                  Font(8), TTextAlign::Center);
+  scratch.AddText(width - 1, 0.5 + LineHeightMm(Font(8)), "{Datum}", Font(8), TTextAlign::Right);
+  scratch.AddLine(0, head.HeightMm, width, head.HeightMm);
+  head.Items = std::move(scratch.Items);
+  s.PageHeader = head;
+
+  TBand title;
+  title.HeightMm = LineHeightMm(Font(12, true)) + 2;
+  {
+    TPage p;
+    p.AddText(1, 1, "{Gruppe}: {Titel}", Font(12, true));
+    title.Items = std::move(p.Items);
+  }
+  s.TitleBand = title;
+
+  TBand footer;
+  footer.HeightMm = LineHeightMm(Font(7)) + 1;
+  {
+    TPage p;
+    p.AddLine(0, 0, width, 0);
+    p.AddText(1, 0.5, "QRT Lomira21   Langzeitsimulation   {Gruppe}: {Titel}", Font(7));
+    p.AddText(width - 1, 0.5, "Seite {Seite}", Font(7), TTextAlign::Right);
+    footer.Items = std::move(p.Items);
+  }
+  s.PageFooter = footer;
+
+  const TColumnLayout cols = LayoutColumns(table, *rows, width - 2, cell);
+  TBand columns;
+  columns.HeightMm = cols.Lines * lineH + 1;
+  {
+    TPage p;
+    for (int c = 0; c < table.FieldCount(); ++c) {
+      const double y = cols.Line[c] * lineH;
+      const std::size_t i = static_cast<std::size_t>(c);
+      if (IsNumber(table.Field(c))) {
+        p.AddText(1 + cols.X[i] + cols.Width[i] - 2, y, table.Field(c).Label(), caption,
+                  TTextAlign::Right);
+      } else {
+        p.AddText(1 + cols.X[i], y, table.Field(c).Label(), caption);
+      }
+    }
+    p.AddLine(0, columns.HeightMm - 0.3, width, columns.HeightMm - 0.3);
+    columns.Items = std::move(p.Items);
+  }
+  s.ColumnHeader = columns;
+
+  TBand summary;
+  summary.HeightMm = lineH + 1;
+  {
+    TPage p;
+    p.AddText(1, 0.5, std::to_string(rows->size()) + (rows->size() == 1 ? " Datensatz" : " Datensätze"),
+              Font(7, true));
+    summary.Items = std::move(p.Items);
+  }
+  s.Summary = summary;
+
+  s.RecordCount = static_cast<int>(rows->size());
+  const TTable* t = &table;
+  s.Detail = [t, rows, cols, cell, lineH](int record) {
+    TBand band;
+    band.HeightMm = cols.Lines * lineH + 0.5;
+    TPage p;
+    const TRecord& rec = t->Row((*rows)[static_cast<std::size_t>(record)]);
+    for (int c = 0; c < t->FieldCount(); ++c) {
+      const std::size_t i = static_cast<std::size_t>(c);
+      const std::string text = CellText(t->Field(c), rec.values[i]);
+      const double y = cols.Line[i] * lineH;
+      if (IsNumber(t->Field(c))) {
+        p.AddText(1 + cols.X[i] + cols.Width[i] - 2, y, text, cell, TTextAlign::Right);
+      } else {
+        p.AddText(1 + cols.X[i], y, text, cell);
+      }
+    }
+    band.Items = std::move(p.Items);
+    return band;
+  };
+  return s;
+}
+
+}  // namespace
+
+TBandReport BuildSimulationReport(const TDataModule2& store, const TReportHeader& header,
+                                  const std::set<int>& sections) {
+  TBandReport report;
+  report.TopMm = 20;
+  report.LeftMm = 20;
+  report.DateTimeText = header.DateTimeText;
+  const double width = report.PageWidthMm - report.LeftMm - report.RightMm;
+  for (const TReportEntry& entry : ReportEntries()) {
+    if (!*entry.Table) continue;
+    if (!sections.empty() && !sections.count(entry.Index)) continue;
+    const TTable* table = nullptr;
+    for (const TTable& t : store.Tables()) {
+      if (t.Name() == entry.Table) table = &t;
+    }
+    if (!table) continue;
+    // The rows the result view of this table currently shows.
+    std::string filter;
+    for (int k = 0; k < kResultPageCount; ++k) {
+      const auto kind = static_cast<TResultPageKind>(k);
+      if (store.Page(kind).Table == entry.Table) filter = store.FilterText(kind);
+    }
+    auto rows = ApplyFilter(*table, filter);
+    if (!rows) rows = ApplyFilter(*table, "");
+    auto shared = std::make_shared<const std::vector<int>>(rows ? *rows : std::vector<int>{});
+    report.Sections.push_back(TableSection(entry, *table, shared, header, width));
+  }
+  return report;
+}
+
+}  // namespace lomira

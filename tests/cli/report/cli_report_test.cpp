@@ -1,0 +1,162 @@
+// lomira21-cli report and export on the example project Kleinstadt: a component's sheets as
+// PDF read back with pdftotext, the refusal of an unknown component without touching an
+// existing file, and the project workbook.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/formats.h"
+#include "base/numbers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExampleDir = fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt";
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Runs of blanks become one blank, so that lines compare as words.
+std::string Squeeze(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+class CliReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lomira_cli_report_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data" / "lomira21");
+    fs::copy(kExampleDir, dir_ / "Kleinstadt");
+    project_ = (dir_ / "Kleinstadt" / "Kleinstadt.L21").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Cli(const std::string& args, std::string* out = nullptr) const {
+    const fs::path o = dir_ / "out.txt";
+    const std::string command = "XDG_DATA_HOME=" + Quote((dir_ / "data").string()) + " '" +
+                                LOMIRA_CLI_PATH "' " + args + " >" + Quote(o.string()) +
+                                " 2>" + Quote((dir_ / "err.txt").string()) + " </dev/null";
+    const int status = std::system(command.c_str());
+    if (out) *out = Slurp(o);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir_;
+  std::string project_;
+};
+
+TEST_F(CliReport, ComponentSheetsAsPdfHoldNameAndRequiredVolumeAsPrinted) {
+  // The required volume as the proof lists it, printed with the sheet's "###,##0.00".
+  std::string proof;
+  ASSERT_EQ(Cli("proof " + Quote(project_) + " 'RÜB Marktplatz'", &proof), 0);
+  std::string volume;
+  std::istringstream lines(proof);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\tV_erf\t") != std::string::npos) {
+      const std::size_t end = line.rfind('\t');
+      volume = line.substr(line.rfind('\t', end - 1) + 1, end - line.rfind('\t', end - 1) - 1);
+    }
+  }
+  ASSERT_FALSE(volume.empty()) << proof;
+  const std::string printed =
+      lomira::FormatFloat("###,##0.00", *lomira::ParseNumber(volume));
+
+  const fs::path pdf = dir_ / "rueb.pdf";
+  ASSERT_EQ(Cli("report " + Quote(project_) + " --pdf " + Quote(pdf.string()) +
+                " --component 'rüb marktplatz'"),
+            0)
+      << Slurp(dir_ / "err.txt");
+  std::string text;
+  const std::string pdftotext = "pdftotext -layout " + Quote(pdf.string()) + " " +
+                                Quote((dir_ / "rueb.txt").string());
+  ASSERT_EQ(std::system(pdftotext.c_str()), 0);
+  text = Squeeze(Slurp(dir_ / "rueb.txt"));
+  EXPECT_NE(text.find("Regenüberlaufbecken RÜB Marktplatz"), std::string::npos) << text;
+  EXPECT_NE(text.find("RÜB RÜB Marktplatz"), std::string::npos);
+  EXPECT_NE(text.find("erforderliches Speichervolumen V_erf " + printed + " cbm"),
+            std::string::npos)
+      << printed << "\n" << text;
+  EXPECT_NE(text.find("Element 1 von 1"), std::string::npos);
+}
+
+TEST_F(CliReport, UnknownComponentLeavesAnExistingFileAsItWas) {
+  const fs::path pdf = dir_ / "alt.pdf";
+  std::ofstream(pdf) << "alt";
+  EXPECT_EQ(Cli("report " + Quote(project_) + " --pdf " + Quote(pdf.string()) +
+                " --component Nirgendwo"),
+            2);
+  EXPECT_EQ(Slurp(pdf), "alt");
+  EXPECT_NE(Slurp(dir_ / "err.txt").find("Nirgendwo"), std::string::npos);
+}
+
+TEST_F(CliReport, ProjectWorkbookListsTheComponents) {
+  const fs::path xlsx = dir_ / "projekt.xlsx";
+  ASSERT_EQ(Cli("export " + Quote(project_) + " --xlsx " + Quote(xlsx.string())), 0)
+      << Slurp(dir_ / "err.txt");
+  const std::string unzip = "unzip -p " + Quote(xlsx.string()) + " xl/sharedStrings.xml > " +
+                            Quote((dir_ / "strings.xml").string());
+  ASSERT_EQ(std::system(unzip.c_str()), 0);
+  const std::string strings = Slurp(dir_ / "strings.xml");
+  EXPECT_NE(strings.find("<t>RÜB Marktplatz</t>"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliReport, RunReportAndResultTableOfASavedRun) {
+  // The example's rain gauge reads its series from the neighbouring folder.
+  fs::copy(kExampleDir.parent_path() / "Regen", dir_ / "Regen");
+  const std::string run = (dir_ / "lauf.S21").string();
+  ASSERT_EQ(Cli("simulate " + Quote(project_) + " --from 2000-06-01 --to 2000-07-01 --quiet --save " +
+                Quote(run)),
+            0)
+      << Slurp(dir_ / "err.txt");
+
+  const fs::path pdf = dir_ / "bericht.pdf";
+  ASSERT_EQ(Cli("report " + Quote(project_) + " --results " + Quote(run) + " --pdf " +
+                Quote(pdf.string())),
+            0)
+      << Slurp(dir_ / "err.txt");
+  const std::string pdftotext =
+      "pdftotext -layout " + Quote(pdf.string()) + " " + Quote((dir_ / "bericht.txt").string());
+  ASSERT_EQ(std::system(pdftotext.c_str()), 0);
+  const std::string text = Squeeze(Slurp(dir_ / "bericht.txt"));
+  EXPECT_NE(text.find("Protokoll: Report der Simulation"), std::string::npos);
+  EXPECT_NE(text.find("Ergebnisse: Hydrologie QRT-A 3-2"), std::string::npos);
+  EXPECT_NE(text.find("Simulation RÜB Marktplatz RUB"), std::string::npos) << text;
+
+  // One result table as a workbook: row 2 holds numbers as numbers (cells without a type).
+  const fs::path xlsx = dir_ / "a128.xlsx";
+  ASSERT_EQ(Cli("results " + Quote(run) + " CDSSumA128 --xlsx " + Quote(xlsx.string())), 0)
+      << Slurp(dir_ / "err.txt");
+  const std::string unzip = "unzip -p " + Quote(xlsx.string()) + " xl/worksheets/sheet1.xml > " +
+                            Quote((dir_ / "sheet.xml").string());
+  ASSERT_EQ(std::system(unzip.c_str()), 0);
+  const std::string sheet = Slurp(dir_ / "sheet.xml");
+  EXPECT_NE(sheet.find(R"(<c r="D2"><v>)"), std::string::npos) << sheet.substr(0, 2000);
+  EXPECT_NE(sheet.find(R"(<c r="A1" s="1" t="s">)"), std::string::npos);  // a bold caption
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The print selection dialog on the example project: three components chosen, the list kept
+// with the project, the sheets the preview and the printer receive, and the painter's output
+// on an image and through QPdfWriter.
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "model/k7model.h"
+#include "project/app_paths.h"
+#include "project/project_file.h"
+#include "report/page_painter.h"
+#include "report/print_selection_dialog.h"
+
+namespace lomira::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+int argc = 1;
+char arg0[] = "report_gui_test";
+char* argv[] = {arg0, nullptr};
+
+QApplication& App() {
+  static QApplication app(argc, argv);
+  return app;
+}
+
+class ReportGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    ASSERT_TRUE(dir.isValid());
+    const fs::path example = fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt";
+    fs::copy(example, fs::path(dir.path().toStdString()) / "Kleinstadt");
+    std::vector<std::string> protocol;
+    const TAppPaths paths{dir.path().toStdString(), ""};
+    ASSERT_TRUE(ReadProjectFile(model, dir.path().toStdString() + "/Kleinstadt/Kleinstadt", paths,
+                                protocol));
+    model.Recalculate();
+    model.PrintSelection.clear();
+    model.DeselectAll();
+  }
+
+  QTemporaryDir dir;
+  TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model model{"Kleinstadt", kostra};
+};
+
+TEST_F(ReportGui, ThreeChosenComponentsArePreviewedAndKeptWithTheProject) {
+  PrintSelectionDialog dialog(model);
+  auto* available = dialog.findChild<QListWidget*>(QStringLiteral("AvailableList"));
+  auto* selected = dialog.findChild<QListWidget*>(QStringLiteral("SelectedList"));
+  auto* add = dialog.findChild<QPushButton*>(QStringLiteral("AddButton"));
+  ASSERT_TRUE(available && selected && add);
+  EXPECT_EQ(selected->count(), 0);
+  EXPECT_FALSE(add->isEnabled());  // nothing chosen yet
+  const QStringList names = {QStringLiteral("RÜB Marktplatz"), QStringLiteral("RKB Sonnenhang"),
+                             QStringLiteral("RÜ Mühlweg")};
+  for (const QString& name : names) {
+    const auto items = available->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << name.toStdString();
+    items.front()->setSelected(true);
+  }
+  EXPECT_TRUE(add->isEnabled());
+  add->click();
+  ASSERT_EQ(selected->count(), 3);
+
+  // Tanks have two pages, the overflow one: the preview and the printer get the same five.
+  const TPageDocument sheets = dialog.sheets();
+  EXPECT_EQ(sheets.Pages.size(), 5u);
+  if (const char* grab = std::getenv("LOMIRA_GUI_GRAB")) {
+    dialog.show();
+    dialog.grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/auswahl.png"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    QPrintPreviewDialog preview(&printer);
+    preview.resize(1000, 800);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&sheets](QPrinter* p) { paintDocument(*p, sheets); });
+    preview.show();
+    QApplication::processEvents();
+    preview.grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/vorschau.png"));
+  }
+  dialog.accept();
+  EXPECT_EQ(model.PrintSelection.size(), 3u);
+
+  // The first page painted on an image: ink in the header band (top 10 %), none outside
+  // the page frame's right margin (beyond 8 in of 8.5).
+  QImage image(850, 1100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    paintPage(painter, sheets.Pages.front(), QRectF(0, 0, 850, 1100));
+  }
+  int headerInk = 0, marginInk = 0;
+  for (int y = 0; y < 1100; ++y) {
+    for (int x = 0; x < 850; ++x) {
+      const bool ink = qGray(image.pixel(x, y)) < 128;
+      if (ink && y < 110) ++headerInk;
+      if (ink && x > 810) ++marginInk;
+    }
+  }
+  EXPECT_GT(headerInk, 100);
+  EXPECT_EQ(marginInk, 0);
+
+  // The same pages through QPdfWriter.
+  const QString pdf = dir.filePath(QStringLiteral("blaetter.pdf"));
+  {
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    EXPECT_TRUE(paintDocument(writer, sheets));
+  }
+  std::ifstream in(pdf.toStdString(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+  EXPECT_NE(bytes.find("/Count 5"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lomira::gui
