@@ -1,0 +1,60 @@
+// The lists and chart series of the component forms, worked out from a component's design
+// results: load-case tables, the discharge point's "Hydraulik" table and charts, the
+// infiltration rate chart. Every number is formatted here, so the forms only show text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/loads.h"
+
+namespace lomira {
+
+class TElement;
+class TEST;
+
+// A table of text cells: one header per column, the first column holds the row captions.
+struct TFormTable {
+  std::vector<std::string> Header;
+  std::vector<std::vector<std::string>> Rows;
+};
+
+// The ten design load cases in columns ("qrab" 0; 0,5 ... 128 l/(s*ha)), in rows the
+// concentrations of BSB5, NH4-N and AFS63, the flow, pH, alkalinity, oxygen deficit and
+// oxygen content (o2Sat minus the deficit), each in its display format.
+TFormTable LoadCaseTable(const TParameterArray& cases, double o2Sat);
+
+// The discharge point's tab "Hydraulik": one row per quantity, one column per load case,
+// values "%.2n".
+TFormTable HydraulikTable(const TEST& point);
+
+// A chart of one or more series over shared categories.
+struct TFormChart {
+  std::string Title;
+  std::string XTitle;
+  std::string YTitle;
+  std::vector<std::string> Categories;
+  struct TSeries {
+    std::string Name;
+    std::vector<double> Values;
+  };
+  std::vector<TSeries> Series;
+  std::optional<double> Limit;  // a fixed line (drawn as its own series)
+  double YMax = 0;              // 0: from the values
+};
+
+// The discharge point's three charts over the load cases: minimum oxygen content with the
+// line at 5 mg/l, NH3-N with the line at 0,1 mg/l (axis up to max(largest + 0,01; 0,12)),
+// AFS63 of the mixed river water (axis up to max(100·trunc(largest/100) + 100; 200)).
+std::vector<TFormChart> DischargePointCharts(const TEST& point);
+
+// The infiltration chart "Sickerleistung QS [l/s]" over "Regendauer D [min]": the required
+// rate per rain duration and the available rate; nothing for a surface infiltration or an
+// element that is no infiltration facility.
+std::optional<TFormChart> InfiltrationChart(const TElement& element);
+
+// A net's area sums (tab "Flächen" of its results): caption, symbol, value, unit, "%8.2f".
+TFormTable NetAreaTable(const TElement& net);
+
+}  // namespace lomira
