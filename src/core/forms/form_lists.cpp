@@ -8,10 +8,13 @@
 
 #include "base/formats.h"
 #include "base/numeric.h"
+#include "design/proof_rows.h"
+#include "forms/form_session.h"
 #include "design/result_lists.h"
 #include "model/discharge_point.h"
 #include "model/element.h"
 #include "model/infiltration.h"
+#include "simulation/rain_series.h"
 
 namespace lomira {
 
@@ -96,6 +99,82 @@ std::optional<TFormChart> InfiltrationChart(const TElement& element) {
   c.Series.push_back({"erforderlich", {g.Erforderlich.begin(), g.Erforderlich.end()}});
   c.Series.push_back({"vorhanden", {g.Vorhanden.begin(), g.Vorhanden.end()}});
   return c;
+}
+
+TFormTable OwnResultTable(const TElement& element) {
+  static const char* const kOther[] = {"Trockenwetter", "Regenwasser", "Netz", "Siedlungsgebiet",
+                                       "Einleitung", "Hydraulik", "Regen"};
+  TFormTable t;
+  t.Header = {"Größe", "Symbol", "Wert", "Einheit"};
+  for (const TProofRow& r : ProofRows(element)) {
+    if (r.Kind == TProofRow::TKind::Message) continue;
+    if (r.Kind == TProofRow::TKind::Section) {
+      if (std::find_if(std::begin(kOther), std::end(kOther), [&r](const char* o) { return r.Caption == o; }) !=
+          std::end(kOther)) {
+        break;
+      }
+      t.Rows.push_back({r.Caption, "", "", ""});
+      continue;
+    }
+    t.Rows.push_back({r.Caption, r.Symbol, r.Text, r.Unit});
+  }
+  return t;
+}
+
+TFormTable InfiltrationRainTable(const TElement& element) {
+  TFormTable t;
+  const auto* v = dynamic_cast<const TVersickerung*>(&element);
+  if (!v) return t;
+  t.Header = {"Regendauer", "r [l/(s*ha)]", "Qs,erf [l/s]"};
+  for (const TVersickerungsRegen& r : v->RegenListe()) {
+    t.Rows.push_back({r.Dauer, r.RText, r.QSerfText});
+  }
+  return t;
+}
+
+std::vector<std::string> RainGaugeInfo(const std::string& fileName) {
+  TRainSeries series;
+  if (fileName.empty() || !series.OpenSeries(fileName)) {
+    return {"Ungültige Regendatei kann nicht geöffnet werden."};
+  }
+  const TRainHeader& h = series.Header();
+  std::vector<std::string> lines = {
+      "Nummer des Regenschreibers: " + h.StationNumber,
+      "Name des Regenschreibers:   " + h.StationName,
+      "Intervallbreite:            " + std::to_string(h.Interval) + " min",
+      "Anfangsdatum:               " + DateTimeToStr(h.FirstDate),
+      "Enddatum:                   " + DateTimeToStr(h.LastDate),
+  };
+  series.Close();
+  return lines;
+}
+
+TFormTable SubAreaTable(TFormSession& session) {
+  TFormTable t;
+  const std::vector<std::string> fields = session.RowFields();
+  bool withAu = false;
+  for (const std::string& f : fields) {
+    if (f == "Bezeichnung") {
+      t.Header.push_back("Name");
+    } else if (f == "AE") {
+      t.Header.push_back("AE [ha]");
+    } else if (f == "B") {
+      t.Header.push_back("B [%]");
+      withAu = true;
+    } else if (f == "CN") {
+      t.Header.push_back("CN2");
+    } else {
+      t.Header.push_back(f);
+    }
+  }
+  if (withAu) t.Header.push_back("Au [ha]");
+  TTable* rows = session.RowTable();
+  for (int i = 0; i < session.RowCount(); ++i) {
+    std::vector<std::string> r = session.RowTexts(i);
+    if (withAu && rows && rows->MoveTo(i)) r.push_back(FormatFixed(rows->AsFloat("AE") * rows->AsFloat("B") / 100, 2));
+    t.Rows.push_back(std::move(r));
+  }
+  return t;
 }
 
 TFormTable NetAreaTable(const TElement& net) {

@@ -13,6 +13,7 @@ namespace lomira {
 
 class TElement;
 class TEST;
+class TFormSession;
 
 // A table of text cells: one header per column, the first column holds the row captions.
 struct TFormTable {
@@ -53,6 +54,25 @@ std::vector<TFormChart> DischargePointCharts(const TEST& point);
 // rate per rain duration and the available rate; nothing for a surface infiltration or an
 // element that is no infiltration facility.
 std::optional<TFormChart> InfiltrationChart(const TElement& element);
+
+// The component's own result list (an overflow structure's proof, an infiltration facility's
+// results) as caption, symbol, value and unit, with its section rows; the result-bar lists,
+// the rain list and the messages are left out. Empty for kinds without one.
+TFormTable OwnResultTable(const TElement& element);
+
+// The rain list of an infiltration facility: per duration the row's intensity r and the
+// required rate Q_s,erf ("%8.2f"); empty for other kinds.
+TFormTable InfiltrationRainTable(const TElement& element);
+
+// The rain-gauge form's information on a rain series file: station number and name, interval
+// and the first and last date, each on its line; the single line "Ungültige Regendatei kann
+// nicht geöffnet werden." when the file does not open or its header does not read.
+std::vector<std::string> RainGaugeInfo(const std::string& fileName);
+
+// The sub-area list of a form session: one column per editable field ("Name", "AE [ha]",
+// "B [%]", "PSI", "Kategorie"; for a natural catchment "Name", "AE [ha]", "CN2") and, for the
+// areas of a net, Au = AE·B/100 in ha ("%.2f").
+TFormTable SubAreaTable(TFormSession& session);
 
 // A net's area sums (tab "Flächen" of its results): caption, symbol, value, unit, "%8.2f".
 TFormTable NetAreaTable(const TElement& net);
