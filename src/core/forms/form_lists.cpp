@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "base/formats.h"
 #include "base/numeric.h"
@@ -132,21 +133,9 @@ TFormTable InfiltrationRainTable(const TElement& element) {
   return t;
 }
 
-std::vector<std::string> RainGaugeInfo(const std::string& fileName) {
-  TRainSeries series;
-  if (fileName.empty() || !series.OpenSeries(fileName)) {
-    return {"Ungültige Regendatei kann nicht geöffnet werden."};
-  }
-  const TRainHeader& h = series.Header();
-  std::vector<std::string> lines = {
-      "Nummer des Regenschreibers: " + h.StationNumber,
-      "Name des Regenschreibers:   " + h.StationName,
-      "Intervallbreite:            " + std::to_string(h.Interval) + " min",
-      "Anfangsdatum:               " + DateTimeToStr(h.FirstDate),
-      "Enddatum:                   " + DateTimeToStr(h.LastDate),
-  };
-  series.Close();
-  return lines;
+std::vector<std::string> RainGaugeInfo(const std::string& projectBase, const std::string& fileName) {
+  const std::filesystem::path folder = std::filesystem::path(projectBase).parent_path();
+  return RainFileInformation(ResolveRainFile(folder, fileName));
 }
 
 TFormTable SubAreaTable(TFormSession& session) {

@@ -64,10 +64,11 @@ TFormTable OwnResultTable(const TElement& element);
 // required rate Q_s,erf ("%8.2f"); empty for other kinds.
 TFormTable InfiltrationRainTable(const TElement& element);
 
-// The rain-gauge form's information on a rain series file: station number and name, interval
-// and the first and last date, each on its line; the single line "Ungültige Regendatei kann
-// nicht geöffnet werden." when the file does not open or its header does not read.
-std::vector<std::string> RainGaugeInfo(const std::string& fileName);
+// The rain-gauge form's information on a rain series file (a relative name lies in the folder
+// of the project whose base path is given): station number and name, interval and the first
+// and last date; the single line "Ungültige Regendatei kann nicht geöffnet werden." when the
+// file does not open or its header does not read.
+std::vector<std::string> RainGaugeInfo(const std::string& projectBase, const std::string& fileName);
 
 // The sub-area list of a form session: one column per editable field ("Name", "AE [ha]",
 // "B [%]", "PSI", "Kategorie"; for a natural catchment "Name", "AE [ha]", "CN2") and, for the

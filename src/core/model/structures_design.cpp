@@ -381,6 +381,9 @@ void TRKB::CalculateStructure() {
   // settling (ETA_sed 0) and no required surface; the loading is shown as 0.
   const bool settles = r.ETA_ges > 0;
   r.q_Ab = settles ? -8.333 * std::log(r.ETA_ges) - 1.6629 : 0.0;
+  if (!settles) {
+    Messages.push_back("ETA_ges <= 0: keine Sedimentation erforderlich, q_A,b und A_erf entfallen");
+  }
 
   r.Q_bem = (z.AEb * r.r_krit + z.QF) * 3.6;
   r.A_erf = settles ? SafeDivide(r.Q_bem, r.q_Ab) : 0.0;
@@ -416,6 +419,15 @@ void TRKB::CalculateStructure() {
 
 std::vector<TResultRow> TRKB::ResultRows() const {
   const TResults& r = Results;
+  // Without a required efficiency the logarithm has no value: the loading and what follows
+  // from it are shown as "--" (the message says why).
+  const auto settling = [&r](TResultRow row) {
+    if (r.ETA_ges <= 0) {
+      row.Value = "--";
+      row.Number = 0;
+    }
+    return row;
+  };
   return {
       RowN("AFS63-Zulauffracht", "B_AFS63,zu", r.B_AFS63zu, "kg/a", 0),
       RowN("spezifische AFS63-Zulauffracht", "b_AFS63,zu", r.b_AFS63zu, "kg/(ha*a)", 0),
@@ -423,11 +435,11 @@ std::vector<TResultRow> TRKB::ResultRows() const {
       RowN("spez. AFS63-Ablauffracht Beckenüberlauf", "b_BÜ,AFS63", r.b_BUEAFS63, "kg/(ha*a)",
            0),
       RowN("erforderlicher Gesamtwirkungsgrad", "ETA_ges", r.ETA_ges * 100, "%", 2),
-      RowN("maximale Oberflächenbeschickung", "q_A,b", r.q_Ab, "m/h", 2),
+      settling(RowN("maximale Oberflächenbeschickung", "q_A,b", r.q_Ab, "m/h", 2)),
       // Computed in m³/h and l/(s·ha); the rows show the true units.
       RowN("Bemessungszufluss", "Q_bem", r.Q_bem, "m3/h", 0),
-      RowN("erforderliche Beckenoberfläche", "A_erf", r.A_erf, "m2", 0),
-      RowN("erforderliches Beckenvolumen (T=2,0 m)", "V_erf", r.V_erf, "m3", 0),
+      settling(RowN("erforderliche Beckenoberfläche", "A_erf", r.A_erf, "m2", 0)),
+      settling(RowN("erforderliches Beckenvolumen (T=2,0 m)", "V_erf", r.V_erf, "m3", 0)),
       RowN("kritischer Abfluss", "Q_krit", r.Q_krit, "l/s", 2),
       RowN("kritischer Regenabfluss", "Q_r,krit", r.Q_rkrit, "l/s", 2),
       RowN("kritische Regenspende", "r_krit", r.r_krit, "l/(s*ha)", 2),

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 
+#include "design/result_lists.h"
 #include "forms/form_lists.h"
 #include "forms/form_session.h"
 #include "model/element.h"
@@ -200,6 +201,16 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
   addTablePage(QStringLiteral("Ablauf"),
                [this] { return LoadCaseTable(session_.Element().Parameters, O2Saturation(session_.Model())); });
   if (decl.addOwnPages) decl.addOwnPages(*this);
+  // The design values of the result bar, with the component's own list first.
+  addTablePage(QStringLiteral("Kennwerte"), [this] {
+    const TResultBar bar = ResultBarFor(session_.Element());
+    TFormTable t;
+    t.Header = {"Größe", "Wert", "Einheit"};
+    for (const TResultList* l : {&bar.Own, &bar.DryWeather, &bar.RainWater, &bar.Net, &bar.Project}) {
+      for (const TResultBarRow& r : *l) t.Rows.push_back({r.Caption, r.Text, r.Unit});
+    }
+    return t;
+  });
   {
     auto* notes = new QPlainTextEdit;
     notes->setReadOnly(true);
@@ -481,7 +492,11 @@ void ComponentForm::accept() {
   const auto r = session_.Ok();
   if (!r) {
     status_->showMessage(Q(r.error().message));
-    QMessageBox::warning(this, windowTitle(), Q(r.error().message));
+    if (warn) {
+      warn(Q(r.error().message));
+    } else {
+      QMessageBox::warning(this, windowTitle(), Q(r.error().message));
+    }
     return;
   }
   done_ = true;

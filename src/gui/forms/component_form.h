@@ -111,6 +111,9 @@ class ComponentForm : public QDialog {
   // Refills every result page.
   void refresh();
 
+  // Shows the refusal of "OK" (a message box unless set).
+  std::function<void(const QString&)> warn;
+
   // "&OK": refused with a message while a field is invalid (the form stays open).
   void accept() override;
   void reject() override;

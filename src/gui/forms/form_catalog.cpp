@@ -510,7 +510,7 @@ std::map<std::string, FormDecl> BuildCatalog() {
                         info->setFont(QFont(QStringLiteral("monospace")));
                         const auto showInfo = [&s, info] {
                           QStringList lines;
-                          for (const std::string& l : RainGaugeInfo(s.Text("FileName"))) lines.append(Q(l));
+                          for (const std::string& l : RainGaugeInfo(s.Model().Name, s.Text("FileName"))) lines.append(Q(l));
                           info->setPlainText(lines.join(QLatin1Char('\n')));
                         };
                         QObject::connect(search, &QPushButton::clicked, &f, [&f, &s, showInfo] {

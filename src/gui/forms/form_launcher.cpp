@@ -79,6 +79,7 @@ void openEditor(MainController& controller, TCadShape* shape) {
   TFormSession session(*m, *s);
   ComponentForm form(session, FormFor(session.TypeCode()), &controller.window());
   QObject::connect(&form, &ComponentForm::recalculated, &controller, [&controller] { controller.refreshResults(); });
+  form.warn = controller.hooks().warn;
   if (Observer()) Observer()(form);
   const int result = controller.hooks().execDialog(form);
   if (result == QDialog::Accepted && session.Closed() && m->ModificationCount != changes) {
