@@ -147,6 +147,13 @@ TFormSession::~TFormSession() {
 }
 
 std::optional<TFormField> TFormSession::Find(std::string_view name) {
+  // "KOS.R15": the project node's rain row, whose field names the node's record shares.
+  if (name.size() > 4 && Upper(name.substr(0, 4)) == "KOS.") {
+    if (!extra_) return std::nullopt;
+    const int i = extra_->FieldIndex(name.substr(4));
+    if (i >= 0) return TFormField{extra_, i};
+    return std::nullopt;
+  }
   TTable& master = tables_->CDSHyd;
   if (IsMasterField(name)) {
     const int i = master.FieldIndex(name);
@@ -229,7 +236,12 @@ std::string TFormSession::Text(std::string_view name) {
   if (auto it = invalid_.find(Upper(name)); it != invalid_.end()) return it->second.text;
   const auto f = Find(name);
   if (!f) return {};
-  return ValueText(f->table->Value(f->index));
+  const TValue& v = f->table->Value(f->index);
+  // A field with a display format shows its numbers in it ("###0.00" for the ground level).
+  if (const auto* d = std::get_if<double>(&v); d && !f->Def().displayFormat.empty()) {
+    return FormatFloat(f->Def().displayFormat, *d);
+  }
+  return ValueText(v);
 }
 
 std::string TFormSession::Invalid(std::string_view name) const {
@@ -381,6 +393,8 @@ TResult<void> TFormSession::Ok() {
                   " Bitte korrigieren oder \"Abbrechen\" wählen.");
   }
   ++model_.ModificationCount;
+  // The project node keeps the 15-minute intensity of its rain row in its own record too.
+  if (extra_ && detail_ && detail_->HasField("R15")) (void)detail_->SetValue("R15", extra_->Value("R15"));
   tables_->CDSHyd.Post();
   for (TTable* t : {detail_, extra_, rows_}) {
     if (t) t->Post();

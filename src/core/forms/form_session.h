@@ -53,7 +53,8 @@ class TFormSession {
   TDataModule1& Tables() { return *tables_; }
 
   // The field of that name: the master's own fields ("RW", "MEMO", "Script", ...) in the
-  // master record, every other name in the detail record. Nothing when neither has it.
+  // master record, every other name in the detail record; "KOS.<field>" in the project
+  // node's rain row. Nothing when none has it.
   std::optional<TFormField> Find(std::string_view name);
 
   // The text a control shows: the text last typed when it was refused, else the stored value

@@ -120,12 +120,13 @@ void FieldBinder::reload() {
 
 void FieldBinder::take(const QString& field, const QString& text) {
   const auto r = session_.SetText(S(field), S(text));
-  showState(field);
+  // The control keeps what is being typed; only its state follows.
+  showState(field, false);
   if (status_) status_->showMessage(r ? Q(session_.RangeHint(S(field))) : Q(r.error().message));
   emit changed();
 }
 
-void FieldBinder::showState(const QString& field) {
+void FieldBinder::showState(const QString& field, bool withText) {
   QWidget* w = editors_.value(field);
   if (!w) return;
   const QString text = Q(session_.Text(S(field)));
@@ -134,7 +135,7 @@ void FieldBinder::showState(const QString& field) {
     const QSignalBlocker block(box);
     box->setChecked(text == QStringLiteral("TRUE"));
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-    if (edit->text() != text) {
+    if (withText && edit->text() != text) {
       const QSignalBlocker block(edit);
       edit->setText(text);
     }
@@ -235,8 +236,12 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
   connect(ok, &QPushButton::clicked, this, &ComponentForm::accept);
   connect(cancel, &QPushButton::clicked, this, &ComponentForm::reject);
   connect(flowSide_, &QPushButton::clicked, this, [this] {
+    if (toggleFlowSide) {
+      setFlowSideTitle(toggleFlowSide());
+      return;
+    }
     side_ = 1 - side_;
-    flowSide_->setText(side_ == 0 ? QStringLiteral("Anzeige Zufluss") : QStringLiteral("Anzeige Abfluss"));
+    setFlowSideTitle(side_ == 0 ? QStringLiteral("Zufluss") : QStringLiteral("Abfluss"));
     resultTabs_->setCurrentIndex(side_);
   });
   auto* buttons = new QHBoxLayout;
@@ -270,6 +275,8 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
   }
   resize(760, 640);
 }
+
+void ComponentForm::setFlowSideTitle(const QString& title) { flowSide_->setText(QStringLiteral("Anzeige ") + title); }
 
 ComponentForm::~ComponentForm() {
   if (!done_) session_.Cancel();

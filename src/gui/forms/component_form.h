@@ -79,7 +79,7 @@ class FieldBinder : public QObject {
 
  private:
   void take(const QString& field, const QString& text);
-  void showState(const QString& field);
+  void showState(const QString& field, bool withText = true);
 
   TFormSession& session_;
   QStatusBar* status_;
@@ -110,6 +110,11 @@ class ComponentForm : public QDialog {
   void addDefaultsButton(int tab, const QString& text, std::function<void()> action);
   // Refills every result page.
   void refresh();
+
+  // "Anzeige Zufluss": switches the main window's result bar and returns the title of the tab
+  // now shown ("Zufluss" or "Abfluss"); without it the button switches the form's own tabs.
+  std::function<QString()> toggleFlowSide;
+  void setFlowSideTitle(const QString& title);
 
   // Shows the refusal of "OK" (a message box unless set).
   std::function<void(const QString&)> warn;

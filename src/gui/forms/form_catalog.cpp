@@ -136,11 +136,12 @@ FormDecl Ebw(const char* cls, const char* caption, bool storage, bool settling, 
 
 std::vector<FieldDecl> RainFields() {
   static const char* kNames[18][2] = {
-      {"R5", "5 min"},     {"R10", "10 min"},   {"R15", "15 min"},   {"R20", "20 min"},   {"R30", "30 min"},
-      {"R45", "45 min"},   {"R60", "60 min"},   {"R90", "90 min"},   {"R120", "2 h"},      {"R180", "3 h"},
-      {"R240", "4 h"},     {"R360", "6 h"},     {"R540", "9 h"},     {"R720", "12 h"},     {"R1080", "18 h"},
-      {"R1440", "24 h"},   {"R2880", "48 h"},   {"R4320", "72 h"}};
-  std::vector<FieldDecl> f = {{"Name", "Regenreihe"}, {"T", "Häufigkeit n", "1/a"}};
+      {"KOS.R5", "5 min"},     {"KOS.R10", "10 min"},  {"KOS.R15", "15 min"},  {"KOS.R20", "20 min"},
+      {"KOS.R30", "30 min"},   {"KOS.R45", "45 min"},  {"KOS.R60", "60 min"},  {"KOS.R90", "90 min"},
+      {"KOS.R120", "2 h"},     {"KOS.R180", "3 h"},    {"KOS.R240", "4 h"},    {"KOS.R360", "6 h"},
+      {"KOS.R540", "9 h"},     {"KOS.R720", "12 h"},   {"KOS.R1080", "18 h"},  {"KOS.R1440", "24 h"},
+      {"KOS.R2880", "48 h"},   {"KOS.R4320", "72 h"}};
+  std::vector<FieldDecl> f = {{"KOS.Name", "Regenreihe"}, {"KOS.T", "Häufigkeit n", "1/a"}};
   for (const auto& n : kNames) f.push_back({n[0], n[1], "l/(s*ha)"});
   return f;
 }

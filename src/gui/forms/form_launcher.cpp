@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -80,6 +81,12 @@ void openEditor(MainController& controller, TCadShape* shape) {
   ComponentForm form(session, FormFor(session.TypeCode()), &controller.window());
   QObject::connect(&form, &ComponentForm::recalculated, &controller, [&controller] { controller.refreshResults(); });
   form.warn = controller.hooks().warn;
+  MainWindow& w = controller.window();
+  form.setFlowSideTitle(w.TabControl1->tabText(w.resultSide()));
+  form.toggleFlowSide = [&w] {
+    w.TabControl1->setCurrentIndex(1 - w.resultSide());  // the window refreshes its result bar
+    return w.TabControl1->tabText(w.resultSide());
+  };
   if (Observer()) Observer()(form);
   const int result = controller.hooks().execDialog(form);
   if (result == QDialog::Accepted && session.Closed() && m->ModificationCount != changes) {

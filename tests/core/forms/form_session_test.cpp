@@ -107,6 +107,10 @@ TEST_F(FormSession, IntegerFieldsTakeWholeNumbersOnly) {
   EXPECT_EQ(s.RangeHint("N"), "1 ..... 8");
   EXPECT_EQ(s.RangeHint("NGM"), "1 ..... 4");
   EXPECT_EQ(s.RangeHint("STRASSE"), "TextFeld");
+  // Numbers show in the field's display format: the ground level "###0.00".
+  ASSERT_TRUE(s.SetText("GELAENDE", "11,024"));
+  EXPECT_EQ(s.Text("GELAENDE"), "11,02");
+  EXPECT_DOUBLE_EQ(s.Master().AsFloat("GELAENDE"), 11.024);
 }
 
 TEST_F(FormSession, CancelRestoresTheRecordsBitForBit) {

@@ -473,7 +473,8 @@ TEST_F(SettlingTank, NotesOnWrongConnectionsCriticalRainAndLoad) {
       {"small throttle", 0, 40, 0, 10, {"r_krit < 15 l/(s*ha)"}},
       // 8 ha of category I: b_zu 224 kg/(ha·a) needs no settling (ETA_ges < 0): C_e,KÜ = C_R
       // = 40; e0 = (50 - 13.5 - 4)/(0.9·25) = 144.4 %; 1.444·0.9·40·5.6 + 22.4 = 313.6 > 280.
-      {"low inflow load", 0, 100, 8, 0, {"b_e,ges > 280 kg/(ha*a)"}},
+      {"low inflow load", 0, 100, 8, 0,
+       {"ETA_ges <= 0: keine Sedimentation erforderlich, q_A,b und A_erf entfallen", "b_e,ges > 280 kg/(ha*a)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -485,6 +486,25 @@ TEST_F(SettlingTank, NotesOnWrongConnectionsCriticalRainAndLoad) {
     s.MaxQKUE = 100;
     s.Calculate(collector);
     EXPECT_EQ(s.Messages, c.notes);
+  }
+}
+
+TEST_F(SettlingTank, WithoutRequiredEfficiencyTheLoadingIsNoNumber) {
+  // As the case "low inflow load" above: 8 ha of category I give b_zu = 224 kg/(ha·a),
+  // b_BÜ = 22.4; ETA_ges = 1 - (280 - 22.4)/(224 - 22.4) = -0.278 < 0: ln(ETA_ges) has no value.
+  collector.Sum.SumAEb1 = 8;
+  collector.Sum.SumAEb3 = 0;
+  TRKB& s = Add<TRKB>("RKB");
+  s.QM = 100;
+  s.MaxQKUE = 100;
+  s.Calculate(collector);
+  for (const TResultRow& row : s.ResultRows()) {
+    if (row.Symbol == "q_A,b" || row.Symbol == "A_erf" || row.Symbol == "V_erf") {
+      SCOPED_TRACE(row.Symbol);
+      EXPECT_EQ(row.Value, "--");
+    } else {
+      EXPECT_EQ(row.Value.find("NAN"), std::string::npos) << row.Symbol;
+    }
   }
 }
 

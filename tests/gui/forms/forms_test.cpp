@@ -246,7 +246,7 @@ TEST_F(FormsTest, EveryFormShowsTheChangedDesignValue) {
        }},
       // Project node: the 15-minute intensity of the design rain row is the chart's third bar;
       // the result bar's rain list of a net with a flow time below 15 min would show it.
-      {"geschlossenes Siedlungsgebiet", "TFormNET", [](ComponentForm& f) { Type(f, "R15", "123,4"); },
+      {"geschlossenes Siedlungsgebiet", "TFormNET", [](ComponentForm& f) { Type(f, "KOS.R15", "123,4"); },
        [&](ComponentForm& f) {
          ASSERT_NE(f.session().Element().DesignRain(), nullptr);
          EXPECT_DOUBLE_EQ(f.session().Element().DesignRain()->R15(), 123.4);
@@ -389,6 +389,22 @@ TEST_F(FormsTest, ResultBarShowsCaptionsValuesAndUnitsOfTheSelectedComponent) {
   // The example's tank has its notes ("Fehlerhinweise") from the design pass on opening.
   EXPECT_EQ(window->Memo1->toPlainText().isEmpty(), tank->Messages.empty());
   EXPECT_FALSE(tank->Messages.empty());
+}
+
+TEST_F(FormsTest, FlowSideButtonSwitchesTheResultBar) {
+  window->TabControl1->setCurrentIndex(0);
+  onForm = [&](ComponentForm& form) {
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btnAnzeige"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Anzeige Zufluss"));
+    button->click();
+    EXPECT_EQ(window->resultSide(), 1);
+    EXPECT_EQ(button->text(), QStringLiteral("Anzeige Abfluss"));
+    // The outflow side shows the tank's own proof.
+    EXPECT_GT(window->ListViewRUEB->topLevelItemCount(), 0);
+    form.reject();
+  };
+  openEditor(*controller, Shape("RÜB Marktplatz"));
 }
 
 }  // namespace
