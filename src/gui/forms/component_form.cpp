@@ -110,6 +110,10 @@ QWidget* FieldBinder::bind(const char* field, const QString& caption) {
   w->setToolTip(Q(session_.RangeHint(field)));
   w->installEventFilter(this);
   editors_.insert(key, w);
+  // Forms drop the tabs their kind does not offer; their controls leave the binder with them.
+  connect(w, &QObject::destroyed, this, [this, key, w] {
+    if (editors_.value(key) == w) editors_.remove(key);
+  });
   showState(key);
   return w;
 }

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 #include "forms/area_editor.h"
@@ -48,11 +49,113 @@ QGridLayout* TabGrid(ComponentForm& f, const QString& title) {
   return nullptr;
 }
 
+// Shows or hides a field's row: caption, control and unit.
+void SetFieldRowVisible(ComponentForm& f, const char* field, bool visible) {
+  QWidget* w = f.binder().editor(QString::fromLatin1(field));
+  if (!w || !w->parentWidget()) return;
+  auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
+  const int i = grid ? grid->indexOf(w) : -1;
+  if (i < 0) {
+    w->setVisible(visible);
+    return;
+  }
+  int row = 0, col = 0, rs = 0, cs = 0;
+  grid->getItemPosition(i, &row, &col, &rs, &cs);
+  for (int k = 0; k < grid->columnCount(); ++k) {
+    if (QLayoutItem* it = grid->itemAtPosition(row, k); it && it->widget()) it->widget()->setVisible(visible);
+  }
+}
+
+// Moves a field's row (caption, control, unit) to the end of another input tab.
+void MoveFieldRow(ComponentForm& f, const char* field, const QString& toTab);
+
 int TabIndex(ComponentForm& f, const QString& title) {
   for (int i = 0; i < f.inputTabs()->count(); ++i) {
     if (f.inputTabs()->tabText(i) == title) return i;
   }
   return -1;
+}
+
+void MoveFieldRow(ComponentForm& f, const char* field, const QString& toTab) {
+  QWidget* w = f.binder().editor(QString::fromLatin1(field));
+  QGridLayout* target = TabGrid(f, toTab);
+  if (!w || !target || !w->parentWidget()) return;
+  auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
+  const int i = grid ? grid->indexOf(w) : -1;
+  if (i < 0) return;
+  int row = 0, col = 0, rs = 0, cs = 0;
+  grid->getItemPosition(i, &row, &col, &rs, &cs);
+  std::vector<QWidget*> cells;
+  for (int k = 0; k < grid->columnCount(); ++k) {
+    QLayoutItem* it = grid->itemAtPosition(row, k);
+    cells.push_back(it ? it->widget() : nullptr);
+  }
+  // The new row goes above the stretch row that ends the tab.
+  const int at = std::max(0, target->rowCount() - 1);
+  target->setRowStretch(at, 0);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    if (!cells[k]) continue;
+    grid->removeWidget(cells[k]);
+    target->addWidget(cells[k], at, static_cast<int>(k));
+  }
+  target->setRowStretch(at + 1, 1);
+}
+
+void RemoveInputTab(ComponentForm& f, const QString& title) {
+  const int i = TabIndex(f, title);
+  if (i < 0) return;
+  QWidget* page = f.inputTabs()->widget(i);
+  f.inputTabs()->removeTab(i);
+  page->deleteLater();
+}
+
+void RemoveResultPage(ComponentForm& f, const QString& title) {
+  for (int i = 0; i < f.resultTabs()->count(); ++i) {
+    if (f.resultTabs()->tabText(i) == title) f.resultTabs()->setTabVisible(i, false);
+  }
+}
+
+// A caption of a field's row.
+void Relabel(ComponentForm& f, const char* field, const QString& caption, const QString& unit) {
+  QWidget* w = f.binder().editor(QString::fromLatin1(field));
+  if (!w || !w->parentWidget()) return;
+  auto* grid = qobject_cast<QGridLayout*>(w->parentWidget()->layout());
+  const int i = grid ? grid->indexOf(w) : -1;
+  if (i < 0) return;
+  int row = 0, col = 0, rs = 0, cs = 0;
+  grid->getItemPosition(i, &row, &col, &rs, &cs);
+  if (auto* it = grid->itemAtPosition(row, 0); it && qobject_cast<QLabel*>(it->widget())) {
+    qobject_cast<QLabel*>(it->widget())->setText(caption);
+  }
+  if (auto* it = grid->itemAtPosition(row, 2); it && qobject_cast<QLabel*>(it->widget())) {
+    qobject_cast<QLabel*>(it->widget())->setText(unit);
+  }
+}
+
+// The net form by net type: a foul-water net has no areas and no rain hydrology, a storm-water
+// net no dry-weather data; the rain runoff at n = 1 only with direct input of the rain runoff.
+void ArrangeNetForm(ComponentForm& f) {
+  TFormSession& s = f.session();
+  const std::string code = s.TypeCode();
+  const TNET* node = s.Model().CurrentNet();
+  const bool direct = node && node->ZEBEV == 1;
+  if (code == "KES") {
+    for (const char* tab : {"Flächen", "Hydrologie", "det. Nachweis"}) RemoveInputTab(f, QString::fromUtf8(tab));
+    RemoveResultPage(f, QStringLiteral("Flächen"));
+    Relabel(f, "ED", QStringLiteral("&Einwohner EZ"), QStringLiteral("E"));
+    Relabel(f, "QF", QStringLiteral("&Fremdwasser QF"), QStringLiteral("l/s"));
+    Relabel(f, "QG", QStringLiteral("&Abfluss QG"), QStringLiteral("l/s"));
+    SetFieldRowVisible(f, "Q1", false);
+    f.inputTabs()->setCurrentIndex(TabIndex(f, QStringLiteral("Trockenwetter")));
+    f.resultTabs()->setCurrentIndex(1);
+  } else if (code == "KER") {
+    MoveFieldRow(f, "QF", QStringLiteral("Hydrologie"));
+    for (const char* tab : {"Konzentrationen", "Ganglinien", "Trockenwetter"}) RemoveInputTab(f, QString::fromUtf8(tab));
+    RemoveResultPage(f, QStringLiteral("Ganglinien"));
+  } else {
+    SetFieldRowVisible(f, "PQRT24", false);
+    SetFieldRowVisible(f, "Q1", direct);
+  }
 }
 
 void AddButton(ComponentForm& f, const QString& tab, const QString& text, std::function<void(TFormSession&)> action) {
@@ -278,6 +381,7 @@ std::map<std::string, FormDecl> BuildCatalog() {
           return std::vector<TFormChart>{day, year};
         });
         f.resultTabs()->setCurrentWidget(areas);
+        ArrangeNetForm(f);
       }};
   c["KEM"] = kez;
   c["KER"] = kez;
@@ -424,19 +528,8 @@ std::map<std::string, FormDecl> BuildCatalog() {
         QWidget* drossel = f.binder().editor(QStringLiteral("Abflussdrosselung"));
         const auto show = [&f, &s] {
           const bool on = s.Text("Abflussdrosselung") == "TRUE";
-          for (const char* name : {"QD", "Volumen"}) {
-            QWidget* w = f.binder().editor(QString::fromLatin1(name));
-            if (!w) continue;
-            w->setVisible(on);
-            if (auto* grid = TabGrid(f, QStringLiteral("Hydrologie"))) {
-              const int i = grid->indexOf(w);
-              int row = 0, col = 0, rs = 0, cs = 0;
-              if (i >= 0) grid->getItemPosition(i, &row, &col, &rs, &cs);
-              for (int k : {0, 2}) {
-                if (QLayoutItem* it = grid->itemAtPosition(row, k); it && it->widget()) it->widget()->setVisible(on);
-              }
-            }
-          }
+          SetFieldRowVisible(f, "QD", on);
+          SetFieldRowVisible(f, "Volumen", on);
         };
         if (drossel) QObject::connect(&f.binder(), &FieldBinder::changed, &f, show);
         show();

@@ -391,6 +391,40 @@ TEST_F(FormsTest, ResultBarShowsCaptionsValuesAndUnitsOfTheSelectedComponent) {
   EXPECT_FALSE(tank->Messages.empty());
 }
 
+TEST_F(FormsTest, NetFormOffersTheTabsOfItsNetType) {
+  struct Case {
+    const char* net;
+    const char* caption;
+    QStringList present;
+    QStringList absent;
+  };
+  const Case cases[] = {
+      {"Altstadt", "Mischwassernetz", {"Flächen", "Trockenwetter", "Hydrologie", "Ganglinien"}, {}},
+      {"Sonnenhang Schmutzwasser", "Schmutzwassernetz", {"Trockenwetter", "Konzentrationen"},
+       {"Flächen", "Hydrologie", "det. Nachweis"}},
+      {"Sonnenhang Regenwasser", "Regenwassernetz", {"Flächen", "Hydrologie"},
+       {"Trockenwetter", "Konzentrationen", "Ganglinien"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.net);
+    onForm = [&](ComponentForm& form) {
+      QStringList tabs;
+      for (int i = 0; i < form.inputTabs()->count(); ++i) tabs.append(form.inputTabs()->tabText(i));
+      EXPECT_TRUE(form.windowTitle().startsWith(QString::fromUtf8(c.caption))) << form.windowTitle().toStdString();
+      for (const QString& t : c.present) EXPECT_TRUE(tabs.contains(t)) << t.toStdString();
+      for (const QString& t : c.absent) EXPECT_FALSE(tabs.contains(t)) << t.toStdString();
+      form.reject();
+    };
+    openEditor(*controller, Shape(c.net));
+  }
+  // The storm-water net's infiltration rate moved to "Hydrologie" and is still edited.
+  onForm = [&](ComponentForm& form) {
+    EXPECT_NE(form.binder().editor(QStringLiteral("QF")), nullptr);
+    form.reject();
+  };
+  openEditor(*controller, Shape("Sonnenhang Regenwasser"));
+}
+
 TEST_F(FormsTest, FlowSideButtonSwitchesTheResultBar) {
   window->TabControl1->setCurrentIndex(0);
   onForm = [&](ComponentForm& form) {
