@@ -15,6 +15,7 @@
 #include "model/discharge_point.h"
 #include "model/element.h"
 #include "model/infiltration.h"
+#include "model/nodes.h"
 #include "simulation/rain_series.h"
 
 namespace lomira {
@@ -163,6 +164,20 @@ TFormTable SubAreaTable(TFormSession& session) {
     if (withAu && rows && rows->MoveTo(i)) r.push_back(FormatFixed(rows->AsFloat("AE") * rows->AsFloat("B") / 100, 2));
     t.Rows.push_back(std::move(r));
   }
+  return t;
+}
+
+TFormTable CatchmentAreaTable(const TElement& catchment) {
+  TFormTable t;
+  t.Header = {"Name", "AE [ha]", "CN2"};
+  const auto* aeo = dynamic_cast<const TAEO*>(&catchment);
+  if (!aeo) return t;
+  double total = 0;
+  for (const THRU& u : aeo->HRUs) {
+    t.Rows.push_back({u.Bezeichnung, FormatFixed(u.AE, 2), FormatFixed(u.CN, 0)});
+    total += u.AE;
+  }
+  t.Rows.push_back({"Summe", FormatFixed(total, 2), ""});
   return t;
 }
 

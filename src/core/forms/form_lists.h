@@ -75,6 +75,10 @@ std::vector<std::string> RainGaugeInfo(const std::string& projectBase, const std
 // areas of a net, Au = AE·B/100 in ha ("%.2f").
 TFormTable SubAreaTable(TFormSession& session);
 
+// A natural catchment's sub-areas as the component holds them: name, AE (ha, "%.2f"), CN2,
+// and the row "Summe" with the total area.
+TFormTable CatchmentAreaTable(const TElement& catchment);
+
 // A net's area sums (tab "Flächen" of its results): caption, symbol, value, unit, "%8.2f".
 TFormTable NetAreaTable(const TElement& net);
 

@@ -118,6 +118,13 @@ TFormSession::TFormSession(TK7Model& model, TCadShape& shape)
 
   tables_->CDSHyd.Last();
   detail_ = tables_->GetTable(code_);
+  // The infiltration tables are keyed by the master ID but not in the registry.
+  const std::pair<const char*, TTable*> keyed[] = {{"VFL", &tables_->CDSVFL}, {"VBE", &tables_->CDSVBE},
+                                                   {"VMU", &tables_->CDSVMU}, {"VRI", &tables_->CDSVRI},
+                                                   {"VSC", &tables_->CDSVSC}, {"AEO", &tables_->CDSAEO}};
+  for (const auto& [code, table] : keyed) {
+    if (code_ == code) detail_ = table;
+  }
   if (detail_ == &tables_->CDSHyd) detail_ = nullptr;
   if (detail_ && !detail_->Master()) {
     if (!detail_->Locate("ID", tables_->CDSHyd.Value("ID"))) detail_->First();

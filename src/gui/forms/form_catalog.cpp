@@ -450,7 +450,11 @@ std::map<std::string, FormDecl> BuildCatalog() {
                          {"kD", "Speicherkonstante Einzugsgebiet kD", "d"}}}},
                       "kB",
                       [](ComponentForm& f) {
+                        TFormSession& s = f.session();
                         f.inputTabs()->insertTab(1, new AreaEditor(f), QStringLiteral("Teilflächen"));
+                        auto* list = f.addTablePage(QStringLiteral("Teilflächen"),
+                                                    [&s] { return CatchmentAreaTable(s.Element()); });
+                        f.resultTabs()->setCurrentWidget(list);
                       }};
 
   c["AEK"] = FormDecl{"TFormAEK", "Teilflächen-Editor", {}, nullptr, [](ComponentForm& f) {

@@ -75,6 +75,11 @@ void openEditor(MainController& controller, TCadShape* shape) {
     controller.graphicProperties();
     return;
   }
+  // The result bar follows the component being edited.
+  if (m->SelectedEntry() != s) {
+    const int entry = m->ElementListIndexOf(s->Name);
+    if (entry >= 0) controller.chooseEntry(entry);
+  }
   const DrawingSnapshot before = DrawingSnapshot::Capture(*m);
   const int changes = m->ModificationCount;
   TFormSession session(*m, *s);

@@ -214,6 +214,15 @@ TEST_F(FormSession, F4StoresTheDefaultAndF5BringsBackTheDesignDefault) {
   EXPECT_DOUBLE_EQ(dynamic_cast<TKEM*>(ElementOf(netShape))->ED, 0);
 }
 
+TEST_F(FormSession, InfiltrationFieldsAreFoundInTheirKeyedTable) {
+  TCadShape* shape = model.AddComponent("VBE", "Becken", 0, 0);
+  TFormSession s(model, *shape);
+  ASSERT_NE(s.Detail(), nullptr);
+  EXPECT_EQ(s.Detail()->Name(), "CDSVBE");
+  ASSERT_TRUE(s.SetText("LS", "10"));
+  EXPECT_EQ(s.RangeHint("FZ"), "1,1 ..... 1,2");
+}
+
 TEST_F(FormSession, SubAreaRowsAreCheckedWholeAndRecalculate) {
   TCadShape* netShape = model.AddComponent("KEM", "Netz", 0, 0);
   dynamic_cast<TKEM*>(ElementOf(netShape))->Areas.clear();

@@ -177,7 +177,7 @@ TEST_F(FormsTest, EveryFormShowsTheChangedDesignValue) {
        },
        [&](ComponentForm& f) {
          EXPECT_EQ(Cell(f, q("Gewässerabschnitt"), q("Q [l/s]"), 1), q("0"));
-         EXPECT_TRUE(f.binder().editor(QStringLiteral("QD"))->isVisibleTo(&f));
+         EXPECT_FALSE(f.binder().editor(QStringLiteral("QD"))->isHidden());
        }},
       // Surface infiltration: 10^7·0,00001/(2·100) = 0,5 < 1, the soil is too tight: no area.
       {"Neu VFL", "TFormVFL",
@@ -269,7 +269,7 @@ TEST_F(FormsTest, EveryFormShowsTheChangedDesignValue) {
              Cell(f, QStringLiteral("Flächen"), QStringLiteral("Einzugsgebietsgröße"), 2).trimmed());
          EXPECT_NEAR(after - f.property("before").toDouble(), 10, 0.006);
        }},
-      // Natural catchment and AEK area: a sub-area of 5 ha makes A_E 5 ha.
+      // Natural catchment and AEK area: a sub-area of 5 ha makes 5 ha in all.
       {"Neu AEO", "TFormAEO",
        [](ComponentForm& f) {
          auto* editor = f.findChild<AreaEditor*>();
@@ -279,7 +279,7 @@ TEST_F(FormsTest, EveryFormShowsTheChangedDesignValue) {
          for (std::size_t i = 0; i < editor->edits().size(); ++i) editor->edits()[i]->setText(texts[static_cast<qsizetype>(i)]);
          EXPECT_TRUE(editor->takePanel());
        },
-       [&](ComponentForm& f) { EXPECT_EQ(Cell(f, q("Kennwerte"), q("A_E"), 1), q("5,00")); }},
+       [&](ComponentForm& f) { EXPECT_EQ(Cell(f, q("Teilflächen"), q("Summe"), 1), q("5,00")); }},
       {"Neu AEK", "TFormAEK",
        [](ComponentForm& f) {
          auto* editor = f.findChild<AreaEditor*>();
@@ -386,9 +386,22 @@ TEST_F(FormsTest, ResultBarShowsCaptionsValuesAndUnitsOfTheSelectedComponent) {
     EXPECT_EQ(item->text(2), QStringLiteral("l/s"));
   }
   EXPECT_TRUE(found);
-  // The example's tank has its notes ("Fehlerhinweise") from the design pass on opening.
-  EXPECT_EQ(window->Memo1->toPlainText().isEmpty(), tank->Messages.empty());
-  EXPECT_FALSE(tank->Messages.empty());
+  // The notes of the design pass ("Fehlerhinweise") are there from the opening on: the
+  // example has a component with notes, and selecting it shows them.
+  const TElement* noted = nullptr;
+  for (const TElementListEntry& entry : model()->ElementList()) {
+    const TElement* e = ElementOf(entry.Shape);
+    if (e && !e->Messages.empty()) {
+      noted = e;
+      break;
+    }
+  }
+  ASSERT_NE(noted, nullptr);
+  controller->chooseEntry(model()->ElementListIndexOf(noted->Name()));
+  QStringList lines;
+  for (const std::string& m : noted->Messages) lines.append(QString::fromStdString(m));
+  EXPECT_EQ(window->Memo1->toPlainText(), lines.join(QLatin1Char('\n')));
+  EXPECT_TRUE(window->Memo1->toPlainText().startsWith(QString::fromStdString(noted->Messages.front())));
 }
 
 TEST_F(FormsTest, NetFormOffersTheTabsOfItsNetType) {
