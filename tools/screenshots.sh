@@ -24,6 +24,7 @@ project="$work/Kleinstadt/Kleinstadt.L21"
 out=docs/screenshots
 mkdir -p "$out/forms"
 "$program" "$project" --grab "$out/kleinstadt.png"
+"$program" --demo --grab "$out/hauptfenster.png"
 
 form() {  # picture file, component name, [--demo]
   file=$1

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const QString name = parser.value(edit);
     const QString file = parser.isSet(grab) ? parser.value(grab) : QString();
     QTimer::singleShot(0, controller, [&window, controller, name, file] {
-      window.resize(1280, 860);
+      window.resize(1280, 820);
       controller->view().zoomAll();
       controller->refreshAll();
       if (file.isEmpty()) {
