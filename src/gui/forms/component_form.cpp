@@ -84,6 +84,8 @@ void FillTable(QTreeWidget* list, const TFormTable& table) {
     for (int i = 1; i < cells.size(); ++i) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
   }
   for (int i = 0; i < list->columnCount(); ++i) list->resizeColumnToContents(i);
+  // Columns keep their width; the last one does not stretch away from the others.
+  list->header()->setStretchLastSection(false);
 }
 
 // --- binder ----------------------------------------------------------------------------

@@ -164,9 +164,13 @@ int grabComponentForm(MainController& controller, const QString& name, const QSt
   // The form is shown instead of run: grabbed on top of the main window, then cancelled.
   const auto hooks = controller.hooks().execDialog;
   controller.hooks().execDialog = [&](QDialog& dialog) {
-    dialog.show();
+    // The window is taken before the form shows, then the form is drawn on it.
+    controller.view().zoomAll();
+    controller.refreshAll();
     QApplication::processEvents();
     QPixmap window = controller.window().grab();
+    dialog.show();
+    QApplication::processEvents();
     const QPixmap form = dialog.grab();
     {
       QPainter p(&window);
