@@ -47,7 +47,7 @@ TResultList RainWaterRows(const TSUM& s, const TSpenden* rain) {
       Row("uQ_R", s.UQR, "l/s"),
       Row("Q_R", s.QR, "l/s"),
       Row("Q_Bem", s.TotalFlow(), "l/s"),
-      known ? Row("r", r, "l/(s*ha") : TextRow("r", "--", "l/(s*ha"),
+      known ? Row("r", r, "l/(s*ha)") : TextRow("r", "--", "l/(s*ha)"),
       Row("Sum T_F", s.SumTF, "min"),
       Row("LTF", s.lTF, "min"),
       Row("NG_m", s.NGm(), "-"),

@@ -104,9 +104,16 @@ void TVFL::Calculate(const TElement& collector) {
   // would give −A_u·10000 through the safe reciprocals.
   if (std::fabs(KF) <= kSafeReciprocalLimit || std::fabs(R) <= kSafeReciprocalLimit) return;
   Area = au * 10000 * SafeReciprocal(1e7 * KF * SafeReciprocal(2 * R) - 1);
+  // Below kf = 2·r·10^-7 m/s the soil takes less than the rain brings: the formula's negative
+  // area is no area at all.
+  if (Area < 0) {
+    Messages.push_back("Durchlässigkeit zu gering für eine Flächenversickerung (kf < 2 * r * 10^-7 m/s): "
+                       "keine Versickerungsfläche möglich");
+  }
 }
 
 std::vector<TVersickerungsErgebnis> TVFL::Ergebnisse() const {
+  if (Area < 0) return {{"Versickerungsfläche", "As", "m2", "--", 0}};
   return {Row("Versickerungsfläche", "As", "m2", Area)};
 }
 

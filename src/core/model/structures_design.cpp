@@ -278,7 +278,7 @@ std::vector<TResultRow> TRUB::ResultRows() const {
       Row("mittlere Jahresniederschlagshöhe", "h_N,aM", r.hNaM, "mm"),
       Row("angeschlossene befestigte Gesamtfläche", "A_b,a", r.A_ba, "ha"),
       Row("Abminderungsfaktor durchlässige Teilflächen in A_b,a", "f_D", r.f_D, "-"),
-      Row("längste Ffließzeit im Gesamtgebiet", "t_f", r.t_f, "min"),
+      Row("längste Fließzeit im Gesamtgebiet", "t_f", r.t_f, "min"),
       Row("mittlere Geländeneigungsgruppe", "NG_m", r.NG_m, "-"),
       Row("längengewichtetes Produkt dI", "dI", r.dI, "-", kFine),
       Row("Mischwasserabfluss zur Kläranlage", "Q_M", QM, "l/s"),

@@ -8,6 +8,7 @@
 
 #include "app/main_controller.h"
 #include "app/main_window.h"
+#include "forms/form_launcher.h"
 #include "cad/cad_view_widget.h"
 #include "cad/demo_drawing.h"
 #include "project/app_paths.h"
@@ -33,6 +34,13 @@ int main(int argc, char** argv) {
   parser.addOption(screenshot);
   QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Eine Beispielzeichnung zeigen."));
   parser.addOption(demo);
+  QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Hauptfenster als PNG-Datei speichern und beenden."),
+                          QStringLiteral("datei"));
+  parser.addOption(grab);
+  QCommandLineOption edit(QStringLiteral("edit"),
+                          QStringLiteral("Den Editor der Komponente öffnen (mit --grab: als Bild speichern)."),
+                          QStringLiteral("name"));
+  parser.addOption(edit);
   parser.addPositionalArgument(QStringLiteral("projekt"), QStringLiteral("Zu öffnende Projektdatei (.L21, ältere Formate .MOD und .TRE)"));
   parser.process(app);
 
@@ -66,8 +74,35 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, controller, [controller, project] { controller->openProject(project); });
   }
 
-  if (parser.isSet(screenshot)) {
-    const QString file = parser.value(screenshot);
+  if (parser.isSet(edit)) {
+    // The project opens first (its single shot is queued before this one).
+    const QString name = parser.value(edit);
+    const QString file = parser.isSet(grab) ? parser.value(grab) : QString();
+    QTimer::singleShot(0, controller, [&window, controller, name, file] {
+      window.resize(1280, 820);
+      controller->view().zoomAll();
+      controller->refreshAll();
+      if (file.isEmpty()) {
+        lomira::TK7Model* m = controller->model();
+        const int entry = m ? m->ElementListIndexOf(name.toStdString()) : -1;
+        if (entry < 0) {
+          std::fprintf(stderr, "Komponente \"%s\" ist im Projekt nicht vorhanden.\n", qPrintable(name));
+          window.setCloseQuery({});
+          delete controller;
+          QApplication::exit(1);
+          return;
+        }
+        controller->chooseEntry(entry);
+        lomira::gui::openEditor(*controller, m->ElementList()[static_cast<std::size_t>(entry)].Shape);
+        return;
+      }
+      const int status = lomira::gui::grabComponentForm(*controller, name, file);
+      window.setCloseQuery({});
+      delete controller;
+      QApplication::exit(status);
+    });
+  } else if (parser.isSet(screenshot) || parser.isSet(grab)) {
+    const QString file = parser.isSet(grab) ? parser.value(grab) : parser.value(screenshot);
     QTimer::singleShot(400, &window, [&window, controller, file]() {
       const bool ok = window.grab().save(file);
       if (!ok) std::fprintf(stderr, "Bildschirmfoto konnte nicht gespeichert werden: %s\n", qPrintable(file));

@@ -28,6 +28,7 @@
 #include "dialogs/defaults_dialog.h"
 #include "dialogs/graphics_dialog.h"
 #include "dialogs/search_dialog.h"
+#include "forms/form_launcher.h"
 #include "model/element.h"
 #include "model/k7model.h"
 #include "report/print_selection_dialog.h"
@@ -173,6 +174,11 @@ bool MainController::openProject(const QString& fileName) {
     return false;
   }
   window_.noteProjectFile(QFileInfo(fileName).absoluteFilePath());
+  // The design values and notes of every component are shown from the start.
+  if (TK7Model* m = model()) {
+    m->Recalculate();
+    m->Recalculate();
+  }
   afterFileCommand();
   return true;
 }
@@ -329,52 +335,7 @@ void MainController::refreshResults() {
   TK7Model* m = model();
   const TElement* e = m ? m->SelectedElement() : nullptr;
   if (!e && m) e = ElementOf(m->ProjectNode());
-  QTreeWidget* lists[] = {window_.ListViewRW,  window_.ListViewRUEB, window_.ListViewTW,  window_.ListViewEST,
-                          window_.ListViewRUE, window_.ListViewRKB,  window_.ListViewNET, window_.ListViewKEZ};
-  for (QTreeWidget* list : lists) list->clear();
-  window_.Memo1->clear();
-  if (!e) return;
-  // The list of the component's kind shows the values of its design pass in the order of
-  // the system summary.
-  const std::string code = e->TypeCode();
-  QTreeWidget* target = window_.ListViewNET;
-  if (code == "KEM" || code == "KES" || code == "KER" || code == "AEO" || code == "AEK") target = window_.ListViewKEZ;
-  else if (code == "RU") target = window_.ListViewRUE;
-  else if (code == "RUB") target = window_.ListViewRUEB;
-  else if (code == "RKB") target = window_.ListViewRKB;
-  else if (code == "EST") target = window_.ListViewEST;
-  else if (code == "KLG" || code == "OMA" || code == "CON") target = window_.ListViewTW;
-  else if (code == "REG" || code.rfind('V', 0) == 0) target = window_.ListViewRW;
-  const QStringList header = Q(e->ExportHeader("\t")).split(QLatin1Char('\t'));
-  const QStringList values = Q(e->ExportValues("\t")).split(QLatin1Char('\t'));
-  auto* nameRow = new QTreeWidgetItem(target, {QStringLiteral("Komponente"), Q(e->Name()), Q(code)});
-  (void)nameRow;
-  // The design sums every component carries, then the columns of its kind.
-  const QLocale locale;
-  const auto number = [&locale](double v) { return locale.toString(v, 'f', 3); };
-  const std::tuple<const char*, double, const char*> sums[] = {
-      {"Einwohner E", e->Sum.E, "E"},
-      {"Trockenwetterabfluss QT24", e->Sum.QT24(), "l/s"},
-      {"Fremdwasserabfluss QF", e->Sum.QF, "l/s"},
-      {"Regenabfluss QR", e->Sum.QR, "l/s"},
-      {"Einzugsgebiet AE", e->Sum.AE, "ha"},
-      {"befestigte Fläche AEb", e->Sum.AEb, "ha"},
-      {"Summe AE", e->Sum.SumAE, "ha"},
-      {"Summe AEb", e->Sum.SumAEb, "ha"},
-      {"Summe Drosselabflüsse", e->Sum.SumQD, "l/s"},
-      {"Summe Speichervolumen", e->Sum.SumV, "m³"},
-  };
-  for (const auto& [label, value, unit] : sums) {
-    new QTreeWidgetItem(target, {QString::fromUtf8(label), number(value), QString::fromUtf8(unit)});
-  }
-  for (qsizetype i = 1; i < header.size() && i < values.size(); ++i) {
-    if (header[i].isEmpty()) continue;
-    new QTreeWidgetItem(target, {header[i], values[i], QString()});
-  }
-  QStringList notes;
-  for (const std::string& line : e->Messages) notes.append(Q(line));
-  window_.Memo1->setPlainText(notes.join(QLatin1Char('\n')));
-  if (window_.ResultTabs->currentWidget() != window_.Memo1) window_.ResultTabs->setCurrentWidget(target);
+  if (m) fillResultBar(window_, *m, e, window_.resultSide());
 }
 
 // --- commands --------------------------------------------------------------------------
@@ -864,9 +825,16 @@ void MainController::connectEditCommands() {
   for (const auto& [action, mode] : modes) {
     connect(action, &QAction::triggered, this, [this, mode = mode] { connectMode_ = mode; });
   }
-  connect(w.Objekt_Editieren, &QAction::triggered, this, [this] {
-    if (current_ && !current_->IsComponent()) graphicProperties();
-  });
+  // The component forms: "Editieren ..." (context menu), "&Editieren..." (Ctrl+E).
+  for (const char* name : {"Objekt_Editieren", "Bearbeiten_Editieren", "Objekt_Grafikeigenschaften", "Objekt_Ausrichten"}) {
+    if (auto* action = w.findChild<QAction*>(QString::fromLatin1(name))) MainWindow::markPending(action, false);
+  }
+  for (const char* name : {"Objekt_Editieren", "Bearbeiten_Editieren"}) {
+    if (auto* action = w.findChild<QAction*>(QString::fromLatin1(name))) {
+      connect(action, &QAction::triggered, this, [this] { openEditor(*this, current_); });
+    }
+  }
+  connect(&w, &MainWindow::resultSideChanged, this, [this] { refreshResults(); });
 }
 
 }  // namespace lomira::gui

@@ -13,6 +13,7 @@
 #include "base/numeric.h"
 #include "cad/cad_view_widget.h"
 #include "cad/model.h"
+#include "forms/form_launcher.h"
 #include "cad/shapes.h"
 #include "model/k7model.h"
 
@@ -271,6 +272,7 @@ void MainController::mousePress(const CadMouseEvent& e) {
     if (s) {
       if (dynamic_cast<TCadTEX*>(s)) s->Val = s->Name;
       pushPending(QStringLiteral("Einfügen ") + Q(s->Name));
+      if (m->AutoOeffnen) openEditor(*this, s);
     } else {
       pending_.reset();
     }
@@ -411,8 +413,8 @@ void MainController::mouseRelease(const CadMouseEvent& e) {
 void MainController::mouseDoubleClick(const CadMouseEvent& e) {
   mouse_ = e.screen;
   if (window_.currentTool() != window_.btnSelSin) return;
-  // The component forms are not part of this window; graphic shapes open their properties.
-  if (current_ && !current_->IsComponent()) graphicProperties();
+  // A component opens its form, a graphic shape its graphic properties.
+  if (current_) openEditor(*this, current_);
 }
 
 void MainController::updateCursor(QPoint at) {

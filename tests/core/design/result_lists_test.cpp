@@ -98,7 +98,7 @@ TEST_F(ResultListsNet, NetShowsDryWeatherRainWaterAndNetLists) {
       // Q_Bem = QT24 + UQR + QR + QRT24 = 5 + 0 + 300 + 0
       {&bar.RainWater, "Q_Bem", "305,00", "l/s"},
       // flow time 20 ≥ 15 min: r = QR/AU = 300/2
-      {&bar.RainWater, "r", "150,00", "l/(s*ha"},
+      {&bar.RainWater, "r", "150,00", "l/(s*ha)"},
       {&bar.RainWater, "NG_m", "2,00", "-"},  // 20/10
       {&bar.RainWater, "SUM A_b,a,II", "2,00", "ha"},
       {&bar.RainWater, "AFS63_R", "2.100", "kg/a"},

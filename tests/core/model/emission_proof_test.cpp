@@ -520,6 +520,25 @@ TEST_F(SettlingTank, InflowLoadAt280NeedsNoSettling) {
   EXPECT_EQ(FindRow(rows, "B_AFS63,e")->Value, "2.800");
 }
 
+TEST_F(SettlingTank, WithoutRequiredEfficiencyTheLoadingIsNoNumber) {
+  // As the case "low inflow load" above: 8 ha of category I give b_zu = 224 kg/(ha·a),
+  // b_BÜ = 22.4; ETA_ges = 1 - (280 - 22.4)/(224 - 22.4) = -0.278 < 0: ln(ETA_ges) has no value.
+  collector.Sum.SumAEb1 = 8;
+  collector.Sum.SumAEb3 = 0;
+  TRKB& s = Add<TRKB>("RKB");
+  s.QM = 100;
+  s.MaxQKUE = 100;
+  s.Calculate(collector);
+  for (const TResultRow& row : s.ResultRows()) {
+    if (row.Symbol == "q_A,b" || row.Symbol == "A_erf" || row.Symbol == "V_erf") {
+      SCOPED_TRACE(row.Symbol);
+      EXPECT_EQ(row.Value, "--");
+    } else {
+      EXPECT_EQ(row.Value.find("NAN"), std::string::npos) << row.Symbol;
+    }
+  }
+}
+
 TEST_F(SettlingTank, WithoutThrottleTheTankEndsTheDesignChain) {
   TRKB& s = Add<TRKB>("RKB");
   s.MaxQKUE = 150;

@@ -67,9 +67,18 @@ TEST_F(InfiltrationTest, SurfaceAreaFollowsPermeabilityAndIntensity) {
     EXPECT_EQ(v.QSerf, 0);
     EXPECT_EQ(v.Volume, 0);
   }
+  // The tight soil of the second case: a message and no number in place of -2000 m2.
+  v.KF = 0.00001;
+  v.R = 100;
+  Design(v, 0.1);
+  ASSERT_EQ(v.Messages.size(), 1u);
+  EXPECT_NE(v.Messages[0].find("Durchlässigkeit zu gering"), std::string::npos);
+  EXPECT_EQ(v.Ergebnisse().at(0).Wert, "--");
+
   v.KF = 0.0001;
   v.R = 100;
   Design(v, 0.1);
+  EXPECT_TRUE(v.Messages.empty());
   const auto rows = v.Ergebnisse();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Bezeichnung, "Versickerungsfläche");

@@ -1,0 +1,157 @@
+// The component editor: a frame with the input tabs a form declares, the common tabs "Lage",
+// "Notiz", "Grafik" and "Script", the result tabs and the buttons, bound field by field to a
+// form session in core through one binder.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+
+namespace lomira {
+class TFormSession;
+struct TFormTable;
+struct TFormChart;
+}  // namespace lomira
+
+namespace lomira::gui {
+
+// One control of a form: the table field it edits, the caption beside it and the unit after it.
+struct FieldDecl {
+  const char* field;
+  const char* caption;
+  const char* unit = "";
+};
+
+struct TabDecl {
+  const char* title;
+  std::vector<FieldDecl> fields;
+};
+
+class ComponentForm;
+
+// What a form is: its class name and caption, the input tabs, the field that has the focus when
+// it opens and a function adding its own result pages (lists, charts).
+struct FormDecl {
+  const char* className;
+  const char* caption;
+  std::vector<TabDecl> tabs;
+  const char* firstField = nullptr;
+  std::function<void(ComponentForm&)> addOwnPages;
+};
+
+// The declaration for a component's type code ("RUB", "KEM", "NET", ...); never null.
+const FormDecl& FormFor(const std::string& typeCode);
+
+// Makes a control from a field definition and routes its edits to the session: a line edit for
+// numbers, texts and dates, a check box for a boolean. Entering a control shows the range hint in
+// the status bar; a refused text marks the control invalid (red) and the status bar says why.
+// F4 stores the value as default for new components, F5 brings back the design default.
+class FieldBinder : public QObject {
+  Q_OBJECT
+
+ public:
+  FieldBinder(TFormSession& session, QStatusBar* status, QObject* parent = nullptr);
+  // The control for a field, or null when the session has no such field.
+  QWidget* bind(const char* field, const QString& caption);
+  QWidget* editor(const QString& field) const { return editors_.value(field.toUpper()); }
+  // Re-reads every control from the session (after defaults buttons or F5).
+  void reload();
+
+ signals:
+  void changed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void take(const QString& field, const QString& text);
+  void showState(const QString& field, bool withText = true);
+
+  TFormSession& session_;
+  QStatusBar* status_;
+  QHash<QString, QWidget*> editors_;  // by upper-case field name
+};
+
+class ComponentForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  ComponentForm(TFormSession& session, const FormDecl& decl, QWidget* parent = nullptr);
+  ~ComponentForm() override;
+
+  TFormSession& session() { return session_; }
+  FieldBinder& binder() { return *binder_; }
+  QTabWidget* inputTabs() const { return inputTabs_; }
+  QTabWidget* resultTabs() const { return resultTabs_; }
+  QStatusBar* statusBar() const { return status_; }
+  // The result list of that tab title, or null.
+  QTreeWidget* resultList(const QString& title) const;
+  // Adds a result page that is refilled after every change.
+  void addResultPage(const QString& title, QWidget* page, std::function<void()> refill);
+  // A result list refilled from a table after every change.
+  QTreeWidget* addTablePage(const QString& title, std::function<TFormTable()> table);
+  // A chart page refilled after every change.
+  void addChartPage(const QString& title, std::function<std::vector<TFormChart>()> charts);
+  // A button on an input tab that runs action on the session's records, then reloads.
+  void addDefaultsButton(int tab, const QString& text, std::function<void()> action);
+  // Refills every result page.
+  void refresh();
+
+  // "Anzeige Zufluss": switches the main window's result bar and returns the title of the tab
+  // now shown ("Zufluss" or "Abfluss"); without it the button switches the form's own tabs.
+  std::function<QString()> toggleFlowSide;
+  void setFlowSideTitle(const QString& title);
+
+  // Shows the refusal of "OK" (a message box unless set).
+  std::function<void(const QString&)> warn;
+
+  // "&OK": refused with a message while a field is invalid (the form stays open).
+  void accept() override;
+  void reject() override;
+
+ signals:
+  // After every recalculation (the main window refreshes its result bar).
+  void recalculated();
+
+ private:
+  QWidget* buildFieldTab(const TabDecl& tab);
+  QWidget* buildLageTab();
+  QWidget* buildNotizTab();
+  QWidget* buildGrafikTab();
+  QWidget* buildScriptTab();
+
+  TFormSession& session_;
+  QTabWidget* inputTabs_ = nullptr;
+  QTabWidget* resultTabs_ = nullptr;
+  QStatusBar* status_ = nullptr;
+  FieldBinder* binder_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+  QPlainTextEdit* script_ = nullptr;
+  QPlainTextEdit* scriptOutput_ = nullptr;
+  QCheckBox* scriptActive_ = nullptr;
+  QLineEdit* x1_ = nullptr;
+  QLineEdit* y1_ = nullptr;
+  QPushButton* flowSide_ = nullptr;
+  int side_ = 0;  // 0 "Zufluss", 1 "Abfluss"
+  std::vector<std::function<void()>> refills_;
+  bool done_ = false;
+};
+
+// Fills a tree widget from a table (header and rows).
+void FillTable(QTreeWidget* list, const TFormTable& table);
+
+}  // namespace lomira::gui

@@ -1,0 +1,251 @@
+// The form session: editing a copy of a component's records, refusals, "OK", "Abbrechen",
+// the script check and the F4/F5 defaults. Expected values worked out by hand in the comments.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms/form_session.h"
+#include "model/k7model.h"
+#include "model/nets.h"
+#include "model/nodes.h"
+#include "model/structures.h"
+
+namespace lomira {
+namespace {
+
+class FormSession : public ::testing::Test {
+ protected:
+  FormSession() {
+    model.AddComponent("NET", kProjectNodeName, 0, 0);
+    tankShape = model.AddComponent("RUB", "RÜB 1", 100, 50);
+    tank = dynamic_cast<TRUB*>(ElementOf(tankShape));
+    tank->QM = 55;
+    tank->V = 120;
+    tank->Memo = {"alte Notiz"};
+    tank->Code = {"alter Code"};
+    model.Recalculate();
+  }
+
+  // The component's records as a file would hold them.
+  static void Records(const TElement& e, TDataModule1& dm) { e.SaveToTables(dm); }
+
+  TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model model{"Formular", kostra};
+  TCadShape* tankShape = nullptr;
+  TRUB* tank = nullptr;
+};
+
+TEST_F(FormSession, ChangeRecalculatesAndOkKeepsIt) {
+  const int changes = model.ModificationCount;
+  TFormSession s(model, *tankShape);
+  EXPECT_EQ(s.Text("V"), "120");
+  EXPECT_EQ(s.Text("QM"), "55");
+  ASSERT_TRUE(s.SetText("V", "300"));
+  // No inflow: the own volume sum is the collector's 0 plus V = 300 m3, already while typing.
+  EXPECT_DOUBLE_EQ(tank->Sum.VSum, 300);
+  ASSERT_TRUE(s.SetText("QM", "60,5"));
+  // Own "Sum QD" := QM.
+  EXPECT_DOUBLE_EQ(tank->Sum.SumQD, 60.5);
+  ASSERT_TRUE(s.Ok());
+  EXPECT_EQ(model.ModificationCount, changes + 1);
+  EXPECT_EQ(tank->V, 300);
+  EXPECT_DOUBLE_EQ(tank->QM, 60.5);
+  // The design pass ran from the project node: the node collects the tank's throttle flow.
+  EXPECT_DOUBLE_EQ(model.CurrentNet()->Sum.SumQD, 60.5);
+}
+
+TEST_F(FormSession, RefusedTextsLeaveTheRecordAndBlockOk) {
+  struct Case {
+    const char* field;
+    const char* text;
+    const char* part;     // a piece of the message
+    const char* caption;  // the field as "OK" names it
+  };
+  const Case cases[] = {
+      {"QM", "abc", "keine Zahl", "Drosselabfluss"},
+      {"QM", "12.5", "Komma", "Drosselabfluss"},  // a decimal point is no German separator
+      {"QM", "", "Bitte einen Wert", "Drosselabfluss"},
+      {"QM", "1,5e", "keine Zahl", "Drosselabfluss"},
+      {"V", "2000000", "nicht zulässig", "Volumen"},  // V is limited to 0 .. 1000000
+      {"V", "-1", "nicht zulässig", "Volumen"},
+      {"V", "300,5", "ganze Zahl", "Volumen"},  // the tank keeps whole cubic metres
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TFormSession s(model, *tankShape);
+    const auto r = s.SetText(c.field, c.text);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().message.find(c.part), std::string::npos) << r.error().message;
+    EXPECT_EQ(s.Text(c.field), c.text);  // the control keeps what was typed
+    EXPECT_NE(s.Invalid(c.field), "");
+    EXPECT_DOUBLE_EQ(s.Detail()->AsFloat("V"), 120);  // the record does not
+    EXPECT_DOUBLE_EQ(s.Detail()->AsFloat("QM"), 55);
+    const int changes = model.ModificationCount;
+    const auto ok = s.Ok();
+    ASSERT_FALSE(ok);
+    EXPECT_NE(ok.error().message.find(std::string("\"") + c.caption + "\""), std::string::npos)
+        << ok.error().message;
+    EXPECT_EQ(model.ModificationCount, changes);
+    EXPECT_EQ(tank->V, 120);
+    EXPECT_DOUBLE_EQ(tank->QM, 55);
+    // Correcting the text lifts the block.
+    ASSERT_TRUE(s.SetText(c.field, "130"));
+    EXPECT_EQ(s.Invalid(c.field), "");
+    ASSERT_TRUE(s.Ok());
+    tank->V = 120;
+    tank->QM = 55;
+  }
+}
+
+TEST_F(FormSession, IntegerFieldsTakeWholeNumbersOnly) {
+  TCadShape* netShape = model.AddComponent("KEM", "Netz", 0, 0);
+  TFormSession s(model, *netShape);
+  EXPECT_FALSE(s.SetText("N", "2,5"));
+  ASSERT_TRUE(s.SetText("N", "4"));
+  EXPECT_EQ(s.Detail()->AsInteger("N"), 4);
+  EXPECT_EQ(s.RangeHint("N"), "1 ..... 8");
+  EXPECT_EQ(s.RangeHint("NGM"), "1 ..... 4");
+  EXPECT_EQ(s.RangeHint("STRASSE"), "TextFeld");
+  // Numbers show in the field's display format: the ground level "###0.00".
+  ASSERT_TRUE(s.SetText("GELAENDE", "11,024"));
+  EXPECT_EQ(s.Text("GELAENDE"), "11,02");
+  EXPECT_DOUBLE_EQ(s.Master().AsFloat("GELAENDE"), 11.024);
+}
+
+TEST_F(FormSession, CancelRestoresTheRecordsBitForBit) {
+  TDataModule1 before;
+  Records(*tank, before);
+  const TSUM sumBefore = tank->Sum;
+  const double x1 = tankShape->X1;
+  {
+    TFormSession s(model, *tankShape);
+    ASSERT_TRUE(s.SetText("V", "999"));
+    ASSERT_TRUE(s.SetText("QM", "1,25"));
+    ASSERT_TRUE(s.SetText("RW", "3500000"));
+    ASSERT_TRUE(s.SetText("STRASSE", "Hauptstraße"));
+    ASSERT_TRUE(s.SetBoolean("Nebenschluss", true));
+    s.SetMemoLines({"neu"});
+    s.SetScriptLines({"x := 1"});
+    s.SetPosition("5", "7");
+    s.Cancel();
+  }
+  TDataModule1 after;
+  Records(*tank, after);
+  EXPECT_TRUE(after.CDSHyd.SameContent(before.CDSHyd));
+  EXPECT_TRUE(after.CDSEbw.SameContent(before.CDSEbw));
+  EXPECT_EQ(tank->Code, std::vector<std::string>{"alter Code"});
+  EXPECT_DOUBLE_EQ(tank->Sum.VSum, sumBefore.VSum);
+  EXPECT_DOUBLE_EQ(tank->Sum.SumQD, sumBefore.SumQD);
+  EXPECT_DOUBLE_EQ(tankShape->X1, x1);
+}
+
+TEST_F(FormSession, ClosingWithoutOkCancels) {
+  {
+    TFormSession s(model, *tankShape);
+    ASSERT_TRUE(s.SetText("V", "999"));
+  }
+  EXPECT_EQ(tank->V, 120);
+  EXPECT_DOUBLE_EQ(tank->Sum.VSum, 120);
+}
+
+TEST_F(FormSession, OkWithoutCheckKeepsTheCompiledScript) {
+  {
+    TFormSession s(model, *tankShape);
+    s.SetScriptLines({"begin a := 2 * 3 end"});
+    s.SetScriptActive(true);
+    s.SetMemoLines({"Notiz 1", "Notiz 2"});
+    ASSERT_TRUE(s.Ok());
+  }
+  EXPECT_EQ(tank->Code, std::vector<std::string>{"alter Code"});
+  EXPECT_EQ(tank->Script, std::vector<std::string>{"begin a := 2 * 3 end"});
+  EXPECT_TRUE(tank->ScriptActive);
+  EXPECT_EQ(tank->Memo, (std::vector<std::string>{"Notiz 1", "Notiz 2"}));
+
+  // After "prüfen" the form's program replaces it; a failed check keeps the old one.
+  {
+    TFormSession s(model, *tankShape);
+    s.SetScriptLines({"if x x := 1"});
+    EXPECT_FALSE(s.CheckScript().compiled);
+    ASSERT_TRUE(s.Ok());
+  }
+  EXPECT_EQ(tank->Code, std::vector<std::string>{"alter Code"});
+  {
+    TFormSession s(model, *tankShape);
+    s.SetScriptLines({"begin a := 2 * 3 end"});
+    const TScriptCheck& check = s.CheckScript();
+    ASSERT_TRUE(check.compiled);
+    ASSERT_TRUE(s.Ok());
+    EXPECT_EQ(tank->Code, check.code);
+  }
+  EXPECT_NE(tank->Code, std::vector<std::string>{"alter Code"});
+}
+
+TEST_F(FormSession, OkMovesTheShapeAndSetsTheLabel) {
+  const double w = tankShape->X2 - tankShape->X1, h = tankShape->Y2 - tankShape->Y1;
+  const double y1 = tankShape->Y1;
+  TFormSession s(model, *tankShape);
+  s.SetPosition("250", "kein Wert");  // no number: the old value stays
+  s.SetTextPosition(2);               // "unten"
+  ASSERT_TRUE(s.Ok());
+  EXPECT_DOUBLE_EQ(tankShape->X1, 250);
+  EXPECT_DOUBLE_EQ(tankShape->X2, 250 + w);
+  EXPECT_DOUBLE_EQ(tankShape->Y1, y1);
+  EXPECT_DOUBLE_EQ(tankShape->Y2, y1 + h);
+  EXPECT_EQ(tankShape->TextPos, 6);
+}
+
+TEST_F(FormSession, F4StoresTheDefaultAndF5BringsBackTheDesignDefault) {
+  TCadShape* netShape = model.AddComponent("KEM", "Netz", 0, 0);
+  TFormSession s(model, *netShape);
+  ASSERT_TRUE(s.SetText("ED", "35"));
+  ASSERT_TRUE(s.StoreDefault("ED"));
+  EXPECT_EQ(model.Tables.CDSKEZ.Field("ED").defaultExpression, "35");
+  // A net appended afterwards gets 35 inhabitants per hectare.
+  ASSERT_TRUE(model.Tables.AppendElement("Netz 2", "KEM"));
+  EXPECT_DOUBLE_EQ(model.Tables.CDSKEZ.AsFloat("ED"), 35);
+
+  ASSERT_TRUE(s.StoreDefault("STRASSE"));
+  EXPECT_EQ(model.Tables.CDSHyd.Field("STRASSE").defaultExpression, "''");
+
+  ASSERT_TRUE(s.RestoreDesignDefault("ED"));
+  EXPECT_EQ(model.Tables.CDSKEZ.Field("ED").defaultExpression, "0");
+  EXPECT_EQ(s.Text("ED"), "0");
+  EXPECT_DOUBLE_EQ(dynamic_cast<TKEM*>(ElementOf(netShape))->ED, 0);
+}
+
+TEST_F(FormSession, InfiltrationFieldsAreFoundInTheirKeyedTable) {
+  TCadShape* shape = model.AddComponent("VBE", "Becken", 0, 0);
+  TFormSession s(model, *shape);
+  ASSERT_NE(s.Detail(), nullptr);
+  EXPECT_EQ(s.Detail()->Name(), "CDSVBE");
+  ASSERT_TRUE(s.SetText("LS", "10"));
+  EXPECT_EQ(s.RangeHint("FZ"), "1,1 ..... 1,2");
+}
+
+TEST_F(FormSession, SubAreaRowsAreCheckedWholeAndRecalculate) {
+  TCadShape* netShape = model.AddComponent("KEM", "Netz", 0, 0);
+  dynamic_cast<TKEM*>(ElementOf(netShape))->Areas.clear();
+  TFormSession s(model, *netShape);
+  ASSERT_EQ(s.RowFields(), (std::vector<std::string>{"Bezeichnung", "AE", "PSI", "B", "Kategorie"}));
+  ASSERT_TRUE(s.SetRow(-1, {"Dach", "2,5", "0,9", "40", "2"}));
+  ASSERT_TRUE(s.SetRow(-1, {"Hof", "1,5", "1", "20", "3"}));
+  // AE = 2.5 + 1.5 = 4 ha; AEb = 2.5·40 % + 1.5·20 % = 1.0 + 0.3 = 1.3 ha.
+  const TElement& net = s.Element();
+  EXPECT_DOUBLE_EQ(net.Sum.AE, 4.0);
+  EXPECT_DOUBLE_EQ(net.Sum.AEb, 1.3);
+  // A row with one bad column stores nothing.
+  const auto bad = s.SetRow(0, {"Dach", "2,5", "0,9", "vierzig", "2"});
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().message.find("vierzig"), std::string::npos);
+  EXPECT_EQ(s.RowTexts(0), (std::vector<std::string>{"Dach", "2,5", "0,9", "40", "2"}));
+  EXPECT_FALSE(s.SetRow(-1, {"X", "1", "0,5", "120", "2"}));  // B is a share, 0 .. 100
+  EXPECT_EQ(s.RowCount(), 2);
+  s.DeleteRow(0);
+  EXPECT_DOUBLE_EQ(net.Sum.AE, 1.5);
+  ASSERT_TRUE(s.Ok());
+  EXPECT_EQ(dynamic_cast<TKEM*>(ElementOf(netShape))->Areas.size(), 1u);
+}
+
+}  // namespace
+}  // namespace lomira

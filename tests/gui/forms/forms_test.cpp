@@ -1,0 +1,458 @@
+// The component forms on the example project, offscreen: every form opens on a component,
+// takes one changed input and shows the changed design value in its result list; "OK" is one
+// undo step; a refused text keeps the form open.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUndoStack>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/main_controller.h"
+#include "app/main_window.h"
+#include "forms/area_editor.h"
+#include "forms/component_form.h"
+#include "forms/form_launcher.h"
+#include "forms/form_session.h"
+#include "model/k7model.h"
+#include "model/structures.h"
+
+namespace lomira::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FormsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "test_gui_forms";
+      static char* argv[] = {name, nullptr};
+      QStandardPaths::setTestModeEnabled(true);
+      QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
+      QApplication::setApplicationName(QStringLiteral("Lomira21Test"));
+      static QApplication* app = new QApplication(argc, argv);
+      (void)app;
+    }
+  }
+
+  void SetUp() override {
+    QSettings().clear();
+    ASSERT_TRUE(folder.isValid());
+    // A copy of the example next to a copy of its rain folder, as the project expects them.
+    const fs::path root = fs::path(folder.path().toStdString());
+    const fs::path examples = fs::path(LOMIRA_SOURCE_DIR) / "examples";
+    fs::create_directories(root / "Kleinstadt");
+    for (const auto& f : fs::directory_iterator(examples / "Kleinstadt")) {
+      fs::copy_file(f.path(), root / "Kleinstadt" / f.path().filename());
+    }
+    fs::create_directories(root / "programm");
+    TAppPaths paths;
+    paths.UserDataDir = (root / "programm").string();
+    UiHooks hooks;
+    hooks.askText = [](const QString&, const QString&, const QString& text) -> std::optional<QString> { return text; };
+    hooks.warn = [this](const QString& text) { warnings.append(text); };
+    hooks.ask = [](const QString&, TButtons) { return TAnswer::No; };
+    hooks.openFileName = [](const QString&, const QString&) { return QString(); };
+    hooks.saveFileName = [](const QString&, const QString&) { return QString(); };
+    hooks.execDialog = [this](QDialog& dialog) {
+      auto* form = qobject_cast<ComponentForm*>(&dialog);
+      if (!form || !onForm) return static_cast<int>(QDialog::Rejected);
+      onForm(*form);
+      return dialog.result();
+    };
+    hooks.popup = [](QMenu&, const QPoint&) {};
+    hooks.showProtocol = [](const QStringList&) {};
+    window = std::make_unique<MainWindow>();
+    controller = new MainController(*window, paths, hooks);
+    window->resize(1200, 800);
+    window->show();
+    ASSERT_TRUE(controller->openProject(QString::fromStdString((root / "Kleinstadt" / "Kleinstadt.L21").string())));
+  }
+
+  void TearDown() override {
+    window->setCloseQuery({});
+    delete controller;
+    window.reset();
+  }
+
+  TCadShape* Shape(const char* name) {
+    const int i = model()->ElementListIndexOf(name);
+    return i < 0 ? nullptr : model()->ElementList()[static_cast<std::size_t>(i)].Shape;
+  }
+  TK7Model* model() { return controller->model(); }
+
+  // Types text into the field's control as a user would.
+  static void Type(ComponentForm& form, const char* field, const QString& text) {
+    QWidget* w = form.binder().editor(QString::fromLatin1(field));
+    ASSERT_NE(w, nullptr) << field;
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      box->setChecked(text == QStringLiteral("TRUE"));
+      return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    ASSERT_NE(edit, nullptr) << field;
+    edit->setText(text);
+    emit edit->textEdited(text);
+  }
+
+  // The cell of a result list: the row whose first column is caption, the given column.
+  static QString Cell(ComponentForm& form, const QString& list, const QString& caption, int column) {
+    QTreeWidget* tree = form.resultList(list);
+    if (!tree) return QStringLiteral("<keine Liste %1>").arg(list);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* item = tree->topLevelItem(i);
+      if (item->text(0) == caption || item->text(1) == caption) return item->text(column);
+    }
+    return QStringLiteral("<keine Zeile %1>").arg(caption);
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<MainWindow> window;
+  MainController* controller = nullptr;
+  std::function<void(ComponentForm&)> onForm;
+  QStringList warnings;
+};
+
+// One case per form: the component, what is typed, and where the changed value shows.
+struct FormCase {
+  const char* component;
+  const char* formClass;
+  std::function<void(ComponentForm&)> change;
+  std::function<void(ComponentForm&)> check;
+};
+
+TEST_F(FormsTest, EveryFormShowsTheChangedDesignValue) {
+  // Components the example lacks, added to the copy: a natural catchment, an AEK area, the
+  // five infiltration facilities (the storm-water net drains to the surface infiltration).
+  for (const char* code : {"AEO", "AEK", "VFL", "VBE", "VMU", "VRI", "VSC"}) {
+    ASSERT_NE(model()->AddComponent(code, std::string("Neu ") + code, 2000, 2000), nullptr) << code;
+  }
+  ASSERT_TRUE(Shape("Sonnenhang Regenwasser")->SetParent(Shape("Neu VFL")));
+  model()->Recalculate();
+
+  const auto q = [](const char* s) { return QString::fromUtf8(s); };
+  const std::vector<FormCase> cases = {
+      // Storage tank: "Mischwasserabfluss zur Kläranlage" Q_M is the throttle flow itself.
+      {"RÜB Marktplatz", "TFormEBW", [](ComponentForm& f) { Type(f, "QM", "61,5"); },
+       [&](ComponentForm& f) { EXPECT_EQ(Cell(f, q("Bemessung"), q("Q_M"), 2), q("61,50")); }},
+      // Overflow without throttle flow: nothing passes on, every case of "Ablauf" carries 0 l/s.
+      {"RÜ Mühlweg", "TFormEBW", [](ComponentForm& f) { Type(f, "QM", "0"); },
+       [&](ComponentForm& f) {
+         for (int c = 1; c <= 10; ++c) EXPECT_EQ(Cell(f, q("Ablauf"), q("Q [l/s]"), c), q("0")) << c;
+       }},
+      // Settling tank: Q_krit = QM + MaxQKUE = 30 + 20 = 50 l/s.
+      {"RKB Sonnenhang", "TFormEBW",
+       [](ComponentForm& f) {
+         Type(f, "QM", "30");
+         Type(f, "MaxQKUE", "20");
+       },
+       [&](ComponentForm& f) { EXPECT_EQ(Cell(f, q("Bemessung"), q("Q_krit"), 2), q("50,00")); }},
+      // Plant: the outflow carries the plant's outflow concentration of BSB5 in every case.
+      {"Kläranlage Kleinstadt", "TFormKLG", [](ComponentForm& f) { Type(f, "BSB", "7,5"); },
+       [&](ComponentForm& f) { EXPECT_EQ(Cell(f, q("Ablauf"), q("BSB5 [mg/l]"), 1), q("7,50")); }},
+      // Local measure removing all BSB5: its outflow holds none.
+      {"RBF Schwarzbachaue", "TFormOMA", [](ComponentForm& f) { Type(f, "BSB", "100"); },
+       [&](ComponentForm& f) { EXPECT_EQ(Cell(f, q("Ablauf"), q("BSB5 [mg/l]"), 1), q("0,00")); }},
+      // Discharge point throttled to 0 l/s: the river stretch carries no mixed water.
+      {"Einleitung Schwarzbach", "TFormEST",
+       [](ComponentForm& f) {
+         Type(f, "Abflussdrosselung", "TRUE");
+         Type(f, "QD", "0");
+       },
+       [&](ComponentForm& f) {
+         EXPECT_EQ(Cell(f, q("Gewässerabschnitt"), q("Q [l/s]"), 1), q("0"));
+         EXPECT_FALSE(f.binder().editor(QStringLiteral("QD"))->isHidden());
+       }},
+      // Surface infiltration: 10^7·0,00001/(2·100) = 0,5 < 1, the soil is too tight: no area.
+      {"Neu VFL", "TFormVFL",
+       [](ComponentForm& f) {
+         Type(f, "KF", "0,00001");
+         Type(f, "R", "100");
+       },
+       [&](ComponentForm& f) { EXPECT_EQ(Cell(f, q("Ergebnisse"), q("As"), 2), q("--")); }},
+      // Basin 10 m x 5 m, 1:2, 1 m deep: As = 50 m2, Ao = 14·9 = 126 m2.
+      {"Neu VBE", "TFormVBE",
+       [](ComponentForm& f) {
+         Type(f, "LS", "10");
+         Type(f, "BS", "5");
+         Type(f, "M", "2");
+         Type(f, "Z", "1");
+       },
+       [&](ComponentForm& f) {
+         EXPECT_EQ(Cell(f, q("Ergebnisse"), q("Ao"), 2).trimmed(), q("126,00"));
+         EXPECT_EQ(Cell(f, q("Ergebnisse"), q("As"), 2).trimmed(), q("50,00"));
+       }},
+      // Swale 10 m x 2 m, 0,3 m deep, 1:2: Bo = 2 + 2·0,3·2 = 3,2 m; ASi = (20 + 32)/2 = 26 m2;
+      // V = 0,3·26 = 7,8 m3.
+      {"Neu VMU", "TFormVMU",
+       [](ComponentForm& f) {
+         Type(f, "L", "10");
+         Type(f, "B", "2");
+         Type(f, "Z", "0,3");
+         Type(f, "M", "2");
+       },
+       [&](ComponentForm& f) {
+         EXPECT_EQ(Cell(f, q("Ergebnisse"), q("ASi"), 2).trimmed(), q("26,00"));
+         EXPECT_EQ(Cell(f, q("Ergebnisse"), q("V"), 2).trimmed(), q("7,80"));
+       }},
+      // Trench without pipes, 10 m x 1 m x 0,5 m: BRs = 1,25 m, As = 12,5 m2,
+      // V = 1·0,5·10·0,35 = 1,75 m3.
+      {"Neu VRI", "TFormVRI",
+       [](ComponentForm& f) {
+         Type(f, "LR", "10");
+         Type(f, "BR", "1");
+         Type(f, "HR", "0,5");
+       },
+       [&](ComponentForm& f) {
+         EXPECT_EQ(Cell(f, q("Ergebnisse"), q("As"), 2).trimmed(), q("12,50"));
+         EXPECT_EQ(Cell(f, q("Ergebnisse"), q("V"), 2).trimmed(), q("1,75"));
+       }},
+      // Shaft with HR = 1 m: hS(A) = 2,5 m, hS(B) = 3,0 m, hF = 3,5 m.
+      {"Neu VSC", "TFormVSC", [](ComponentForm& f) { Type(f, "HR", "1"); },
+       [&](ComponentForm& f) {
+         EXPECT_EQ(Cell(f, q("Ergebnisse"), q("hS(A)"), 2).trimmed(), q("2,50"));
+         EXPECT_EQ(Cell(f, q("Ergebnisse"), q("hF"), 2).trimmed(), q("3,50"));
+       }},
+      // Connector: its flow time adds to the upstream flow time: 20 -> 35 min is 15 min more.
+      {"Hauptsammler Talstraße", "TFormABS", [](ComponentForm& f) { Type(f, "TF", "20"); },
+       [&](ComponentForm& f) {
+         const double before = QLocale(QLocale::German).toDouble(Cell(f, q("Kennwerte"), q("Sum T_F"), 1));
+         Type(f, "TF", "35");
+         const double after = QLocale(QLocale::German).toDouble(Cell(f, q("Kennwerte"), q("Sum T_F"), 1));
+         EXPECT_NEAR(after - before, 15, 0.006);
+       }},
+      // Rain gauge: a file that does not exist gives the one line of the information memo.
+      {"Regenschreiber Görlitz", "TFormREG", [](ComponentForm& f) { Type(f, "FileName", "gibt-es-nicht.REG"); },
+       [&](ComponentForm& f) {
+         auto* info = f.findChild<QPlainTextEdit*>(QStringLiteral("Information"));
+         ASSERT_NE(info, nullptr);
+         EXPECT_EQ(info->toPlainText(), q("Ungültige Regendatei kann nicht geöffnet werden."));
+       }},
+      // Project node: the 15-minute intensity of the design rain row is the chart's third bar;
+      // the result bar's rain list of a net with a flow time below 15 min would show it.
+      {"geschlossenes Siedlungsgebiet", "TFormNET", [](ComponentForm& f) { Type(f, "KOS.R15", "123,4"); },
+       [&](ComponentForm& f) {
+         ASSERT_NE(f.session().Element().DesignRain(), nullptr);
+         EXPECT_DOUBLE_EQ(f.session().Element().DesignRain()->R15(), 123.4);
+       }},
+      // Net: a new sub-area of 10 ha adds 10 ha to "Einzugsgebietsgröße".
+      {"Altstadt", "TFormKEZ",
+       [](ComponentForm& f) {
+         auto* editor = f.findChild<AreaEditor*>();
+         ASSERT_NE(editor, nullptr);
+         const QString before = Cell(f, QStringLiteral("Flächen"), QStringLiteral("Einzugsgebietsgröße"), 2);
+         f.setProperty("before", QLocale(QLocale::German).toDouble(before.trimmed()));
+         editor->openPanel(-1);
+         const QStringList texts = {QStringLiteral("Neubaugebiet"), QStringLiteral("10"), QStringLiteral("0,9"),
+                                    QStringLiteral("50"), QStringLiteral("2")};
+         for (std::size_t i = 0; i < editor->edits().size(); ++i) editor->edits()[i]->setText(texts[static_cast<qsizetype>(i)]);
+         EXPECT_TRUE(editor->takePanel());
+       },
+       [&](ComponentForm& f) {
+         const double after = QLocale(QLocale::German).toDouble(
+             Cell(f, QStringLiteral("Flächen"), QStringLiteral("Einzugsgebietsgröße"), 2).trimmed());
+         EXPECT_NEAR(after - f.property("before").toDouble(), 10, 0.006);
+       }},
+      // Natural catchment and AEK area: a sub-area of 5 ha makes 5 ha in all.
+      {"Neu AEO", "TFormAEO",
+       [](ComponentForm& f) {
+         auto* editor = f.findChild<AreaEditor*>();
+         ASSERT_NE(editor, nullptr);
+         editor->openPanel(-1);
+         const QStringList texts = {QStringLiteral("Wald"), QStringLiteral("5"), QStringLiteral("60")};
+         for (std::size_t i = 0; i < editor->edits().size(); ++i) editor->edits()[i]->setText(texts[static_cast<qsizetype>(i)]);
+         EXPECT_TRUE(editor->takePanel());
+       },
+       [&](ComponentForm& f) { EXPECT_EQ(Cell(f, q("Teilflächen"), q("Summe"), 1), q("5,00")); }},
+      {"Neu AEK", "TFormAEK",
+       [](ComponentForm& f) {
+         auto* editor = f.findChild<AreaEditor*>();
+         ASSERT_NE(editor, nullptr);
+         editor->openPanel(-1);
+         const QStringList texts = {QStringLiteral("Hof"), QStringLiteral("5"), QStringLiteral("1"),
+                                    QStringLiteral("40"), QStringLiteral("2")};
+         for (std::size_t i = 0; i < editor->edits().size(); ++i) editor->edits()[i]->setText(texts[static_cast<qsizetype>(i)]);
+         EXPECT_TRUE(editor->takePanel());
+       },
+       [&](ComponentForm& f) {
+         EXPECT_EQ(Cell(f, q("Kennwerte"), q("A_E"), 1), q("5,00"));
+         // 40 % of 5 ha are paved.
+         EXPECT_EQ(Cell(f, q("Kennwerte"), q("A_b,a"), 1), q("2,00"));
+       }},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.component);
+    TCadShape* shape = Shape(c.component);
+    ASSERT_NE(shape, nullptr);
+    bool shown = false;
+    onForm = [&](ComponentForm& form) {
+      shown = true;
+      EXPECT_EQ(form.objectName(), QString::fromLatin1(c.formClass));
+      c.change(form);
+      c.check(form);
+      form.reject();
+    };
+    openEditor(*controller, shape);
+    EXPECT_TRUE(shown);
+  }
+}
+
+TEST_F(FormsTest, OkIsOneUndoStepAndSurvivesSaveAndOpen) {
+  TCadShape* shape = Shape("RÜB Marktplatz");
+  ASSERT_NE(shape, nullptr);
+  auto* tank = dynamic_cast<TRUB*>(ElementOf(shape));
+  const int before = tank->V;
+  ASSERT_NE(before, 1500);
+  QUndoStack* stack = controller->undoStack();
+  const int steps = stack->count();
+  QString required;
+  onForm = [&](ComponentForm& form) {
+    const QString was = Cell(form, QStringLiteral("Bemessung"), QStringLiteral("Q_M"), 2);
+    Type(form, "QM", "80");
+    EXPECT_NE(Cell(form, QStringLiteral("Bemessung"), QStringLiteral("Q_M"), 2), was);
+    Type(form, "V", "1500");
+    form.accept();
+  };
+  openEditor(*controller, shape);
+  EXPECT_EQ(tank->V, 1500);
+  EXPECT_DOUBLE_EQ(tank->QM, 80);
+  ASSERT_EQ(stack->count(), steps + 1);
+  stack->undo();
+  tank = dynamic_cast<TRUB*>(ElementOf(Shape("RÜB Marktplatz")));
+  EXPECT_EQ(tank->V, before);
+  stack->redo();
+  tank = dynamic_cast<TRUB*>(ElementOf(Shape("RÜB Marktplatz")));
+  EXPECT_EQ(tank->V, 1500);
+
+  ASSERT_TRUE(controller->saveProject());
+  const QString file = QString::fromStdString(model()->Name) + QStringLiteral(".L21");
+  ASSERT_TRUE(controller->closeProject());
+  ASSERT_TRUE(controller->openProject(file));
+  tank = dynamic_cast<TRUB*>(ElementOf(Shape("RÜB Marktplatz")));
+  ASSERT_NE(tank, nullptr);
+  EXPECT_EQ(tank->V, 1500);
+  EXPECT_DOUBLE_EQ(tank->QM, 80);
+}
+
+TEST_F(FormsTest, RefusedTextKeepsTheFormOpenAndStoresNothing) {
+  TCadShape* shape = Shape("RÜB Marktplatz");
+  auto* tank = dynamic_cast<TRUB*>(ElementOf(shape));
+  const double qm = tank->QM;
+  const int steps = controller->undoStack()->count();
+  onForm = [&](ComponentForm& form) {
+    Type(form, "QM", "fünf");
+    QWidget* edit = form.binder().editor(QStringLiteral("QM"));
+    EXPECT_TRUE(edit->property("invalid").toBool());
+    EXPECT_TRUE(form.statusBar()->currentMessage().contains(QStringLiteral("keine Zahl")));
+    form.accept();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("\"Drosselabfluss\"")));
+    form.reject();
+  };
+  openEditor(*controller, shape);
+  EXPECT_DOUBLE_EQ(tank->QM, qm);
+  EXPECT_EQ(controller->undoStack()->count(), steps);
+}
+
+TEST_F(FormsTest, ResultBarShowsCaptionsValuesAndUnitsOfTheSelectedComponent) {
+  controller->chooseEntry(model()->ElementListIndexOf("RÜB Marktplatz"));
+  window->TabControl1->setCurrentIndex(1);  // "Abfluss": the component itself
+  QTreeWidget* list = window->ListViewRUEB;
+  bool found = false;
+  const auto* tank = dynamic_cast<const TRUB*>(ElementOf(Shape("RÜB Marktplatz")));
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = list->topLevelItem(i);
+    if (!item->text(0).endsWith(QStringLiteral(" Q_M"))) continue;
+    found = true;
+    // The row of the throttle flow shows the project's QM in l/s, not a shifted label.
+    EXPECT_EQ(item->text(1), QLocale(QLocale::German).toString(tank->QM, 'f', 2));
+    EXPECT_EQ(item->text(2), QStringLiteral("l/s"));
+  }
+  EXPECT_TRUE(found);
+  // The notes of the design pass ("Fehlerhinweise") are there from the opening on: the
+  // example has a component with notes, and selecting it shows them.
+  const TElement* noted = nullptr;
+  for (const TElementListEntry& entry : model()->ElementList()) {
+    const TElement* e = ElementOf(entry.Shape);
+    if (e && !e->Messages.empty()) {
+      noted = e;
+      break;
+    }
+  }
+  ASSERT_NE(noted, nullptr);
+  controller->chooseEntry(model()->ElementListIndexOf(noted->Name()));
+  QStringList lines;
+  for (const std::string& m : noted->Messages) lines.append(QString::fromStdString(m));
+  EXPECT_EQ(window->Memo1->toPlainText(), lines.join(QLatin1Char('\n')));
+  EXPECT_TRUE(window->Memo1->toPlainText().startsWith(QString::fromStdString(noted->Messages.front())));
+}
+
+TEST_F(FormsTest, NetFormOffersTheTabsOfItsNetType) {
+  struct Case {
+    const char* net;
+    const char* caption;
+    QStringList present;
+    QStringList absent;
+  };
+  const Case cases[] = {
+      {"Altstadt", "Mischwassernetz", {"Flächen", "Trockenwetter", "Hydrologie", "Ganglinien"}, {}},
+      {"Sonnenhang Schmutzwasser", "Schmutzwassernetz", {"Trockenwetter", "Konzentrationen"},
+       {"Flächen", "Hydrologie", "det. Nachweis"}},
+      {"Sonnenhang Regenwasser", "Regenwassernetz", {"Flächen", "Hydrologie"},
+       {"Trockenwetter", "Konzentrationen", "Ganglinien"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.net);
+    onForm = [&](ComponentForm& form) {
+      QStringList tabs;
+      for (int i = 0; i < form.inputTabs()->count(); ++i) tabs.append(form.inputTabs()->tabText(i));
+      EXPECT_TRUE(form.windowTitle().startsWith(QString::fromUtf8(c.caption))) << form.windowTitle().toStdString();
+      for (const QString& t : c.present) EXPECT_TRUE(tabs.contains(t)) << t.toStdString();
+      for (const QString& t : c.absent) EXPECT_FALSE(tabs.contains(t)) << t.toStdString();
+      form.reject();
+    };
+    openEditor(*controller, Shape(c.net));
+  }
+  // The storm-water net's infiltration rate moved to "Hydrologie" and is still edited.
+  onForm = [&](ComponentForm& form) {
+    EXPECT_NE(form.binder().editor(QStringLiteral("QF")), nullptr);
+    form.reject();
+  };
+  openEditor(*controller, Shape("Sonnenhang Regenwasser"));
+}
+
+TEST_F(FormsTest, FlowSideButtonSwitchesTheResultBar) {
+  window->TabControl1->setCurrentIndex(0);
+  onForm = [&](ComponentForm& form) {
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btnAnzeige"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Anzeige Zufluss"));
+    button->click();
+    EXPECT_EQ(window->resultSide(), 1);
+    EXPECT_EQ(button->text(), QStringLiteral("Anzeige Abfluss"));
+    // The outflow side shows the tank's own proof.
+    EXPECT_GT(window->ListViewRUEB->topLevelItemCount(), 0);
+    form.reject();
+  };
+  openEditor(*controller, Shape("RÜB Marktplatz"));
+}
+
+}  // namespace
+}  // namespace lomira::gui
