@@ -114,19 +114,18 @@ void CopyValue(TDataModule1& dm, TTable& table, int field, const TValue& value,
   if (std::holds_alternative<std::monostate>(value)) return;
   const TFieldDef& f = table.Field(field);
   std::optional<TValue> converted = ConvertValue(value, f.type);
-  if (converted && f.type == TFieldType::Float && !std::isfinite(std::get<double>(*converted))) {
-    converted.reset();
-  }
-  if (!converted) {
+  const double* number = converted ? std::get_if<double>(&*converted) : nullptr;
+  const int32_t* integer = converted ? std::get_if<int32_t>(&*converted) : nullptr;
+  if (!converted || (f.type == TFieldType::Float && (!number || !std::isfinite(*number)))) {
     Line(dm, rowName,
          fmt::format("Der Wert \"{}\" passt nicht zum Feld \"{}\" der Tabelle {}; es gilt der "
                      "Vorgabewert.",
                      ValueText(value), f.Label(), table.Name()));
     return;
   }
-  if (f.hasRange && (f.type == TFieldType::Float || f.type == TFieldType::Integer)) {
-    const double v = f.type == TFieldType::Float ? std::get<double>(*converted)
-                                                 : std::get<int32_t>(*converted);
+  if (f.hasRange && (number || integer) &&
+      (f.type == TFieldType::Float || f.type == TFieldType::Integer)) {
+    const double v = number ? *number : *integer;
     if (v < f.minValue || v > f.maxValue) {
       Line(dm, rowName, RangeMessage(f, v) + " Es gilt der Vorgabewert.");
       return;
