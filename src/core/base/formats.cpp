@@ -57,7 +57,7 @@ TDecimal ToDecimal(double value, int precision, int decimals) {
         if (up) {
           while (!d.digits.empty() && d.digits.back() == '9') d.digits.pop_back();
           if (d.digits.empty()) {
-            d.digits = "1";
+            d.digits.assign(1, '1');
             d.exponent += 1;
           } else {
             d.digits.back() = static_cast<char>(d.digits.back() + 1);
