@@ -6,8 +6,16 @@ cd "$(dirname "$0")"
 
 ./tools/install-deps.sh
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIRA_BUILD_TESTS=OFF
-cmake --build build/release -j "$(nproc)"
+# The build talks only when it fails: its output goes to a log file, shown then.
+BUILD_LOG=build/release-build.log
+mkdir -p build
+echo "Programm wird gebaut (Protokoll: $BUILD_LOG) ..."
+if ! { cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOMIRA_BUILD_TESTS=OFF &&
+       cmake --build build/release -j "$(nproc)"; } >"$BUILD_LOG" 2>&1; then
+  cat "$BUILD_LOG" >&2
+  echo "Der Bau ist fehlgeschlagen; das Protokoll steht oben und in $BUILD_LOG." >&2
+  exit 1
+fi
 
 PROJECT=examples/Kleinstadt/Kleinstadt.L21
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors and with sanitizers, runs every test.
+# Installs what is missing, builds with warnings as errors (Debug, Release) and with sanitizers, runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,7 +13,13 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build/test -j "$JOBS"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$JOBS"
 
-# 2) Core and command line under AddressSanitizer and UndefinedBehaviorSanitizer.
+# 2) Core, command line and tests in Release (GCC at -O3 warns about more than a Debug build
+#    does), warnings are errors; the tests themselves run in the other two builds.
+cmake -S . -B build/release-check -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DLOMIRA_WERROR=ON -DLOMIRA_BUILD_GUI=OFF -DLOMIRA_BUILD_TESTS=ON
+cmake --build build/release-check -j "$JOBS"
+
+# 3) Core and command line under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DLOMIRA_WERROR=ON -DLOMIRA_SANITIZE=ON -DLOMIRA_BUILD_GUI=OFF -DLOMIRA_BUILD_TESTS=ON
 cmake --build build/sanitize -j "$JOBS"

@@ -8,7 +8,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libpugixml-dev libexpected-dev libfmt-dev libxlsxwriter-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   poppler-utils unzip
 )
 

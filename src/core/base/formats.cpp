@@ -57,7 +57,7 @@ TDecimal ToDecimal(double value, int precision, int decimals) {
         if (up) {
           while (!d.digits.empty() && d.digits.back() == '9') d.digits.pop_back();
           if (d.digits.empty()) {
-            d.digits = "1";
+            d.digits.assign(1, '1');
             d.exponent += 1;
           } else {
             d.digits.back() = static_cast<char>(d.digits.back() + 1);
@@ -147,7 +147,7 @@ std::string Fixed(double value, int decimals, bool grouped, const TFormatSetting
   std::string out;
   if (d.negative && !d.digits.empty()) out += '-';
   std::string integer = IntegerDigits(d);
-  if (integer.empty()) integer = "0";
+  if (integer.empty()) integer.assign(1, '0');
   if (grouped) {
     AppendGrouped(out, integer, fs.thousandSeparator);
   } else {
@@ -736,7 +736,14 @@ std::optional<TDateTime> ScanTime(std::string_view s, size_t& pos, const TFormat
   return *time;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '\'';
+  out += text;
+  out += '\'';
+  return out;
+}
 
 }  // namespace
 

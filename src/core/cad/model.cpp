@@ -319,7 +319,7 @@ std::vector<std::string> TCadModel::ConnectKUE(TCadShape* target, bool all) {
   std::vector<std::string> messages;
   if (dynamic_cast<TCadREG*>(target)) return messages;
   std::vector<TCadShape*> shapes = SelectedShapes();
-  if (!all && shapes.size() > 1) shapes.resize(1);
+  if (!all && shapes.size() > 1) shapes.erase(shapes.begin() + 1, shapes.end());
   for (TCadShape* s : shapes) {
     if (!CodeIn(s->TypeCode(), "RUB,RKB,RU,OMA,EST,YON")) continue;
     if (!CheckLink(*s, target, messages)) continue;
@@ -331,7 +331,7 @@ std::vector<std::string> TCadModel::ConnectKUE(TCadShape* target, bool all) {
 std::vector<std::string> TCadModel::ConnectBUE(TCadShape* target, bool all) {
   std::vector<std::string> messages;
   std::vector<TCadShape*> shapes = SelectedShapes();
-  if (!all && shapes.size() > 1) shapes.resize(1);
+  if (!all && shapes.size() > 1) shapes.erase(shapes.begin() + 1, shapes.end());
   for (TCadShape* s : shapes) {
     const std::string code = s->TypeCode();
     if (!CodeIn(code, "RUB,RKB,OMA") || code == "RU") continue;
@@ -344,7 +344,7 @@ std::vector<std::string> TCadModel::ConnectBUE(TCadShape* target, bool all) {
 std::vector<std::string> TCadModel::ConnectGEW(TCadShape* target, bool all) {
   std::vector<std::string> messages;
   std::vector<TCadShape*> shapes = SelectedShapes();
-  if (!all && shapes.size() > 1) shapes.resize(1);
+  if (!all && shapes.size() > 1) shapes.erase(shapes.begin() + 1, shapes.end());
   for (TCadShape* s : shapes) {
     if (!IsNet(s)) continue;
     if (CheckLink(*s, target, messages) && IsWaterTarget(target)) s->SetGEW(target);
@@ -355,7 +355,7 @@ std::vector<std::string> TCadModel::ConnectGEW(TCadShape* target, bool all) {
 std::vector<std::string> TCadModel::ConnectREG(TCadShape* target, bool all) {
   std::vector<std::string> messages;
   std::vector<TCadShape*> shapes = SelectedShapes();
-  if (!all && shapes.size() > 1) shapes.resize(1);
+  if (!all && shapes.size() > 1) shapes.erase(shapes.begin() + 1, shapes.end());
   for (TCadShape* s : shapes) {
     if (!IsNet(s)) continue;
     if (CheckLink(*s, target, messages) && dynamic_cast<TCadREG*>(target)) s->SetKUE(target);
@@ -633,7 +633,8 @@ std::vector<TCadShape*> TCadModel::Paste(const TCadModel& clipboard) {
     std::string name = cs->Name;
     for (int j = 1; NameExists(name); ++j) {
       // Keep within the name length a component name may have.
-      const std::string suffix = "." + std::to_string(j);
+      std::string suffix = std::to_string(j);
+      suffix.insert(0, 1, '.');
       const std::size_t room =
           kMaxNameLength > suffix.size() ? kMaxNameLength - suffix.size() : 0;
       name = Utf8Prefix(cs->Name, room) + suffix;

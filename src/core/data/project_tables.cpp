@@ -407,13 +407,13 @@ TFieldList ShpFields() {
 
 TFieldList TWGanglinieFields() {
   TFieldList fields = {Int("NR"), Str("NAME", 32)};
-  for (int h = 0; h <= 23; ++h) fields.push_back(Flt("H" + std::to_string(h)).Display("0.0"));
+  for (int h = 0; h <= 23; ++h) fields.push_back(Flt(fmt::format("H{}", h)).Display("0.0"));
   return fields;
 }
 
 TFieldList FWGanglinieFields() {
   TFieldList fields = {Int("NR"), Str("NAME", 32)};
-  for (int m = 1; m <= 12; ++m) fields.push_back(Flt("H" + std::to_string(m)).Display("0.0"));
+  for (int m = 1; m <= 12; ++m) fields.push_back(Flt(fmt::format("H{}", m)).Display("0.0"));
   return fields;
 }
 

@@ -75,7 +75,7 @@ void TUpnRechner::RefreshHexBin() {
   }
   if (hex_.size() < 8) hex_.insert(0, 8 - hex_.size(), '0');
   if (n < 1) {
-    bin_ = "0";
+    bin_.assign(1, '0');
   } else {
     res = std::to_chars(buffer, buffer + sizeof buffer, n, 2);
     bin_.assign(buffer, res.ptr);

@@ -16,7 +16,9 @@ using namespace table_io;
 namespace {
 
 std::string KosField(std::size_t i) {
-  return "R" + std::to_string(static_cast<int>(kRainDurations[i]));
+  std::string field = std::to_string(static_cast<int>(kRainDurations[i]));
+  field.insert(0, 1, 'R');
+  return field;
 }
 
 }  // namespace

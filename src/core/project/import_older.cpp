@@ -1,11 +1,13 @@
 #include "project/import_older.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "base/codec.h"
 #include "base/text.h"
@@ -84,6 +86,7 @@ void LoadTableFiles(TK7Model& model, const std::string& base, int version,
                     const TAppPaths& paths, const TFileReader& read) {
   TDataModule1& dm = model.Tables;
   dm.NextId = 0;
+  TDetailRowOwners owners;
   for (const TRegistryEntry& entry : dm.Registry) {
     const std::string& code = entry.code;
     if (version == 1 && (code == "CON" || code == "REG" || code == "PAR" || code == "ETA")) {
@@ -91,9 +94,11 @@ void LoadTableFiles(TK7Model& model, const std::string& base, int version,
       continue;
     }
     const std::string file = version == 1 ? base + "." + code : base + "_" + code + ".xml";
-    LoadTableFile(dm, *entry.table, read(file), FileNameOnly(file), version);
+    std::vector<std::string>* rowOwners =
+        version == 1 && entry.table != &dm.CDSHyd ? &owners[entry.table] : nullptr;
+    LoadTableFile(dm, *entry.table, read(file), FileNameOnly(file), version, rowOwners);
   }
-  RenumberDuplicateIds(dm, version);
+  RenumberDuplicateIds(dm, version, version == 1 ? &owners : nullptr);
 
   // Without a defaults file the project has the design-time defaults.
   dm.ApplyDefaultsText(DesignDefaultsText());
@@ -163,6 +168,26 @@ int RowOfName(const TTable& hyd, const std::string& name) {
   return -1;
 }
 
+// The component a record's target leads to: the target itself, or through a chain of
+// connectors (named in via) the component the last of them drains into. Empty when the chain
+// ends at no component (a connector without target, a loop, an overflow record).
+std::string TargetBehindConnectors(const std::string& bis,
+                                   const std::map<std::string, std::string>& connectorTargets,
+                                   const std::set<std::string>& componentNames,
+                                   std::vector<std::string>& via) {
+  std::string at = bis;
+  while (!componentNames.count(at)) {
+    const auto connector = connectorTargets.find(at);
+    if (connector == connectorTargets.end() ||
+        std::find(via.begin(), via.end(), at) != via.end()) {
+      return {};
+    }
+    via.push_back(at);
+    at = connector->second;
+  }
+  return at;
+}
+
 // Steps 5 to 12: repairs, shapes and elements from the records, links, layout, overflow
 // targets and receiving waters. False when the project has no project node.
 bool BuildVersion1(TK7Model& model) {
@@ -217,6 +242,16 @@ bool BuildVersion1(TK7Model& model) {
   }
   if (records.empty()) return false;
 
+  // The version-1 connectors: a component draining into one drains where the connector does.
+  std::map<std::string, std::string> connectorTargets;
+  for (int r = 0; r < hyd.TotalCount(); ++r) {
+    hyd.MoveTo(r);
+    const std::string name = hyd.AsString("VON");
+    if (UpperAscii(hyd.AsString("TYP")) == "ABS" && !name.starts_with('~')) {
+      connectorTargets.emplace(name, hyd.AsString("BIS"));
+    }
+  }
+
   std::vector<TShapeRow> rows;
   for (const TRecordInfo& rec : records) {
     TShapeRow row = ShapeToRow(*CreateShape(rec.code));
@@ -229,8 +264,16 @@ bool BuildVersion1(TK7Model& model) {
       row.Parent = kProjectNodeName;
     } else {
       row.Parent = rec.bis;
-      if (!componentNames.count(rec.bis)) {
-        // Chiefly the connectors of version 1, which do not become components.
+      std::vector<std::string> via;
+      const std::string target = TargetBehindConnectors(rec.bis, connectorTargets, componentNames, via);
+      if (!target.empty() && target != rec.name) {
+        row.Parent = target;
+        if (!via.empty()) {
+          Line(protocol, rec.name,
+               fmt::format("wird über Verbinder {} an \"{}\" angeschlossen.",
+                           fmt::join(via, ", "), target));
+        }
+      } else {
         Line(protocol, rec.name,
              fmt::format("Die Zielkomponente \"{}\" ist kein Element; die Verbindung entfällt.",
                          rec.bis));

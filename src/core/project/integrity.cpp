@@ -82,6 +82,27 @@ bool LocateDetail(TTable& detail, const TValue& id) {
   return detail.HasCurrent() && ValuesMatch(detail.Value("ID"), id);
 }
 
+// Makes the detail row of the current master record (named name, key id) current: where the
+// rows know their owners the one read for that name, else the first row with the key. False
+// when the record has no row.
+bool LocateOwnDetail(TTable& detail, const TValue& id, const std::string& name,
+                     const TDetailRowOwners* owners) {
+  const auto known = owners ? owners->find(&detail) : TDetailRowOwners::const_iterator{};
+  if (!owners || known == owners->end()) return LocateDetail(detail, id);
+  const std::vector<std::string>& names = known->second;
+  const int idField = detail.FieldIndex("ID");
+  // The cursor counts the rows the master link shows: those with the key, or all rows.
+  int visible = 0;
+  for (int r = 0; r < detail.TotalCount() && r < static_cast<int>(names.size()); ++r) {
+    const bool shown = ValuesMatch(detail.Row(r).values[idField], id);
+    if (shown && names[static_cast<std::size_t>(r)] == name) {
+      return detail.MoveTo(detail.Master() ? visible : r);
+    }
+    if (shown) ++visible;
+  }
+  return false;
+}
+
 void Line(TDataModule1& dm, std::string_view name, std::string_view text) {
   dm.LoadProtocol.push_back(fmt::format("\t{}:: {}", name, text));
 }
@@ -93,19 +114,18 @@ void CopyValue(TDataModule1& dm, TTable& table, int field, const TValue& value,
   if (std::holds_alternative<std::monostate>(value)) return;
   const TFieldDef& f = table.Field(field);
   std::optional<TValue> converted = ConvertValue(value, f.type);
-  if (converted && f.type == TFieldType::Float && !std::isfinite(std::get<double>(*converted))) {
-    converted.reset();
-  }
-  if (!converted) {
+  const double* number = converted ? std::get_if<double>(&*converted) : nullptr;
+  const int32_t* integer = converted ? std::get_if<int32_t>(&*converted) : nullptr;
+  if (!converted || (f.type == TFieldType::Float && (!number || !std::isfinite(*number)))) {
     Line(dm, rowName,
          fmt::format("Der Wert \"{}\" passt nicht zum Feld \"{}\" der Tabelle {}; es gilt der "
                      "Vorgabewert.",
                      ValueText(value), f.Label(), table.Name()));
     return;
   }
-  if (f.hasRange && (f.type == TFieldType::Float || f.type == TFieldType::Integer)) {
-    const double v = f.type == TFieldType::Float ? std::get<double>(*converted)
-                                                 : std::get<int32_t>(*converted);
+  if (f.hasRange && (number || integer) &&
+      (f.type == TFieldType::Float || f.type == TFieldType::Integer)) {
+    const double v = number ? *number : *integer;
     if (v < f.minValue || v > f.maxValue) {
       Line(dm, rowName, RangeMessage(f, v) + " Es gilt der Vorgabewert.");
       return;
@@ -193,8 +213,10 @@ bool IsValidComponentName(std::string_view name) {
          Utf8Length(name) <= kMaxElementNameLength;
 }
 
-void LoadTableRows(TDataModule1& dm, TTable& table, const TSourceRows& src, int version) {
+void LoadTableRows(TDataModule1& dm, TTable& table, const TSourceRows& src, int version,
+                   std::vector<std::string>* owners) {
   table.Clear();
+  if (owners) owners->clear();
   const bool isHyd = &table == &dm.CDSHyd;
   const bool filter = version == 1;
 
@@ -291,7 +313,10 @@ void LoadTableRows(TDataModule1& dm, TTable& table, const TSourceRows& src, int 
       const int c = column[static_cast<std::size_t>(i)];
       if (c >= 0) CopyValue(dm, table, i, values[static_cast<std::size_t>(c)], name);
     }
-    if (filter && !isHyd) table.SetUnchecked(0, masterId);
+    if (filter && !isHyd) {
+      table.SetUnchecked(0, masterId);
+      if (owners) owners->push_back(name);
+    }
     table.Post();
     if (isHyd) dm.NextId = std::max(dm.NextId, table.AsInteger("ID"));
   }
@@ -299,8 +324,9 @@ void LoadTableRows(TDataModule1& dm, TTable& table, const TSourceRows& src, int 
 }
 
 void LoadTableFile(TDataModule1& dm, TTable& table, const std::optional<std::string>& bytes,
-                   const std::string& fileName, int version) {
+                   const std::string& fileName, int version, std::vector<std::string>* owners) {
   table.Clear();
+  if (owners) owners->clear();
   if (!bytes) return;
   std::vector<std::string> warnings;
   auto rows = version == 1 ? SourceRowsFromBinary(*bytes, fileName, &warnings)
@@ -310,7 +336,7 @@ void LoadTableFile(TDataModule1& dm, TTable& table, const std::optional<std::str
     Line(dm, fileName, rows.error().message + " Die Tabelle bleibt leer.");
     return;
   }
-  LoadTableRows(dm, table, *rows, version);
+  LoadTableRows(dm, table, *rows, version, owners);
   table.fileName = fileName;
 }
 
@@ -325,7 +351,7 @@ void DeleteRecordAt(TDataModule1& dm, int row) {
   hyd.Delete();
 }
 
-void RenumberDuplicateIds(TDataModule1& dm, int version) {
+void RenumberDuplicateIds(TDataModule1& dm, int version, const TDetailRowOwners* owners) {
   std::vector<std::string>& protocol = dm.LoadProtocol;
   if (!protocol.empty()) {
     protocol.insert(protocol.begin(),
@@ -361,7 +387,7 @@ void RenumberDuplicateIds(TDataModule1& dm, int version) {
     hyd.MoveTo(a);
     ++dm.NextId;
     if (detailA) {
-      if (LocateDetail(*detailA, key)) {
+      if (LocateOwnDetail(*detailA, key, nameA, owners)) {
         detailA->SetUnchecked(detailA->FieldIndex("ID"), TValue(int32_t{dm.NextId}));
         detailA->Post();
       }
@@ -388,6 +414,13 @@ void RenumberDuplicateIds(TDataModule1& dm, int version) {
 void RepairTargets(TDataModule1& dm) {
   TTable& hyd = dm.CDSHyd;
   std::vector<std::string> work;
+  const auto drainsInto = [&hyd](const std::string& name) {
+    const int von = hyd.FieldIndex("VON");
+    const int bis = hyd.FieldIndex("BIS");
+    return std::any_of(hyd.Rows().begin(), hyd.Rows().end(), [&](const TRecord& r) {
+      return TextOf(r.values[bis]) == name && TextOf(r.values[von]) != name;
+    });
+  };
 
   // Pass 1: every record on its own.
   int i = 0;
@@ -420,6 +453,9 @@ void RepairTargets(TDataModule1& dm) {
         }
       }
       if (!isNode) work.push_back(name);
+    } else if (typ == "ABS" && drainsInto(name)) {
+      // A connector is no component; the component behind it keeps its data and is told
+      // that its link is lost when the drawing is built.
     } else {
       DeleteRecordAt(dm, i);
       Line(dm, name, "gelöscht (Zielkomponente ist nicht definiert)");

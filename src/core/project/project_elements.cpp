@@ -189,7 +189,7 @@ constexpr const char* kKosFields[18] = {"R5m",  "R10m", "R15m", "R20m", "R30m", 
                                         "R60m", "R90m", "R2h",  "R3h",  "R4h",  "R6h",
                                         "R9h",  "R12h", "R18h", "R24h", "R48h", "R72h"};
 
-std::string HourField(int h) { return "H" + std::to_string(h); }
+std::string HourField(int h) { return fmt::format("H{}", h); }
 
 TFieldList ParFields() {
   return {Str("Name", 32), Str("Art", 3), Flt("Q"),  Flt("BSB"), Flt("NH4"), Flt("AFS"),

@@ -132,7 +132,7 @@ std::string HydrographPacketOf(const TList& list, TFieldList fields) {
     const auto& item = list.Item(i);
     TRowBuilder b(table);
     b.Int("NR", i).Str("NAME", item.Name);
-    for (int k = 0; k < kCount; ++k) b.Flt("H" + std::to_string(k + kFirst), item.H[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < kCount; ++k) b.Flt(fmt::format("H{}", k + kFirst), item.H[static_cast<std::size_t>(k)]);
     b.AppendTo(table);
   }
   return WritePacket(table);
@@ -350,7 +350,10 @@ TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,
 
   std::vector<std::string> linkProtocol;
   if (auto built = model.FromRows(&mod, rows, &linkProtocol); !built) return fail(built.error().message);
-  for (std::string& line : linkProtocol) protocol.push_back("\t" + std::move(line));
+  for (std::string& line : linkProtocol) {
+    line.insert(0, 1, '\t');
+    protocol.push_back(std::move(line));
+  }
   model.Name = basePath;  // FromRows keeps it, but the name is the base path in any case
 
   // Component data, by the row each shape came from.

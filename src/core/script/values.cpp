@@ -49,7 +49,7 @@ std::string ScriptFloatToText(double v, const TScriptLocale& loc) {
       out += *c;
     }
   }
-  if (out == "-0") out = "0";
+  if (out == "-0") out.assign(1, '0');
   return out;
 }
 

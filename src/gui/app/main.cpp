@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "forms/form_launcher.h"
 #include "cad/cad_view_widget.h"
+#include "cad/drawing_fonts.h"
 #include "cad/demo_drawing.h"
 #include "project/app_paths.h"
 #include "model/k7model.h"
@@ -23,6 +24,13 @@ int main(int argc, char** argv) {
   // Numbers follow the user's locale; without a configured one the German form is used, which
   // every text of the program assumes (decimal comma).
   if (QLocale::system().language() == QLocale::C) QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+  // Drawings name Windows font families; they are painted with metric-compatible free faces.
+  const QStringList missingFonts = lomira::gui::installDrawingFonts();
+  if (!missingFonts.isEmpty()) {
+    std::fprintf(stderr, "Schriftdateien nicht gefunden (Zeichnungen verwenden Ersatzschriften): %s\n",
+                 qPrintable(missingFonts.join(QStringLiteral(", "))));
+  }
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("QRT Lomira21"));

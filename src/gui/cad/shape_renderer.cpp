@@ -17,6 +17,7 @@
 #include <typeinfo>
 
 #include "base/formats.h"
+#include "cad/drawing_fonts.h"
 #include "base/numeric.h"
 
 static void InitCadResources() { Q_INIT_RESOURCE(lomira); }
@@ -650,7 +651,7 @@ int FontPixelSize(const TCadFont& font, double zoom) {
 }
 
 QFont ToQFont(const TCadFont& font, int pixelSize) {
-  QFont f(QString::fromStdString(font.Name.empty() ? std::string("Arial") : font.Name));
+  QFont f(drawingFamily(QString::fromStdString(font.Name.empty() ? std::string("Arial") : font.Name)));
   f.setPixelSize(std::max(1, pixelSize));
   f.setBold(font.Bold);
   f.setItalic(font.Italic);

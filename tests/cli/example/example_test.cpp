@@ -72,6 +72,9 @@ void SetDomestic(TKEZ& net, double density, double commercial, double infiltrati
 void BuildKleinstadt(TK7Model& model) {
   TCadShape* nodeShape = model.AddComponent("NET", kProjectNodeName, 0, 0);
   TNET& node = *static_cast<TNET*>(ElementOf(nodeShape));
+  // A fixed project date: a new project's date is today's (in the local time zone), which
+  // would make the generated file differ from the committed one on any other day.
+  node.DATUM = TDatum{2026, 12, 13};
   node.HNA = 650;  // the Görlitz series has 651 mm a year
   node.mNN = 205;
   node.crT = 15;

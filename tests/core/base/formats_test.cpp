@@ -300,7 +300,8 @@ TEST(StrToDateTime, GermanDatesAndTimes) {
     const auto dt = StrToDateTime(c.text, 2025);
     if (std::isnan(c.expected)) {
       ASSERT_FALSE(dt.has_value());
-      EXPECT_EQ(dt.error().message, "'" + std::string(c.text) + "' ist kein gültiges Datum mit Uhrzeit");
+      EXPECT_EQ(dt.error().message,
+                std::string(1, '\'').append(c.text).append("' ist kein gültiges Datum mit Uhrzeit"));
     } else {
       ASSERT_TRUE(dt.has_value()) << dt.error().message;
       EXPECT_NEAR(*dt, c.expected, 1e-11);

@@ -34,7 +34,7 @@ void SetUpPoint(TEST& p) {
   p.SpendeHQ1 = 100;
   p.X = 0.1;
   p.LQUELL = 1000;
-  p.STRUKTUR = "3";
+  p.STRUKTUR.assign(1, '3');
   p.GUETE = "II";
   p.BSB = 5;
   p.NH4 = 0.3;
@@ -249,14 +249,14 @@ TEST(DischargePointDesign, Findings) {
       {"spring run", [](TEST& p) { p.QUELLLAUF = true; }, "Einleitungsverbot", true},
       {"pristine lowland water",
        [](TEST& p) {
-         p.STRUKTUR = "1";
+         p.STRUKTUR.assign(1, '1');
          p.GUETE = "I-II";
          p.LAGE = 0;
        },
        "Einleitungsverbot", true},
       {"pristine upland water",
        [](TEST& p) {
-         p.STRUKTUR = "1";
+         p.STRUKTUR.assign(1, '1');
          p.GUETE = "I-II";
          p.LAGE = 1;
        },

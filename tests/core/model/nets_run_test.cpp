@@ -24,6 +24,10 @@
 // Counts every allocation of this test program, to show that the nets' steps make none.
 static std::atomic<long> gAllocations{0};
 
+// GCC 12 at -O3 takes the free() of these replaced operators for a mismatch with operator
+// new (a false positive: both sides are the malloc family defined here).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   ++gAllocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -40,6 +44,7 @@ void* operator new(std::size_t size, std::align_val_t align) {
 }
 void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace lomira {
 namespace {

@@ -235,7 +235,9 @@ TEST_F(NodesRunTest, ConnectorDelaysByItsFlowTimeInStepsAndConservesMass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tf);
     TCadShape* shape = nullptr;
-    TCON& con = Add<TCON>("CON", "C" + std::to_string(static_cast<int>(c.tf * 10)), &shape);
+    std::string name = std::to_string(static_cast<int>(c.tf * 10));
+    name.insert(0, 1, 'C');
+    TCON& con = Add<TCON>("CON", name, &shape);
     con.TF = c.tf;
     run.SetStep(c.stepMinutes, static_cast<int>(c.stepMinutes * 60));
     run.BalanceActive = true;

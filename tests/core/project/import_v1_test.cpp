@@ -255,7 +255,7 @@ TEST(ImportVersion1, DamagedTablesAreRepairedLineByLine) {
       "\tC:: gelöscht (kein Detail-Datensatz)",
       "\tY:: gelöscht (ungültige Zielkomponente)",
       "\tX:: gelöscht (ungültige Zielkomponente)",
-      "\tV:: Die Zielkomponente \"Abschlag\" ist kein Element; die Verbindung entfällt.",
+      "\tV:: wird über Verbinder Abschlag an \"" + P + "\" angeschlossen.",
   };
   EXPECT_EQ(in.protocol, expected);
 
@@ -267,8 +267,90 @@ TEST(ImportVersion1, DamagedTablesAreRepairedLineByLine) {
   EXPECT_EQ(Element<TKEZ>(m, "D")->B, 0);
   EXPECT_EQ(Element<TKEZ>(m, "D")->WS, 120);
   EXPECT_EQ(Element<TKEZ>(m, "E2")->Areas.at(0).B, 30);
-  // A component draining into a version-1 connector keeps no follow-on link.
-  EXPECT_EQ(ParentName(m, "V"), "");
+  // A component draining into a version-1 connector drains where the connector does.
+  EXPECT_EQ(ParentName(m, "V"), P);
+}
+
+TEST(ImportVersion1, TwoNetsSharingAnIdKeepTheirOwnDataInEitherRowOrder) {
+  // Both records carry ID 5; the detail rows are keyed by name, in either order.
+  const TBinRow nord = {"Netz Nord", 8.0, 45.0};
+  const TBinRow sued = {"Netz Süd", 5.0, 30.0};
+  const struct {
+    const char* what;
+    std::vector<TBinRow> kez;
+  } cases[] = {{"Zeilen in Tabellenfolge", {nord, sued}}, {"Zeilen umgekehrt", {sued, nord}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TOldProject old;
+    old.Hyd({{P, 1, "", "NET"}, {"Netz Nord", 5, P, "KEM"}, {"Netz Süd", 5, P, "KEM"}});
+    old.Table("NET", Detail({}, {{P}}));
+    old.Table("KEZ", Detail({{"AEK", TKind::Float}, {"ED", TKind::Float}}, c.kez));
+    TImported in;
+    Import(old, in);
+
+    // Inhabitants = Trunc(ED · AEK): 45 · 8 = 360 and 30 · 5 = 150.
+    const auto* n = Element<TKEZ>(in.model, "Netz Nord");
+    const auto* s = Element<TKEZ>(in.model, "Netz Süd");
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(n->AEK, 8);
+    EXPECT_EQ(n->ED, 45);
+    EXPECT_EQ(n->Sum.E, 360);
+    EXPECT_EQ(s->AEK, 5);
+    EXPECT_EQ(s->ED, 30);
+    EXPECT_EQ(s->Sum.E, 150);
+    // The earlier record gets the fresh key; both are still named for checking.
+    const std::vector<std::string> expected = {
+        "Lomira hat beim Öffnen des Projektes Verletzungen der referentiellen Integrität "
+        "festgestellt und behoben.",
+        "Bitte überprüfen Sie unbedingt die Eingabedaten folgender Komponenten und korrigieren "
+        "Sie diese erforderlichenfalls.",
+        "", "\tNetz Süd", "\tNetz Nord"};
+    EXPECT_EQ(in.protocol, expected);
+  }
+}
+
+TEST(ImportVersion1, ComponentBehindAConnectorDrainsWhereTheConnectorDrains) {
+  // Netz Ost (8 ha · 45 E/ha = 360 E) drains into connector records, Netz West
+  // (15 ha · 50 E/ha = 750 E) straight into the tank T.
+  const std::string lost = "\tNetz Ost:: Die Zielkomponente \"ABS 1\" ist kein Element; die Verbindung entfällt.";
+  const struct {
+    const char* what;
+    std::vector<TBinRow> connectors;
+    const char* parent;
+    std::string line;
+    double tankInhabitants;
+  } cases[] = {
+      {"Verbinder mit Ziel", {{"ABS 1", 6, "T", "ABS"}}, "T",
+       "\tNetz Ost:: wird über Verbinder ABS 1 an \"T\" angeschlossen.", 1110},
+      {"zwei Verbinder hintereinander", {{"ABS 1", 6, "ABS 2", "ABS"}, {"ABS 2", 7, "T", "ABS"}}, "T",
+       "\tNetz Ost:: wird über Verbinder ABS 1, ABS 2 an \"T\" angeschlossen.", 1110},
+      {"Verbinder ohne Ziel", {{"ABS 1", 6, "", "ABS"}}, "", lost, 750},
+      {"Verbinder im Kreis", {{"ABS 1", 6, "ABS 2", "ABS"}, {"ABS 2", 7, "ABS 1", "ABS"}}, "", lost, 750},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TBinRow> hyd = {{P, 1, "", "NET"},
+                                {"T", 2, P, "RUB"},
+                                {"Netz Ost", 3, "ABS 1", "KEM"},
+                                {"Netz West", 4, "T", "KEM"}};
+    hyd.insert(hyd.end(), c.connectors.begin(), c.connectors.end());
+    TOldProject old;
+    old.Hyd(hyd);
+    old.Table("NET", Detail({}, {{P}}));
+    old.Table("EBW", Detail({}, {{"T"}}));
+    old.Table("KEZ", Detail({{"AEK", TKind::Float}, {"ED", TKind::Float}},
+                            {{"Netz Ost", 8.0, 45.0}, {"Netz West", 15.0, 50.0}}));
+    TImported in;
+    Import(old, in);
+    const TK7Model& m = in.model;
+
+    EXPECT_EQ(in.protocol, std::vector<std::string>{c.line});
+    ASSERT_EQ(m.Count(), 4);  // connectors never become components
+    EXPECT_EQ(ParentName(m, "Netz Ost"), c.parent);
+    EXPECT_EQ(Element<TKEZ>(m, "Netz Ost")->AEK, 8);  // the net keeps its data either way
+    EXPECT_EQ(Element<TEBW>(m, "T")->Sum.E, c.tankInhabitants);
+  }
 }
 
 TEST(ImportVersion1, ColumnTypeTheReaderRefusesLeavesTheTableEmptyWithItsMessage) {

@@ -31,6 +31,7 @@
 #include "cad/shapes.h"
 #include "model/element.h"
 #include "model/k7model.h"
+#include "cad/drawing_fonts.h"
 
 namespace lomira::gui {
 namespace {
@@ -47,6 +48,8 @@ class EditorTest : public ::testing::Test {
       QApplication::setApplicationName(QStringLiteral("Lomira21Test"));
       static QApplication* app = new QApplication(argc, argv);
       (void)app;
+      // The drawing faces, as the program registers them at start.
+      installDrawingFonts();
     }
   }
 

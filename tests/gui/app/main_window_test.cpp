@@ -29,6 +29,7 @@
 
 #include "app/app_settings.h"
 #include "app/main_window.h"
+#include "cad/drawing_fonts.h"
 
 // Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -54,6 +55,8 @@ class MainWindowTest : public ::testing::Test {
       // races with Qt's own teardown.
       static QApplication* app = new QApplication(argc, argv);
       (void)app;
+      // The drawing faces, as the program registers them at start.
+      installDrawingFonts();
     }
   }
 

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "cad/drawing_fonts.h"
 #include "cad/model.h"
 #include "cad/view.h"
 
@@ -26,6 +27,9 @@ class GuiTest : public ::testing::Test {
       // races with Qt's own teardown.
       static QApplication* app = new QApplication(argc, argv);
       (void)app;
+      // Pictures and text widths come from the drawing faces' own files, not from whatever
+      // the machine maps "Arial" to.
+      installDrawingFonts();
     }
   }
 };

@@ -24,6 +24,7 @@
 #include "dialogs/error_list_dialog.h"
 #include "dialogs/graphics_dialog.h"
 #include "dialogs/search_dialog.h"
+#include "cad/drawing_fonts.h"
 
 // Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -41,6 +42,8 @@ class DialogsTest : public ::testing::Test {
       QStandardPaths::setTestModeEnabled(true);
       static QApplication* app = new QApplication(argc, argv);
       (void)app;
+      // The drawing faces, as the program registers them at start.
+      installDrawingFonts();
     }
   }
 };
