@@ -527,8 +527,12 @@ TEST_F(CatchmentTest, RunoffCarriesItsBaseFlowPart) {
       EXPECT_EQ(r.NaturalRunoff, r.Q);
       EXPECT_GE(r.BaseFlow, 0);
       EXPECT_LE(r.BaseFlow, r.Q);
-      if (c.kB == 0) EXPECT_EQ(r.BaseFlow, 0);
-      if (c.cS == 0) EXPECT_NEAR(r.BaseFlow, r.Q, 1e-12 * r.Q);
+      if (c.kB == 0) {
+        EXPECT_EQ(r.BaseFlow, 0);
+      }
+      if (c.cS == 0) {
+        EXPECT_NEAR(r.BaseFlow, r.Q, 1e-12 * r.Q);
+      }
       q += r.Q;
       base += r.BaseFlow;
     }

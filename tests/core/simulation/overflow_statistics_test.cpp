@@ -248,7 +248,9 @@ TEST(OverflowStatistics, TwoYearsOfTankSettlingTankOverflowsAndAStormAcrossNewYe
     EXPECT_NEAR(Num(ev, *r, "Q_KUE"), c.qKue, 1e-6);
     EXPECT_NEAR(Num(ev, *r, "Q_BUE"), c.qBue, 1e-6);
     EXPECT_NEAR(Num(ev, *r, "Q_ges"), c.qGes, 1e-6);
-    if (c.tGes >= 0) EXPECT_NEAR(Num(ev, *r, "T_ges"), c.tGes, 1e-9);
+    if (c.tGes >= 0) {
+      EXPECT_NEAR(Num(ev, *r, "T_ges"), c.tGes, 1e-9);
+    }
   }
   // Invariant: a tank's throttle part of an event is at most its inflow plus its volume.
   for (const TRecord& r : ev.Rows()) {
@@ -331,7 +333,9 @@ TEST(OverflowStatistics, TwoYearsOfTankSettlingTankOverflowsAndAStormAcrossNewYe
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(Num(a128, *r, "QZU"), c.qzu, 1e-6);
     EXPECT_NEAR(Num(a128, *r, "QR"), c.qr, 1e-6);
-    if (c.qd >= 0) EXPECT_NEAR(Num(a128, *r, "QD"), c.qd, 1e-6);
+    if (c.qd >= 0) {
+      EXPECT_NEAR(Num(a128, *r, "QD"), c.qd, 1e-6);
+    }
     EXPECT_NEAR(Num(a128, *r, "QKUE"), c.qkue, 1e-6);
     EXPECT_NEAR(Num(a128, *r, "QBUE"), c.qbue, 1e-6);
     EXPECT_DOUBLE_EQ(Num(a128, *r, "n"), c.n);
