@@ -139,10 +139,12 @@ std::map<std::string, int> OverflowRowsPerYear(const TTable& events, const std::
   return rows;
 }
 
-// Nothing of a run lies after its end: no year row of a later year, no time after the end.
+// Nothing of a run lies after its end: no year row of a later year, no time after the end
+// (the gauge table lists the range of the rain file, which is no result).
 void ExpectNothingAfter(const TDataModule2& store, TDateTime end) {
   const std::string nextYear = fmt::format("{:04}", DecodeDate(end).year);
   for (const TTable& t : store.Tables()) {
+    if (t.Name() == "CDSREG1") continue;
     const int jahr = t.FieldIndex("Jahr");
     for (const TRecord& r : t.Rows()) {
       if (jahr >= 0) {
