@@ -196,6 +196,7 @@ void TFrachten::CopyTo(TFrachten& dst) const {
 void TFrachten::AddTo(TFrachten& dst) const {
   TParameter::AddTo(dst);
   dst.NaturalRunoff += NaturalRunoff;
+  dst.BaseFlow += BaseFlow;
   dst.Aux8 += Aux8;
   dst.RainRunoff += RainRunoff;
   dst.Aux9 += Aux9;
@@ -289,6 +290,7 @@ void TFrachten::ScaleSlots(double f) {
   RainRunoff *= f;
   Infiltration *= f;
   Sewage *= f;
+  BaseFlow *= f;
 }
 
 void TFrachten::ScaleAll(double f) {
@@ -311,6 +313,7 @@ void TFrachten::SubtractAll(double weight, const TFrachten& source) {
   RainRunoff -= weight * source.RainRunoff;
   Infiltration -= weight * source.Infiltration;
   Sewage -= weight * source.Sewage;
+  BaseFlow -= weight * source.BaseFlow;
 }
 
 void TFrachten::SubtractAll(std::span<const double> weights,

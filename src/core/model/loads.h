@@ -110,9 +110,9 @@ struct TParameter {
                                                                 "%8.2n", "%8.2n", "%8.2n", "%8.2n"};
 };
 
-// A load record with twelve bookkeeping slots (volumes in m³ unless stated). Aligned to a
+// A load record with thirteen bookkeeping slots (volumes in m³ unless stated). Aligned to a
 // cache line: the run reads and writes several of them per component and step, and an
-// unaligned record spans four lines instead of three.
+// unaligned record spans four lines instead of three (the last slot still fits the third).
 struct alignas(64) TFrachten : TParameter {
   double Aux1 = 0;            // general accumulator
   double Losses = 0;          // net: rain lost to wetting/depressions; system sums: overflow
@@ -126,6 +126,9 @@ struct alignas(64) TFrachten : TParameter {
   double RainRunoff = 0;      // rain runoff contained in Q
   double Infiltration = 0;    // infiltration water (Fremdwasser) contained in Q
   double Sewage = 0;          // sewage (domestic and commercial) contained in Q
+  // Base flow of natural catchments contained in Q (the part of NaturalRunoff that drains
+  // their soil stores): water that flows without rain and so never marks an event.
+  double BaseFlow = 0;
 
   using TParameter::AddTo;
   using TParameter::CopyTo;
@@ -133,7 +136,7 @@ struct alignas(64) TFrachten : TParameter {
 
   // Base copy plus every slot except Aux9 (dst keeps its Aux9).
   void CopyTo(TFrachten& dst) const;
-  // Base AddTo, then NaturalRunoff, Aux8, RainRunoff and Aux9 are added to dst.
+  // Base AddTo, then NaturalRunoff, BaseFlow, Aux8, RainRunoff and Aux9 are added to dst.
   void AddTo(TFrachten& dst) const;
   // For every source i (any weight, no lower bound): subtracts weights[i] times Q, BSB, AFS,
   // NH4, CSB, TIC, ALK, PHQ, DO2 and Aux8, then recomputes pH.
@@ -160,7 +163,7 @@ struct alignas(64) TFrachten : TParameter {
   void ScaleAll(double f);
   // Subtract (TFrachten rules), then every other slot once: weights[i] times Aux1, Losses,
   // RainPart, EffectiveDepth, Events, Duration, NaturalRunoff, Aux9, RainRunoff,
-  // Infiltration and Sewage of source i (Aux8 is already handled by Subtract).
+  // Infiltration, Sewage and BaseFlow of source i (Aux8 is already handled by Subtract).
   void SubtractAll(std::span<const double> weights, std::span<const TFrachten* const> sources);
   void SubtractAll(double weight, const TFrachten& source);
 
@@ -173,8 +176,8 @@ struct alignas(64) TFrachten : TParameter {
   void MixLazyPHOutsideLimits(double q0, double tic0, double alk0, double weight,
                               const TFrachten& source);
 
-  // The slots after the loads (Aux1 … Sewage): weight · those of source added, or scaled by
-  // f. They take every weight, also one that the mix of the loads skipped.
+  // The slots after the loads (Aux1 … BaseFlow): weight · those of source added, or scaled
+  // by f. They take every weight, also one that the mix of the loads skipped.
   void MixSlots(double weight, const TFrachten& source);  // inline below
   void ScaleSlots(double f);
 
@@ -182,6 +185,9 @@ struct alignas(64) TFrachten : TParameter {
   double DryWeather() const { return Sewage + Infiltration; }
   // True when Q exceeds its dry-weather part by more than the flow threshold (rain water).
   bool CarriesRain(double threshold) const { return Q - DryWeather() > threshold; }
+  // The water of Q that a storm brought: Q without its dry-weather part and without the base
+  // flow of natural catchments (rain runoff of paved areas and direct runoff of natural ones).
+  double StormWater() const { return Q - DryWeather() - BaseFlow; }
 };
 
 namespace loads_detail {
@@ -236,6 +242,7 @@ inline void TFrachten::MixSlots(double weight, const TFrachten& source) {
   RainRunoff += weight * source.RainRunoff;
   Infiltration += weight * source.Infiltration;
   Sewage += weight * source.Sewage;
+  BaseFlow += weight * source.BaseFlow;
 }
 
 // An empty record. Clear copies it: from outside loads.cpp the compiler cannot see that it

@@ -41,10 +41,11 @@ void SaveAreas(TDataModule1& dm, const std::vector<TAE>& areas);
 // Reads the CDSAEK rows of the current master record.
 std::vector<TAE> LoadAreas(TDataModule1& dm);
 
-// A saved start state (event replays): two values.
+// A saved start state (event replays): two values, and a third where a state needs one.
 struct TStartCondition {
   double Value1 = 0;
   double Value2 = 0;
+  double Value3 = 0;
 };
 
 // Base of the sewer nets. Input fields are those of the CDSKEZ record.

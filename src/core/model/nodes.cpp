@@ -289,7 +289,7 @@ THRU MakeHRU(std::string name, double ae, double cn) {
 
 void TAEO::ResetRunState() {
   TElement::ResetRunState();
-  Snow = Store = AreaSum = 0;
+  Snow = Store = BaseStore = AreaSum = 0;
   StepStart = {};
   EventStarts.clear();
   RunoffConcentrations = {};

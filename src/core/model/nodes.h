@@ -192,9 +192,12 @@ class TAEO : public TElement {
   // run state
   double Snow = 0;     // mm
   double Store = 0;    // m³
+  // The part of Store that came from the units' groundwater stores (base flow), m³. The store
+  // mixes it with the direct runoff; its outflow carries the same share as BaseFlow.
+  double BaseStore = 0;
   double AreaSum = 0;  // ha
-  TStartCondition StepStart;  // (Store, Snow) at the start of the current step
-  std::vector<TStartCondition> EventStarts;  // (Store, Snow) per recorded rain event
+  TStartCondition StepStart;  // (Store, Snow, BaseStore) at the start of the current step
+  std::vector<TStartCondition> EventStarts;  // (Store, Snow, BaseStore) per recorded event
   // Concentrations of the runoff (Q = 1; PHQ = pH, TIC from pH and alkalinity): those of
   // the background of the first discharge point downstream past connectors, else all 0.
   TParameter RunoffConcentrations;
@@ -207,8 +210,14 @@ class TAEO : public TElement {
   void PrepareRun(TStepContext& run) override;
   // One step of the water balance with x mm of rain (x >= 0) or x = −evaporation in mm. The
   // runoff of the catchment store becomes State.Current (m³, loads at the runoff
-  // concentrations, NaturalRunoff = Q); the inherited Step passes it on. A unit whose S1 is
-  // not positive (CN 0 or 100 and beyond) takes no part.
+  // concentrations, NaturalRunoff = Q, BaseFlow = its base-flow part); the inherited Step
+  // passes it on. A unit whose S1 is not positive (CN 0 or 100 and beyond) takes no part.
+  //
+  // Event runoff of a natural catchment is its direct runoff: the share of a unit's excess
+  // rain or melt water that falls on the saturated part of its soil, for as long as it drains
+  // through the catchment store. The base flow from the soil store runs with and without
+  // rain; it is carried as BaseFlow, and the structures downstream do not take it for rain
+  // runoff, so that it neither opens nor prolongs an event.
   void RainStep(double x, TStepContext& run) override;
   // Post-pass of the long-term run: the event start lists are cut to the recorded events
   // (+ the open one); at an event start the step's start state is appended.

@@ -166,6 +166,7 @@ TParameter DownstreamBackground(const TElement& from) {
 
 void TAEO::PrepareCatchment() {
   Store = 0;
+  BaseStore = 0;
   Snow = 0;
   AreaSum = 0;
   for (THRU& u : HRUs) {
@@ -188,7 +189,7 @@ void TAEO::RainStep(double x, TStepContext& run) {
   if (!node || !node->NAM) return;
   const double dt = run.StepSeconds;  // s
   if (run.MainRun) {
-    StepStart = {Store, Snow};
+    StepStart = {Store, Snow, BaseStore};
     for (THRU& u : HRUs) u.StepStart = {u.Interception, u.Soil};
   }
   const double precipitation = std::max(x, 0.0);  // mm
@@ -205,7 +206,8 @@ void TAEO::RainStep(double x, TStepContext& run) {
 
   const double kb = SafeReciprocal(kB * kSecondsPerDayD);  // 1/s
   const double rdt = SafeReciprocal(dt);
-  double volume = 0;  // m³ reaching the catchment store
+  double volume = 0;      // m³ reaching the catchment store
+  double baseVolume = 0;  // the base flow in it, m³
   for (THRU& u : HRUs) {
     // Units without a positive retention (CN 0, or 100 and beyond) would get negative store
     // capacities; they keep what falls on them.
@@ -244,6 +246,7 @@ void TAEO::RainStep(double x, TStepContext& run) {
     const double direct = std::min(excess * mean * rcapS, excess);  // mm
     const double base = kb * dt * mean;                              // mm
     volume += 10.0 * u.AE * (direct + base);                         // mm·ha -> m³
+    baseVolume += 10.0 * u.AE * base;
     u.Soil = std::min(b, capS);
   }
 
@@ -253,6 +256,11 @@ void TAEO::RainStep(double x, TStepContext& run) {
   double outflow = content * dt * SafeReciprocal(kD * kSecondsPerDayD);
   if (content > 0) outflow = std::min(outflow, content);
   Store = content - outflow;
+  // The base flow leaves the store in the share it has in the store's content.
+  const double baseContent = BaseStore + baseVolume;
+  const double baseOutflow =
+      std::min(std::max(outflow * SafeDivide(baseContent, content), 0.0), std::max(outflow, 0.0));
+  BaseStore = std::max(baseContent - baseOutflow, 0.0);
 
   TFrachten& current = State.Current;
   if (current.Q != 0) current.Clear();
@@ -268,6 +276,7 @@ void TAEO::RainStep(double x, TStepContext& run) {
     current.TIC = outflow * c.TIC;
     current.DO2 = outflow * c.DO2;
     current.NaturalRunoff = outflow;
+    current.BaseFlow = baseOutflow;
   }
 }
 
@@ -302,6 +311,7 @@ void TAEO::RestoreEventStart(int k) {
   if (i < EventStarts.size()) {
     Store = EventStarts[i].Value1;
     Snow = EventStarts[i].Value2;
+    BaseStore = EventStarts[i].Value3;
   }
 }
 

@@ -25,16 +25,37 @@ void AddToSums(const TFrachten& r, TState& s) {
   r.AddToSum(s.BalanceSum);
 }
 
+// Whether a record carries storm water above the flow threshold: rain runoff of paved areas
+// or direct runoff of natural ones. Neither dry weather nor the base flow of natural
+// catchments counts, so that water which flows without rain marks no event and no hours.
+bool CarriesStormWater(const TFrachten& r, const TStepContext& run) {
+  return std::fabs(r.StormWater()) > run.OverflowThreshold;
+}
+
 // The inflow of the step into the structure's own sums (common to every structure): the
-// year balance always, the event sum in wet steps; a step with rain water counts for the
+// year balance always, the event sum in wet steps; a step with storm water counts for the
 // duration of the sums it went into.
 void SumInflow(const TFrachten& in, TState& state, bool wet, const TStepContext& run) {
   if (!(in.Q > 0)) return;
   in.AddToSum(state.BalanceSum);
   if (wet) in.AddToSum(state.EventSum);
-  if (std::fabs(in.Q - in.DryWeather()) > run.OverflowThreshold) {
+  if (CarriesStormWater(in, run)) {
     state.BalanceSum.Duration += run.StepHours;
     if (wet) state.EventSum.Duration += run.StepHours;
+  }
+}
+
+// The throttle outflow of the step: the year balance always; the event sum only in wet steps,
+// so that an event holds the water throttled while it lasts and not what passed since the
+// previous one; its hours are the wet steps in which it carried storm water.
+void SumThrottle(const TFrachten& o, TState& outflow, bool wet, const TStepContext& run) {
+  if (!(o.Q > 0)) return;
+  o.AddToSum(outflow.BalanceSum);
+  if (!wet) return;
+  o.AddToSum(outflow.EventSum);
+  if (CarriesStormWater(o, run)) {
+    outflow.EventSum.Duration += run.StepHours;
+    outflow.BalanceSum.Duration += run.StepHours;
   }
 }
 
@@ -52,7 +73,8 @@ void TBauwerk::Step(TStepContext& run) {
   const double eps = run.OverflowThreshold;
   const double volume = V;
 
-  if (std::fabs(in.Q - in.DryWeather() + s.Q) > eps) run.RunoffInStep = true;
+  // Storm water in the inflow, or water still held from it, keeps the event going.
+  if (std::fabs(in.StormWater() + s.Q) > eps) run.RunoffInStep = true;
   ClearIfFlowing(o);
   ClearIfFlowing(k);
   ClearIfFlowing(b);
@@ -137,13 +159,7 @@ void TBauwerk::Step(TStepContext& run) {
       OverflowBU->State.BalanceSum.Duration += run.StepHours;
     }
   }
-  if (o.Q > 0) {
-    AddToSums(o, Outflow);
-    if (wet && o.DryWeather() < o.Q) {
-      Outflow.EventSum.Duration += run.StepHours;
-      Outflow.BalanceSum.Duration += run.StepHours;
-    }
-  }
+  SumThrottle(o, Outflow, wet, run);
   if (k.Q > 0) {
     AddToSums(k, OverflowKU->State);
     if (overflowKU > eps) {
@@ -169,7 +185,7 @@ void TRU::Step(TStepContext& run) {
 
   if (o.Q > 0) o.Clear();
   if (k.Q > 0) k.Clear();
-  if (std::fabs(in.Q - in.DryWeather()) > eps) run.RunoffInStep = true;
+  if (CarriesStormWater(in, run)) run.RunoffInStep = true;
 
   const double q0 = QD;
   if (ScriptRuns(run)) run.Scripts->RunScript(*this, run);
@@ -194,16 +210,7 @@ void TRU::Step(TStepContext& run) {
   if (!run.BalanceActive) return;
   const bool wet = run.RunoffInStep || run.RunoffInEvent;
   SumInflow(in, State, wet, run);
-  if (o.Q > 0) {
-    o.AddToSum(Outflow.BalanceSum);
-    if (wet) {
-      o.AddToSum(Outflow.EventSum);
-      if (std::fabs(o.Q - o.DryWeather()) > eps) {
-        Outflow.EventSum.Duration += run.StepHours;
-        Outflow.BalanceSum.Duration += run.StepHours;
-      }
-    }
-  }
+  SumThrottle(o, Outflow, wet, run);
   if (k.Q > 0) {
     AddToSums(k, OverflowKU->State);
     if (above > eps) {

@@ -61,7 +61,8 @@ TFieldList SumStructureFields(bool withTyp) {
   TFieldList f = {Str("Jahr", 32), Str("Element", kNameWidth)};
   if (withTyp) f.push_back(Str("Typ", 3));
   AddFloats(f, {"AU", "QZU", "QS", "QF", "QR", "QD", "QKUE", "TKUE", "QBUE", "TBUE"});
-  f.push_back(Int("n"));
+  // Overflows per year: whole numbers in the year and run rows, yearly means in the others.
+  f.push_back(Flt("n").Display("0.0"));
   f.push_back(Flt("E0"));
   return f;
 }
@@ -313,7 +314,7 @@ void WriteSumStructure(TTable& t, bool withTyp, std::string_view jahr, std::stri
       .F("TKUE", ku.Duration * f)
       .F("QBUE", bu.Q * f)
       .F("TBUE", bu.Duration * f)
-      .I("n", Round(in.Events))
+      .F("n", in.Events * f)
       .F("E0", SafeDivide(ku.Q + bu.Q, rain) * 100);
 }
 
@@ -344,6 +345,37 @@ void WriteSumREG(TTable& t, std::string_view jahr, std::string_view gauge, const
 bool IsStructure(TResultKind k) {
   return k == TResultKind::OverflowStructure || k == TResultKind::LocalMeasure ||
          k == TResultKind::DischargePoint;
+}
+
+// Whether the water that leaves an element towards index `to` enters a structure of the
+// given kind, passing over the elements that only carry it on (nets, connectors, plants).
+// Another kind of structure, a discharge point and the project node take it out.
+bool EntersStructureOfKind(std::span<const TResultElement> elements, int to, TResultKind kind) {
+  const int count = static_cast<int>(elements.size());
+  // Bounded, so that a faulty Parent cycle cannot hang the year end.
+  for (int steps = 0; to >= 0 && to < count && steps < count; ++steps) {
+    const TResultElement& e = elements[to];
+    if (e.Kind == kind) return true;
+    if (IsStructure(e.Kind) || e.Kind == TResultKind::ProjectNode) return false;
+    to = e.Parent;
+  }
+  return false;
+}
+
+// Adds 1 to the count "n" of the row of `element` and `jahr`, if the table has it.
+void CountInRow(TTable& t, std::string_view jahr, std::string_view element) {
+  const int j = t.FieldIndex("Jahr");
+  const int e = t.FieldIndex("Element");
+  for (int i = 0; i < t.TotalCount(); ++i) {
+    const auto* jv = std::get_if<std::string>(&t.Row(i).values[j]);
+    const auto* ev = std::get_if<std::string>(&t.Row(i).values[e]);
+    if (!jv || !ev || *jv != jahr || *ev != element) continue;
+    if (!t.MoveTo(i)) return;
+    t.Edit();
+    (void)t.SetFloat("n", t.AsFloat("n") + 1);
+    t.Post();
+    return;
+  }
 }
 
 std::string TypePart(std::initializer_list<const char*> codes) {
@@ -470,6 +502,8 @@ void TDataModule2::ResetResults() {
   ExternalTransfer = 0;
   CsbOverflowLoad = 0;
   CsbOverflowMean = 0;
+  firstClosedYear_ = 0;
+  lastClosedYear_ = 0;
   InitPages();
 }
 
@@ -778,7 +812,10 @@ void TDataModule2::RecordEvent(const TEreignis& event, std::span<TResultElement>
         TResultPageKind::GewaesserEreignisse}) {
     Page(k).Times.Add(startText);
   }
-  const std::string year = fmt::format("{:04}", YearOf(event.Start));
+  const int startYear = YearOf(event.Start);
+  const std::string year = fmt::format("{:04}", startYear);
+  const bool yearClosed =
+      lastClosedYear_ != 0 && startYear >= firstClosedYear_ && startYear <= lastClosedYear_;
   auto writeRow = [&](TTable& t, const TResultElement& e) {
     TRowWriter row(t);
     row.I("Nr", run.EventCount)
@@ -797,11 +834,19 @@ void TDataModule2::RecordEvent(const TEreignis& event, std::span<TResultElement>
     if (!IsStructure(e.Kind)) continue;
     if (e.Kind == TResultKind::DischargePoint) {
       writeRow(Table("CDSEreignisseGewaesser"), e);
-    } else if (At(e.Outflow, kEvent).Duration > 0) {
-      if (At(e.OverflowKU, kEvent).Q + At(e.OverflowBU, kEvent).Q > 0.0001 && e.State != nullptr) {
-        e.State->BalanceSum.Events += 1;
+    } else {
+      const double overflow = At(e.OverflowKU, kEvent).Q + At(e.OverflowBU, kEvent).Q;
+      const bool overflowed = overflow > 0.0001;
+      if (At(e.State, kEvent).Q > 0 || overflowed) {
+        if (overflowed && e.State != nullptr) {
+          if (yearClosed) {
+            CountOverflowInClosedYear(e, year);
+          } else {
+            e.State->BalanceSum.Events += 1;
+          }
+        }
+        writeRow(Table("CDSEreignisseBauwerke"), e);
       }
-      writeRow(Table("CDSEreignisseBauwerke"), e);
     }
     for (TState* s : {e.OverflowKU, e.OverflowBU, e.Outflow, e.State}) {
       if (s != nullptr) s->EventSum.Clear();
@@ -809,10 +854,22 @@ void TDataModule2::RecordEvent(const TEreignis& event, std::span<TResultElement>
   }
 }
 
+void TDataModule2::CountOverflowInClosedYear(const TResultElement& e, std::string_view year) {
+  const bool oma = e.Kind == TResultKind::LocalMeasure;
+  TTable& t = Table(oma ? "CDSSumOMA" : "CDSSumA128");
+  CountInRow(t, year, e.Name);
+  CountInRow(t, year, kGesamtsystem);
+  e.State->AggregateSum.Events += 1;
+  SystemSums[oma ? kSysOMAInflow : kSysA128Inflow].AggregateSum.Events += 1;
+}
+
 void TDataModule2::CloseYear(std::span<TResultElement> elements, std::span<TResultGauge> gauges,
                              const TResultRun& run) {
   UpdateSumsPH(elements, &TState::BalanceSum);
-  const std::string year = fmt::format("{:04}", YearOf(run.Clock - 1));
+  const int closing = YearOf(run.Clock - 1);
+  if (lastClosedYear_ == 0) firstClosedYear_ = closing;
+  lastClosedYear_ = closing;
+  const std::string year = fmt::format("{:04}", closing);
   for (TResultPage& p : pages_) {
     if (p.HasTimeList && !p.TimeIsEvent) p.Times.Add(year);
   }
@@ -850,10 +907,20 @@ void TDataModule2::CloseYear(std::span<TResultElement> elements, std::span<TResu
       const bool oma = e.Kind == TResultKind::LocalMeasure;
       WriteSumStructure(Table(oma ? "CDSSumOMA" : "CDSSumA128"), !oma, year, e.Name, e.TypeCode,
                         e.AEb, in, ku, bu, out, 1);
-      in.AddToAll(sys(oma ? kSysOMAInflow : kSysA128Inflow));
+      // The system row: water handed to another structure of the same kind entered the
+      // system before; it is no new inflow, and a throttle outflow handed on that way does
+      // not leave the system.
+      TFrachten& sysIn = sys(oma ? kSysOMAInflow : kSysA128Inflow);
+      in.AddToAll(sysIn);
+      for (const auto& [part, target] : {std::pair{&out, e.Parent}, std::pair{&ku, e.KUETarget},
+                                         std::pair{&bu, e.GEWTarget}}) {
+        if (EntersStructureOfKind(elements, target, e.Kind)) sysIn.SubtractAll(1.0, *part);
+      }
+      if (!EntersStructureOfKind(elements, e.Parent, e.Kind)) {
+        out.AddToAll(sys(oma ? kSysOMAOutflow : kSysA128Outflow));
+      }
       ku.AddToAll(sys(oma ? kSysOMAKU : kSysA128KU));
       bu.AddToAll(sys(oma ? kSysOMABU : kSysA128BU));
-      out.AddToAll(sys(oma ? kSysOMAOutflow : kSysA128Outflow));
       ku.AddToAll(sys(kSysKU));
       bu.AddToAll(sys(kSysBU));
     }

@@ -58,6 +58,8 @@ struct TResultElement {
   TState* Storage = nullptr;     // stored water
   bool HasKUE = false;           // a KUE link exists (else the KÜ leaves the modelled system)
   bool HasGEW = false;           // a GEW link exists (else the BÜ leaves the modelled system)
+  int KUETarget = -1;            // index of the KÜ target in the same span, -1 without
+  int GEWTarget = -1;            // index of the BÜ target in the same span, -1 without
   double AEb = 0;                // sealed upstream area, ha (CDSSumA128/CDSSumOMA `AU`)
 
   // Nets.
@@ -208,10 +210,17 @@ class TDataModule2 {
   // A run report row in CDSReport.
   void AddReport(std::string_view s1, std::string_view s2 = {}, std::string_view s3 = {});
 
-  // The rows of a closed event (run.EventCount already counts it).
+  // The rows of a closed event (run.EventCount already counts it). Every overflow structure
+  // and local measure that received inflow or overflowed in the event writes a row; one that
+  // overflowed counts the event in the year the event began (the year of its row), also when
+  // that year's rows are written already.
   void RecordEvent(const TEreignis& event, std::span<TResultElement> elements,
                    const TResultRun& run);
-  // The year-end rows; the year label is the year of (run.Clock − 1 day).
+  // The year-end rows; the year label is the year of (run.Clock − 1 day). The system rows of
+  // the overflow structures and of the local measures count the water of each net once,
+  // where it first enters a structure of the kind: what a structure's outlet hands to
+  // another structure of the same kind is no new inflow, and a throttle outflow taken up
+  // that way does not leave the system. Overflows add up over all structures.
   void CloseYear(std::span<TResultElement> elements, std::span<TResultGauge> gauges,
                  const TResultRun& run);
   // The whole-run and mean rows, the system rows and the balance report.
@@ -236,6 +245,13 @@ class TDataModule2 {
   void WriteLoadsRow(TTable& table, const TResultElement& e, std::string_view jahr, int level,
                      double divisor);
   void WriteSumESTRow(const TResultElement& e, std::string_view jahr, int level);
+  // An overflow of an event that began in a year whose rows are written: the count of the
+  // structure's and the system's row of that year and their run sums grow by one.
+  void CountOverflowInClosedYear(const TResultElement& e, std::string_view year);
+
+  // Years whose rows are written (consecutive; 0 while none is).
+  int firstClosedYear_ = 0;
+  int lastClosedYear_ = 0;
 
   std::vector<TTable> tables_;
   std::array<TResultPage, kResultPageCount> pages_;

@@ -129,11 +129,18 @@ void TResultRecorder::OnRunPrepared(const TSimulation& run) {
     if (auto* est = dynamic_cast<TEST*>(e)) dischargePoints_.push_back(est);
     WriteRunInputData(run, *e);
   }
+  auto indexOf = [&](const TElement* e) {
+    const auto it = std::find(run.Elements.begin(), run.Elements.end(), e);
+    return e != nullptr && it != run.Elements.end() ? static_cast<int>(it - run.Elements.begin())
+                                                    : -1;
+  };
   for (std::size_t i = 0; i < run.Elements.size(); ++i) {
-    const TElement* successor = run.Elements[i]->Successor();
-    if (!successor) continue;
-    const auto it = std::find(run.Elements.begin(), run.Elements.end(), successor);
-    if (it != run.Elements.end()) elements_[i].Parent = static_cast<int>(it - run.Elements.begin());
+    const TElement* e = run.Elements[i];
+    elements_[i].Parent = indexOf(e->Successor());
+    if (e->Shape != nullptr && dynamic_cast<const TBauwerk*>(e) != nullptr) {
+      elements_[i].KUETarget = indexOf(ElementOf(e->Shape->KUE()));
+      elements_[i].GEWTarget = indexOf(ElementOf(e->Shape->GEW()));
+    }
   }
 }
 

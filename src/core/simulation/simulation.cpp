@@ -453,16 +453,8 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
 TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& progress) {
   bool first = true;
   int64_t previous = Context.ClockSeconds;
-  while (Context.ClockSeconds < BalanceEndSeconds || Context.EventOpen) {
-    if (Context.EventOpen && Context.ClockSeconds >= BalanceEndSeconds + kMaxOvertimeSeconds) {
-      // An event that does not close within two weeks after the end would keep the run
-      // going for ever (a storage that never empties keeps its runoff flag up).
-      recorder_->AddErrorRow(kSeverityWarnung, "Simulationsende",
-                             "Ereignis nach 14 Tagen über das Simulationsende hinaus beendet");
-      if (Context.RunoffInEvent) CloseEvent();
-      Context.EventOpen = false;
-      return TLoopEnd::Overtime;
-    }
+  // The run steps through [start, end) and never past it.
+  while (Context.ClockSeconds < BalanceEndSeconds) {
     for (Context.Slot = 1; Context.Slot <= 12; ++Context.Slot) {
       if (first || DayNumber(previous) < DayNumber(Context.ClockSeconds)) {
         first = false;
@@ -483,6 +475,7 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
         PostPass();
         previous = Context.ClockSeconds;
         AdvanceClock();
+        if (Context.ClockSeconds >= BalanceEndSeconds) break;
       }
       // The day before the balance period is run only to fill the stores; its year (when
       // the period starts on 1 January) has no balance and gets no year rows.
@@ -491,7 +484,13 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
           DayOfYear(Clock()) < DayOfYear(SecondsToDateTime(previous))) {
         CloseYear();
       }
+      if (Context.ClockSeconds >= BalanceEndSeconds) break;
     }
+  }
+  // An event still open at the end closes there, with its last step of runoff as its end.
+  if (Context.EventOpen) {
+    Context.EventOpen = false;
+    if (Context.RunoffInEvent) CloseEvent();
   }
   return TLoopEnd::Finished;
 }

@@ -40,9 +40,6 @@ inline constexpr const char* kSetupFailedMessage =
     "Der Systemaufbau ist fehlerhaft\nDer Simulationslauf wird abgebrochen";
 inline constexpr const char* kRunFinishedMessage = "Simulation abgeschlossen";
 
-// Longest time an event still open at the end of the balance period may keep the run going.
-inline constexpr int64_t kMaxOvertimeSeconds = 14 * kSecondsPerDay;
-
 // What the run hands to the result store. Every call comes from the run's own thread, in the
 // order of the run; none is made from the per-step path except CloseRiverEvents.
 class TRunRecorder {
@@ -219,10 +216,11 @@ class TSimulation {
   void PrepareStep();
 
   // --- clock
-  // The clock lies in the balance period: BalanceStart ≤ Clock ≤ BalanceEnd (whole seconds;
-  // the 1e-8-day tolerance of date-times is below one second).
+  // The clock lies in the balance period [BalanceStart, BalanceEnd) (whole seconds; the
+  // 1e-8-day tolerance of date-times is below one second). The step that starts at the end
+  // belongs to the next period.
   bool InBalancePeriod() const {
-    return Context.ClockSeconds >= BalanceStartSeconds && Context.ClockSeconds <= BalanceEndSeconds;
+    return Context.ClockSeconds >= BalanceStartSeconds && Context.ClockSeconds < BalanceEndSeconds;
   }
   // Clock += StepSeconds, exactly; the date-time of the clock follows.
   void AdvanceClock() { SetClock(Context.ClockSeconds + Context.StepSeconds); }
@@ -279,7 +277,7 @@ class TSimulation {
   // The system-level balances per group are kept by the result store (TDataModule2::SystemSums).
 
  private:
-  enum class TLoopEnd { Finished, Cancelled, Overtime };
+  enum class TLoopEnd { Finished, Cancelled };
 
   TResult<TLoopEnd> TimeLoop(const TProgressCallback& progress);
   TResult<void> ServeGauges();

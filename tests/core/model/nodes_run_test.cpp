@@ -508,6 +508,44 @@ TEST_F(CatchmentTest, EventStartEntryKIsTheStateAtTheStartOfRecordedEventK) {
   EXPECT_EQ(aeo.Store, 0);
 }
 
+TEST_F(CatchmentTest, RunoffCarriesItsBaseFlowPart) {
+  // 20 mm in each of 6 steps, then 30 dry steps. Without groundwater drainage (kB = 0: the
+  // safe reciprocal makes its rate 0) all runoff is direct runoff; without soil capacity for
+  // direct runoff (cS = 0) all of it is base flow; with both, the base flow is a part of it.
+  struct TCase {
+    const char* what;
+    double kB, cS;
+  };
+  for (const TCase& c : {TCase{"no groundwater drainage", 0, 0.7},
+                         TCase{"no direct runoff", 1, 0}, TCase{"both", 1, 0.7}}) {
+    SCOPED_TRACE(c.what);
+    aeo.kB = c.kB;
+    Node().cS = c.cS;
+    aeo.PrepareRun(run);
+    double q = 0, base = 0;
+    for (int i = 0; i < 36; ++i) {
+      aeo.RainStep(i < 6 ? 20 : 0, run);
+      const TFrachten& r = aeo.State.Current;
+      EXPECT_EQ(r.NaturalRunoff, r.Q);
+      EXPECT_GE(r.BaseFlow, 0);
+      EXPECT_LE(r.BaseFlow, r.Q);
+      if (c.kB == 0) {
+        EXPECT_EQ(r.BaseFlow, 0);
+      }
+      if (c.cS == 0) {
+        EXPECT_NEAR(r.BaseFlow, r.Q, 1e-12 * r.Q);
+      }
+      q += r.Q;
+      base += r.BaseFlow;
+    }
+    EXPECT_GT(q, 0);
+    if (c.kB > 0 && c.cS > 0) {
+      EXPECT_GT(base, 0);
+      EXPECT_LT(base, q);
+    }
+  }
+}
+
 TEST_F(CatchmentTest, InheritedStepPassesTheRunoffOnce) {
   run.BalanceActive = true;
   aeo.PrepareRun(run);

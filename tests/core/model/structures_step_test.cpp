@@ -346,6 +346,60 @@ TEST_F(StructureStep, SumsOnlyInTheBalancePeriodAndEventSumsOnlyWhenWet) {
   EXPECT_EQ(dry.Outflow.BalanceSum.Duration, 0);
 }
 
+TEST_F(StructureStep, EventSumsAndHoursCountOnlyStormWaterInWetSteps) {
+  // One step of 5 minutes into an empty tank (throttle 10 l/s = 3 m³ per step, 20 m³) or an
+  // overflow (throttle 10 l/s); everything passes the throttle. Storm water is what remains
+  // of the inflow without sewage and without base flow of natural catchments; a step is wet
+  // when it carries storm water or an event with runoff is open.
+  struct TCase {
+    const char* what;
+    const char* code;
+    double q, sewage, baseFlow;  // inflow, m³
+    bool eventOpen;
+    bool runoff;            // the step marks runoff
+    double throttleEvent;   // throttle outflow in the event sum, m³
+    double throttleHours;   // hours of the throttle (event and year), h
+    double inflowHours;     // hours of the inflow in the year, h
+  };
+  const double h = 5.0 / 60;
+  const TCase cases[] = {
+      // Before: the throttle went into the event sum also in dry steps between events.
+      {"sewage, no event", "RUB", 1, 1, 0, false, false, 0, 0, 0},
+      // Before: counted as a throttle hour because 1e-12 m³ of rain water were left.
+      {"rounding residue in an event", "RUB", 1 + 1e-12, 1, 0, true, false, 1 + 1e-12, 0, 0},
+      {"storm water", "RUB", 2, 1, 0, false, true, 2, h, h},
+      // Before: base flow marked runoff in every step and kept events open.
+      {"base flow only", "RUB", 2, 0, 2, false, false, 0, 0, 0},
+      {"base flow in an event", "RUB", 2, 0, 2, true, false, 2, 0, 0},
+      {"direct runoff and base flow", "RUB", 2, 0, 1, false, true, 2, h, h},
+      {"overflow: base flow only", "RU", 2, 0, 2, false, false, 0, 0, 0},
+      {"overflow: storm water", "RU", 2, 1, 0, false, true, 2, h, h},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBauwerk& b = std::string(c.code) == "RU" ? static_cast<TBauwerk&>(Place<TRU>("RU"))
+                                               : static_cast<TBauwerk&>(Place<TRUB>("RUB"));
+    b.QM = 10;
+    b.V = 20;
+    b.ResetRunState();
+    b.QD = b.QM;
+    TFrachten in;
+    in.Q = c.q;
+    in.Sewage = c.sewage;
+    in.NaturalRunoff = c.baseFlow;
+    in.BaseFlow = c.baseFlow;
+    run.RunoffInEvent = c.eventOpen;
+    Step(b, in);
+    EXPECT_EQ(run.RunoffInStep, c.runoff);
+    EXPECT_NEAR(b.Outflow.BalanceSum.Q, c.q, 1e-12);
+    EXPECT_NEAR(b.Outflow.EventSum.Q, c.throttleEvent, 1e-12);
+    EXPECT_NEAR(b.Outflow.EventSum.Duration, c.throttleHours, 1e-12);
+    EXPECT_NEAR(b.Outflow.BalanceSum.Duration, c.throttleHours, 1e-12);
+    EXPECT_NEAR(b.State.BalanceSum.Duration, c.inflowHours, 1e-12);
+  }
+  run.RunoffInEvent = false;
+}
+
 TEST_F(StructureStep, LocalMeasureTreatsReleasedWater) {
   // 5 m³ of water at BSB5 100, NH4-N 20, AFS63 200, CSB 300 mg/l, pH 7.5, alkalinity 3
   // mmol/l and a deficit of 2 mg/l; oxygen saturation 10 mg/l.

@@ -176,9 +176,10 @@ TEST(Results, EventYearAndRunRowsOfATankAndItsPlant) {
       {"2001", "RÜB 1", 10, 1000, 850, 750, 200, 10, 50, 0},
       {"2000", "Gesamtsystem", 12, 1000, 850, 750, 200, 10, 50, 1},
       {"Simulation", "RÜB 1", 10, 2000, 1700, 1500, 400, 20, 100, 1},
-      {"i.M.", "RÜB 1", 10, 1000, 850, 750, 200, 10, 50, 1},
+      // One overflow in two years: 0.5 a year.
+      {"i.M.", "RÜB 1", 10, 1000, 850, 750, 200, 10, 50, 0.5},
       {"Simulation", "Gesamtsystem", 12, 2000, 1700, 1500, 400, 20, 100, 1},
-      {"Jahresmittel", "Gesamtsystem (365 Tage)", 12, 1000, 850, 750, 200, 10, 50, 1},
+      {"Jahresmittel", "Gesamtsystem (365 Tage)", 12, 1000, 850, 750, 200, 10, 50, 0.5},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.jahr) + " " + c.element);
@@ -284,6 +285,133 @@ TEST(Results, EventYearAndRunRowsOfATankAndItsPlant) {
     EXPECT_EQ(Text(rep, *r, "S2"), c.s2);
     EXPECT_EQ(Text(rep, *r, "S3"), c.s3);
   }
+}
+
+// An overflow "RÜ" whose throttle enters the tank "RÜB", whose BÜ enters the soil filter
+// "RBF" (a local measure); tank and filter throttle to the plant "KA", which drains to the
+// project node.
+struct TSeries {
+  TState ru[5], rub[5], rbf[5], ka, node;  // inflow, KÜ, BÜ, throttle, storage
+  std::vector<TResultElement> elements;
+  TResultRun run;
+
+  static TResultElement Structure(const char* name, const char* type, TResultKind kind,
+                                  TState* s, int parent) {
+    TResultElement e;
+    e.Name = name;
+    e.TypeCode = type;
+    e.Kind = kind;
+    e.State = &s[0];
+    e.OverflowKU = &s[1];
+    e.OverflowBU = &s[2];
+    e.Outflow = &s[3];
+    e.Storage = &s[4];
+    e.Parent = parent;
+    return e;
+  }
+
+  TSeries() {
+    elements.push_back(Structure("RÜ", "RU", TResultKind::OverflowStructure, ru, 1));
+    elements.push_back(Structure("RÜB", "RUB", TResultKind::OverflowStructure, rub, 3));
+    elements.back().GEWTarget = 2;
+    elements.push_back(Structure("RBF", "OMA", TResultKind::LocalMeasure, rbf, 3));
+    TResultElement plant;
+    plant.Name = "KA";
+    plant.Kind = TResultKind::TreatmentPlant;
+    plant.State = &ka;
+    plant.Parent = 4;
+    elements.push_back(plant);
+    TResultElement sink;
+    sink.Name = "Netz";
+    sink.Kind = TResultKind::ProjectNode;
+    sink.State = &node;
+    elements.push_back(sink);
+    run.RunDays = 730;
+  }
+
+  static void Set(TFrachten& r, double q, double sewage) {
+    r.Q = q;
+    r.Sewage = sewage;
+  }
+  // A year: 100 m³ (10 sewage) into the RÜ, 20 KÜ, 80 (8) on to the tank, which gets 200
+  // (20) of its own, overflows 30 to the filter and throttles 250 (25); the filter
+  // overflows 5 and throttles 25.
+  void FillYear() {
+    Set(ru[0].BalanceSum, 100, 10);
+    Set(ru[1].BalanceSum, 20, 0);
+    Set(ru[3].BalanceSum, 80, 8);
+    Set(rub[0].BalanceSum, 280, 28);
+    Set(rub[2].BalanceSum, 30, 0);
+    Set(rub[3].BalanceSum, 250, 25);
+    Set(rbf[0].BalanceSum, 30, 0);
+    Set(rbf[1].BalanceSum, 5, 0);
+    Set(rbf[3].BalanceSum, 25, 0);
+  }
+};
+
+TEST(Results, SystemRowCountsWaterOnceAndALateEventInItsStartYear) {
+  TDataModule2 dm;
+  dm.ResetResults();
+  dm.PrepareResultViews();
+  TSeries m;
+  m.FillYear();
+  m.run.Clock = EncodeDT(2001, 1, 1);
+  dm.CloseYear(m.elements, {}, m.run);
+
+  // A storm from 31.12.2000 22:00 closes in 2001, after the rows of 2000 were written; the RÜ
+  // overflowed 5 m³ in it, the tank nothing (but it received inflow: it gets a row).
+  m.ru[0].EventSum.Q = 12;
+  m.ru[1].EventSum.Q = 5;
+  m.rub[0].EventSum.Q = 7;
+  m.run.EventCount = 1;
+  dm.RecordEvent({EncodeDT(2000, 12, 31, 22), EncodeDT(2001, 1, 1, 2), true}, m.elements, m.run);
+  EXPECT_EQ(dm.Table("CDSEreignisseBauwerke").TotalCount(), 2);
+
+  m.FillYear();
+  m.run.Clock = EncodeDT(2002, 1, 1);
+  dm.CloseYear(m.elements, {}, m.run);
+  dm.CloseRun(m.elements, {}, m.run);
+
+  // Overflow structures, per year: the RÜ's 80 m³ throttle enters the tank and is no new
+  // inflow: QZU 100 + 280 − 80 = 300, QS 10 + 28 − 8 = 30, QR 270; it does not leave the
+  // system either: QD 250; E0 = (20 + 30) / 270 = 18.52 %. Before: QZU 380, QR 342, QD 330,
+  // E0 14.62 %. The tank's BÜ enters a local measure, which is no structure of this row.
+  // Local measures: the filter's inflow is the tank's BÜ, new water for this row.
+  struct TCase {
+    const char* table;
+    const char* element;
+    const char* jahr;
+    double qzu, qs, qd, qkue, qbue, n;
+  };
+  const TCase cases[] = {
+      {"CDSSumA128", "Gesamtsystem", "2000", 300, 30, 250, 20, 30, 1},
+      {"CDSSumA128", "Gesamtsystem", "2001", 300, 30, 250, 20, 30, 0},
+      {"CDSSumA128", "Gesamtsystem", "Simulation", 600, 60, 500, 40, 60, 1},
+      {"CDSSumA128", "Gesamtsystem (365 Tage)", "Jahresmittel", 300, 30, 250, 20, 30, 0.5},
+      {"CDSSumA128", "RÜ", "2000", 100, 10, 80, 20, 0, 1},
+      {"CDSSumA128", "RÜ", "2001", 100, 10, 80, 20, 0, 0},
+      {"CDSSumA128", "RÜ", "Simulation", 200, 20, 160, 40, 0, 1},
+      {"CDSSumA128", "RÜ", "i.M.", 100, 10, 80, 20, 0, 0.5},
+      {"CDSSumA128", "RÜB", "2000", 280, 28, 250, 0, 30, 0},
+      {"CDSSumOMA", "Gesamtsystem", "2000", 30, 0, 25, 5, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.element + " " + c.jahr);
+    const TTable& t = dm.Table(c.table);
+    const TRecord* r = FindRow(t, c.jahr, c.element);
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(Num(t, *r, "QZU"), c.qzu);
+    EXPECT_DOUBLE_EQ(Num(t, *r, "QS"), c.qs);
+    EXPECT_DOUBLE_EQ(Num(t, *r, "QD"), c.qd);
+    EXPECT_DOUBLE_EQ(Num(t, *r, "QKUE"), c.qkue);
+    EXPECT_DOUBLE_EQ(Num(t, *r, "QBUE"), c.qbue);
+    EXPECT_DOUBLE_EQ(Num(t, *r, "n"), c.n);
+    const double qr = c.qzu - c.qs;
+    EXPECT_NEAR(Num(t, *r, "E0"), qr > 0 ? (c.qkue + c.qbue) / qr * 100 : 0, 1e-9);
+  }
+  // The event row carries the year the event began.
+  const TTable& ev = dm.Table("CDSEreignisseBauwerke");
+  EXPECT_EQ(Text(ev, ev.Row(0), "Jahr"), "2000");
 }
 
 TEST(Results, YearlyMeansFollowTheRunLength) {

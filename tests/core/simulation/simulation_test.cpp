@@ -25,6 +25,7 @@ using TDischargePoint = TEST;
 #include "model/nets.h"
 #include "model/nodes.h"
 #include "model/rain_gauge.h"
+#include "rain_file.h"
 
 // Defined with the replaced operator new in rain_series_test.cpp.
 extern std::atomic<long> gAllocations;
@@ -43,41 +44,8 @@ int64_t Sec(int year, int month, int day, int hour = 0, int minute = 0, int seco
   return DateTimeToSeconds(At(year, month, day, hour, minute, second));
 }
 
-// One hour line of a 5-minute rain file: its start and twelve values in 1/1000 mm.
-struct TRainLine {
-  TDateTime start;
-  std::array<int, 12> values;
-};
-
-// Writes a layout-L rain file with 5-minute intervals. The last line of a file is never
-// data, so a closing line of zeros follows the given ones.
-fs::path WriteRainFile(const std::string& name, TDateTime first, TDateTime last,
-                       std::vector<TRainLine> lines) {
-  const fs::path dir = (fs::temp_directory_path() / ("lomira_simulation_test_" + std::to_string(::getpid())));
-  fs::create_directories(dir);
-  const fs::path path = dir / name;
-  std::ofstream out(path, std::ios::binary);
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%5s%3d%-70s\r\n", "4711", 5, "Teststation");
-  out << buf;
-  const TDateParts f = DecodeDate(first), l = DecodeDate(last);
-  std::snprintf(buf, sizeof buf, "%20s%2d%3d%5d%2d%3d%5d\r\n", "", f.day, f.month, f.year, l.day,
-                l.month, l.year);
-  out << buf << "Kopfzeile 3\r\n";
-  lines.push_back({last + 1.0, {}});
-  for (const TRainLine& line : lines) {
-    const TDateTimeParts p = DecodeDateTime(line.start);
-    std::snprintf(buf, sizeof buf, "%5s    %2d%2d%4d %2d", "4711", p.date.day, p.date.month,
-                  p.date.year, p.time.hour);
-    out << buf;
-    for (int v : line.values) {
-      std::snprintf(buf, sizeof buf, "%5d", v);
-      out << buf;
-    }
-    out << "\r\n";
-  }
-  return path;
-}
+using testing_rain::TRainLine;
+using testing_rain::WriteRainFile;
 
 // A combined net whose runoff flag the test sets, and which watches the clock of every step.
 class TProbeNet : public TKEM {
@@ -475,7 +443,9 @@ TEST(TSimulation, EventClosesSixHoursAfterTheLastRain) {
   }
 }
 
-TEST(TSimulation, OpenEventAtTheEndKeepsTheRunGoing) {
+TEST(TSimulation, OpenEventAtTheEndClosesAtTheEnd) {
+  // Rain 09:00-09:55, runoff until 11:30, end at 12:00: the event would close at 16:00; it
+  // closes at the end instead, with its last runoff as its end, and the run stops there.
   const std::array<int, 12> wet{600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600};
   const fs::path file =
       WriteRainFile("overrun.REG", At(2001, 1, 1), At(2001, 1, 3), {{At(2001, 1, 1, 9), wet}});
@@ -490,13 +460,15 @@ TEST(TSimulation, OpenEventAtTheEndKeepsTheRunGoing) {
   ASSERT_TRUE(outcome);
   ASSERT_EQ(outcome->Status, TRunStatus::Finished);
   ASSERT_EQ(run.Events.size(), 1u);
-  EXPECT_EQ(rec.closedAt[0], Sec(2001, 1, 1, 16));
-  // The loop finishes the hour in which the event closed.
-  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 1, 17));
+  EXPECT_EQ(rec.closedAt[0], Sec(2001, 1, 1, 12));
+  EXPECT_EQ(DateTimeToSeconds(run.Events[0].End), Sec(2001, 1, 1, 11, 30));
+  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 1, 12));
+  EXPECT_FALSE(run.Context.EventOpen);
   EXPECT_EQ(rec.RunEnds, 1);
 }
 
-TEST(TSimulation, EventThatNeverClosesEndsTwoWeeksAfterTheEnd) {
+TEST(TSimulation, EventThatNeverClosesEndsAtTheEnd) {
+  // Runoff in every step: the event is kept up to its last step of runoff before the end.
   const std::array<int, 12> wet{600, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   const fs::path file =
       WriteRainFile("endless.REG", At(2001, 1, 1), At(2001, 1, 3), {{At(2001, 1, 1, 9), wet}});
@@ -509,15 +481,31 @@ TEST(TSimulation, EventThatNeverClosesEndsTwoWeeksAfterTheEnd) {
   const auto outcome = run.Run(At(2001, 1, 1), At(2001, 1, 2), {});
   ASSERT_TRUE(outcome);
   ASSERT_EQ(outcome->Status, TRunStatus::Finished);
-  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 16));
-  EXPECT_TRUE(HasRow(rec.ErrorRows, "Warnung!", "Simulationsende",
-                     "Ereignis nach 14 Tagen über das Simulationsende hinaus beendet"));
-  // The event is kept, up to its last step with runoff.
+  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 2));
+  EXPECT_FALSE(HasRow(rec.ErrorRows, "Warnung!", "Simulationsende",
+                      "Ereignis nach 14 Tagen über das Simulationsende hinaus beendet"));
   ASSERT_EQ(run.Events.size(), 1u);
   EXPECT_EQ(DateTimeToSeconds(run.Events[0].Start), Sec(2001, 1, 1, 9));
-  EXPECT_EQ(DateTimeToSeconds(run.Events[0].End), Sec(2001, 1, 15, 23, 55));
+  EXPECT_EQ(DateTimeToSeconds(run.Events[0].End), Sec(2001, 1, 1, 23, 55));
   EXPECT_FALSE(run.Context.EventOpen);
   EXPECT_EQ(rec.RunEnds, 1);
+}
+
+TEST(TSimulation, EndOffTheHourStopsTheLoopThere) {
+  // End at 10:20 with 5-minute steps: the last step starts at 10:15; the step at the end
+  // belongs to the next period (4 steps of the hour in the balance, not 5).
+  const std::array<int, 12> wet{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100};
+  const fs::path file =
+      WriteRainFile("viertel.REG", At(2001, 1, 1), At(2001, 1, 3), {{At(2001, 1, 1, 10), wet}});
+  TProject p(file);
+  TTestHooks hooks;
+  TCollectingRecorder rec;
+  TSimulation run(p.model, rec, &hooks);
+  p.probe->run = &run;
+  const auto outcome = run.Run(At(2001, 1, 1), At(2001, 1, 1, 10, 20), {});
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(run.Context.ClockSeconds, Sec(2001, 1, 1, 10, 20));
+  EXPECT_NEAR(p.probe->rainReceived, 4 * 0.1, 1e-12);
 }
 
 // --- progress and cancellation --------------------------------------------------------------
