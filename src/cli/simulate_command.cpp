@@ -164,6 +164,12 @@ class TSimulateCommand : public TCliCommand {
     if (!save_.empty() && !HasS21Extension(save_)) {
       return BadInput(save_ + ": Ungültige Datei-Extension");
     }
+    // A target that cannot take the set is named now, not after the whole run.
+    if (!save_.empty()) {
+      if (auto target = CheckResultTarget(save_); !target) {
+        return BadInput("--save: " + target.error().message);
+      }
+    }
     {
       const TDataModule2 names;
       for (const std::string& table : print_) {
@@ -219,7 +225,7 @@ class TSimulateCommand : public TCliCommand {
       std::fwrite(text.data(), 1, text.size(), stdout);
     }
     if (!save_.empty()) {
-      if (auto saved = SaveResults(store, save_); !saved) {
+      if (auto saved = SaveResults(store, save_, TResultPeriod{*from, *to}); !saved) {
         return BadInput(FehlerText(saved.error()));
       }
     }
