@@ -31,6 +31,7 @@ struct TFaults {
   int failRename = 0;
   int writes = 0;
   int renames = 0;
+  bool sync = true;
 };
 TFaults gFaults;
 
@@ -60,6 +61,7 @@ bool Rename(const std::string& from, const std::string& to) {
 
 // A new name only becomes durable once its folder is synced.
 void SyncFolder(const std::string& folder) {
+  if (!gFaults.sync) return;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   (void)::fsync(fd);
@@ -68,8 +70,8 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-void InjectFileFaults(int failWrite, int failRename) {
-  gFaults = TFaults{failWrite, failRename, 0, 0};
+void InjectFileFaults(int failWrite, int failRename, bool sync) {
+  gFaults = TFaults{failWrite, failRename, 0, 0, sync};
 }
 
 TResult<void> CheckWritableFolder(const std::string& folder) {
@@ -120,7 +122,8 @@ TResult<void> TFileSetWriter::Stage(const std::string& path, std::string_view by
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Fehler(failed + "Im Ordner kann keine Datei angelegt werden.", path);
   staged_.push_back({path, temp});
-  const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 &&
+                       (!gFaults.sync || ::fsync(fd) == 0);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     return Fehler(failed + "Der Datenträger ist voll oder nicht beschreibbar.", path);

@@ -72,8 +72,9 @@ class TFileLock {
 std::uint32_t Crc32(std::string_view bytes);
 
 // Test seam: from this call on, the failWrite-th file write and the failRename-th rename
-// fail as a full disk or a failing rename would (0 = never).
-void InjectFileFaults(int failWrite, int failRename);
+// fail as a full disk or a failing rename would (0 = never); sync false skips the syncs,
+// which only matter for a power loss, so that long fault tables run fast.
+void InjectFileFaults(int failWrite, int failRename, bool sync = true);
 
 // Reads a whole file as bytes. A file larger than maxBytes is refused ("… ist zu groß") as
 // soon as that many bytes have been read, so a huge file never fills the memory.

@@ -287,7 +287,6 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
     AppendRowsByName(*packet, table);
     table.First();
   }
-  if (!failures.empty()) return Fehler(failures, chosenPath);
   // Tables of this program's sets carry their run; without the table of contents, written
   // last, the save that wrote them did not finish.
   if (!manifest && carriesRun) {
@@ -296,6 +295,7 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
                       "Inhaltsverzeichnis \"" + manifestFile + "\" fehlt.",
                   chosenPath);
   }
+  if (!failures.empty()) return Fehler(failures, chosenPath);
 
   store.SwapTables(fresh);
   store.ClearFilterLists();
