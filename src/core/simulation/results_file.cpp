@@ -160,17 +160,28 @@ TResult<void> CheckResultTarget(const std::string& chosenPath) {
     files.push_back(ResultTableFile(folder, base, table.Name()));
   }
   files.push_back(ResultManifestFile(folder, base));
+  std::uintmax_t previousSize = 0;
   for (const std::string& file : files) {
     std::error_code ec;
-    if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) {
+    const fs::file_status status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) continue;
+    const fs::perms writable =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & writable) == fs::perms::none || ::access(file.c_str(), W_OK) != 0) {
       return Fehler("Die Datei \"" + file + "\" ist schreibgeschützt.", file);
     }
-    fs::perms p = fs::status(file, ec).permissions();
-    if (!ec && fs::exists(file, ec) &&
-        (p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
-            fs::perms::none) {
-      return Fehler("Die Datei \"" + file + "\" ist schreibgeschützt.", file);
-    }
+    previousSize += fs::file_size(file, ec);
+  }
+  // The new set is written beside the old one before it replaces it; a run of the same
+  // project and period needs about the room the previous set takes.
+  std::error_code ec;
+  const fs::space_info space = fs::space(FolderOrCurrent(folder), ec);
+  if (!ec && previousSize > space.available) {
+    return Fehler(fmt::format("Im Ordner \"{}\" ist nicht genug Platz frei: der bisherige "
+                              "Ergebnissatz belegt {} kB, frei sind {} kB.",
+                              FolderOrCurrent(folder), (previousSize + 1023) / 1024,
+                              space.available / 1024),
+                  chosenPath);
   }
   return {};
 }
