@@ -141,7 +141,9 @@ class TSimulateCommand : public TCliCommand {
         ->type_name("DATUM");
     sub_->add_option("--save", save_,
                      "Ergebnisse als Ergebnissatz speichern (BASIS.S21 schreibt "
-                     "BASIS_CDSReport.s21, BASIS_<Tabelle>.xml)")
+                     "BASIS_CDSReport.s21, BASIS_<Tabelle>.xml und zuletzt das "
+                     "Inhaltsverzeichnis BASIS_Inhalt.txt; ein gleichzeitiges Speichern "
+                     "desselben Satzes wird abgewiesen)")
         ->type_name("BASIS.S21");
     sub_->add_option("--print", print_,
                      "Ergebnistabelle nach dem Bericht ausgeben (wiederholbar), z. B. CDSSumA128")
