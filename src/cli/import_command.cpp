@@ -80,9 +80,14 @@ int RunImport(const std::string& oldFile, const std::string& newFile) {
     return kBadInput;
   }
   // Nothing is overwritten, so the older project's own companion files stay as they are.
+  // Companion files without the main file that belong to no older project of that name are
+  // what an interrupted import left (the main file is written last); they are replaced, so a
+  // second try succeeds.
+  std::error_code ec;
+  const bool sameBase = oldBase == newBase;
   for (const char* suffix : {".L21", ".DEF", ".PRL", "_TWGanglinien.XML", "_FWGanglinien.XML"}) {
-    std::error_code ec;
-    if (fs::exists(newBase + suffix, ec)) {
+    const bool main = std::string_view(suffix) == ".L21";
+    if (fs::exists(newBase + suffix, ec) && (main || sameBase)) {
       Error("Die Datei \"" + newBase + suffix + "\" besteht bereits und wird nicht überschrieben.");
       return kBadInput;
     }

@@ -39,10 +39,12 @@ class TResultsCommand : public TCliCommand {
 
   int Run() override {
     TDataModule2 store;
-    if (auto loaded = LoadResults(store, file_); !loaded) {
+    auto loaded = LoadResults(store, file_);
+    if (!loaded) {
       PrintError(FehlerText(loaded.error()));
       return kExitBadInput;
     }
+    if (!loaded->Notice.empty()) PrintError(loaded->Notice);
     const TTable* table = FindResultTable(store, table_);
     if (!table) {
       PrintError(file_ + ": Unbekannte Ergebnistabelle „" + table_ + "“");

@@ -141,7 +141,9 @@ class TSimulateCommand : public TCliCommand {
         ->type_name("DATUM");
     sub_->add_option("--save", save_,
                      "Ergebnisse als Ergebnissatz speichern (BASIS.S21 schreibt "
-                     "BASIS_CDSReport.s21, BASIS_<Tabelle>.xml)")
+                     "BASIS_CDSReport.s21, BASIS_<Tabelle>.xml und zuletzt das "
+                     "Inhaltsverzeichnis BASIS_Inhalt.txt; ein gleichzeitiges Speichern "
+                     "desselben Satzes wird abgewiesen)")
         ->type_name("BASIS.S21");
     sub_->add_option("--print", print_,
                      "Ergebnistabelle nach dem Bericht ausgeben (wiederholbar), z. B. CDSSumA128")
@@ -163,6 +165,12 @@ class TSimulateCommand : public TCliCommand {
     if (!to) return BadInput("--to: " + to.error().message);
     if (!save_.empty() && !HasS21Extension(save_)) {
       return BadInput(save_ + ": Ungültige Datei-Extension");
+    }
+    // A target that cannot take the set is named now, not after the whole run.
+    if (!save_.empty()) {
+      if (auto target = CheckResultTarget(save_); !target) {
+        return BadInput("--save: " + target.error().message);
+      }
     }
     {
       const TDataModule2 names;
@@ -219,7 +227,7 @@ class TSimulateCommand : public TCliCommand {
       std::fwrite(text.data(), 1, text.size(), stdout);
     }
     if (!save_.empty()) {
-      if (auto saved = SaveResults(store, save_); !saved) {
+      if (auto saved = SaveResults(store, save_, TResultPeriod{*from, *to}); !saved) {
         return BadInput(FehlerText(saved.error()));
       }
     }

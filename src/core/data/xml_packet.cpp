@@ -350,15 +350,41 @@ bool DeclaresUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::string WritePacket(const TTable& table) {
+std::string WritePacket(const TTable& table) { return WritePacket(table, {}); }
+
+std::string WritePacket(const TTable& table, const TPacketParams& params) {
   std::string out = "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\">";
   out += "<METADATA>";
   WriteFields(out, table.Fields());
-  out += "<PARAMS/></METADATA><ROWDATA>";
+  out += "<PARAMS";
+  for (const auto& [name, value] : params) {
+    out += " " + name + "=\"";
+    AppendEscaped(out, value);
+    out += "\"";
+  }
+  out += "/></METADATA><ROWDATA>";
   WriteRows(out, table);
   out += "</ROWDATA></DATAPACKET>\r\n";
   // Everything not representable was written as a character reference above.
   return Utf8ToCp1252(out);
+}
+
+std::string ReadPacketParam(std::string_view bytes, std::string_view name) {
+  // The packet's own PARAMS closes the METADATA (nested fields have theirs further up).
+  const std::size_t metadataEnd = bytes.find("</METADATA>");
+  if (metadataEnd == std::string_view::npos) return {};
+  const std::size_t params = bytes.rfind("<PARAMS", metadataEnd);
+  if (params == std::string_view::npos) return {};
+  const std::size_t close = bytes.find('>', params);
+  if (close == std::string_view::npos) return {};
+  const std::string_view element = bytes.substr(params, close - params);
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t at = element.find(key);
+  if (at == std::string_view::npos) return {};
+  const std::size_t begin = at + key.size();
+  const std::size_t end = element.find('"', begin);
+  if (end == std::string_view::npos) return {};
+  return std::string(element.substr(begin, end - begin));
 }
 
 TResult<TTable> ReadPacket(std::string_view bytes, const std::string& fileName,

@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "data/table.h"
@@ -14,6 +16,13 @@ namespace lomira {
 // every non-empty value an attribute, nested rows as child elements). Characters that
 // Windows-1252 lacks are written as numeric character references, so nothing is lost.
 std::string WritePacket(const TTable& table);
+
+// Named values kept in the packet's PARAMS element (ASCII names), e.g. the run a result table
+// belongs to.
+using TPacketParams = std::vector<std::pair<std::string, std::string>>;
+std::string WritePacket(const TTable& table, const TPacketParams& params);
+// The value of one PARAMS attribute as written above; empty when the packet has none.
+std::string ReadPacketParam(std::string_view bytes, std::string_view name);
 
 // Reads a packet into a table with the fields the packet declares (rows in file order, the
 // first row current). Bytes are taken as Windows-1252 unless the declaration names UTF-8.

@@ -262,14 +262,25 @@ TResult<void> WriteProjectFile(const TK7Model& model, const std::string& basePat
   const std::string tw = HydrographPacket(model.SWGanglinien);
   const std::string fw = HydrographPacket(model.FWGanglinien);
 
-  if (auto r = WriteFileAtomically(MainFileName(basePath), main); !r) return r;
-  if (auto r = WriteFileAtomically(basePath + ".DEF", defaults); !r) return r;
-  if (auto r = WriteFileAtomically(basePath + ".PRL", printSelection); !r) return r;
   WriteProgramFileOnce(paths, kTWFile, tw);
-  if (auto r = WriteFileAtomically(basePath + "_TWGanglinien.XML", tw); !r) return r;
   WriteProgramFileOnce(paths, kFWFile, fw);
-  if (auto r = WriteFileAtomically(basePath + "_FWGanglinien.XML", fw); !r) return r;
-  return {};
+  // The project's files are written as a unit: all of them to temporaries first, then renamed
+  // with the main file last, so an interrupted write never leaves a project that opens with
+  // some of its files missing or old.
+  const std::vector<std::pair<std::string, const std::string*>> files = {
+      {basePath + ".DEF", &defaults},
+      {basePath + ".PRL", &printSelection},
+      {basePath + "_TWGanglinien.XML", &tw},
+      {basePath + "_FWGanglinien.XML", &fw},
+      {MainFileName(basePath), &main}};
+  std::vector<std::string> targets;
+  for (const auto& file : files) targets.push_back(file.first);
+  RemoveStaleTemporaries(targets);
+  TFileSetWriter writer;
+  for (const auto& [path, bytes] : files) {
+    if (auto r = writer.Stage(path, *bytes); !r) return r;
+  }
+  return writer.Commit();
 }
 
 TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,

@@ -2,8 +2,17 @@
 #include "simulation/results_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <random>
 
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "base/formats.h"
+#include "data/atomic_file.h"
 #include "data/xml_packet.h"
 
 namespace lomira {
@@ -36,7 +45,146 @@ bool HasS21Extension(const std::string& path) {
 
 constexpr std::string_view kReportSuffix = "_CDSREPORT";
 
+// The table of contents: a header line, the run, the period, the time written, one line per
+// table (name, size in bytes, CRC-32 in hex, tab-separated) and an end line with the count.
+constexpr std::string_view kManifestHeader = "Lomira21-Ergebnissatz 1";
+constexpr const char* kRunParam = "Lauf";
+constexpr const char* kTableParam = "Tabelle";
+
+struct TManifestEntry {
+  std::size_t size = 0;
+  std::uint32_t crc = 0;
+};
+struct TManifest {
+  std::string run;
+  std::map<std::string, TManifestEntry> tables;
+};
+
+std::string NewRunId() {
+  std::random_device device;
+  std::mt19937_64 mix((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                      static_cast<std::uint64_t>(
+                          std::chrono::steady_clock::now().time_since_epoch().count()));
+  return fmt::format("{:016x}", mix());
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1,
+                     utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// Nothing unless the text is a whole table of contents (header, run, end line, count).
+std::optional<TManifest> ParseManifest(std::string_view text) {
+  const std::vector<std::string_view> lines = SplitLines(text);
+  if (lines.size() < 2 || lines.front() != kManifestHeader) return std::nullopt;
+  TManifest manifest;
+  bool ended = false;
+  for (std::size_t i = 1; i < lines.size() && !ended; ++i) {
+    const std::string_view line = lines[i];
+    if (line.substr(0, 6) == "Lauf: ") {
+      manifest.run = std::string(line.substr(6));
+    } else if (line.substr(0, 8) == "Tabelle\t") {
+      const std::string fields(line.substr(8));
+      const std::size_t a = fields.find('\t');
+      const std::size_t b = a == std::string::npos ? a : fields.find('\t', a + 1);
+      if (b == std::string::npos) return std::nullopt;
+      TManifestEntry entry;
+      try {
+        entry.size = std::stoull(fields.substr(a + 1, b - a - 1));
+        entry.crc = static_cast<std::uint32_t>(std::stoul(fields.substr(b + 1), nullptr, 16));
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+      manifest.tables[fields.substr(0, a)] = entry;
+    } else if (line.substr(0, 6) == "Ende: ") {
+      ended = line.substr(6) == std::to_string(manifest.tables.size());
+      if (!ended) return std::nullopt;
+    }
+  }
+  if (!ended || manifest.run.empty()) return std::nullopt;
+  return manifest;
+}
+
+// Why a table file is not the one the table of contents lists; empty when it is.
+std::string ManifestMismatch(const TManifest& manifest, const std::string& table,
+                             std::string_view bytes) {
+  const auto entry = manifest.tables.find(table);
+  if (entry == manifest.tables.end()) return "nicht im Inhaltsverzeichnis des Ergebnissatzes";
+  if (entry->second.size == bytes.size() && entry->second.crc == Crc32(bytes)) return {};
+  const std::string run = ReadPacketParam(bytes, kRunParam);
+  if (!run.empty() && run != manifest.run) return "stammt aus einem anderen Lauf als der Ergebnissatz";
+  const std::string other = ReadPacketParam(bytes, kTableParam);
+  if (!other.empty() && other != table) return "enthält die Tabelle " + other;
+  return "Inhalt stimmt nicht mit dem Inhaltsverzeichnis überein";
+}
+
+std::string FolderOrCurrent(const std::string& folder) {
+  return folder.empty() ? std::string(".") : folder.substr(0, folder.size() - 1);
+}
+
 }  // namespace
+
+std::string ResultManifestFile(const std::string& folder, const std::string& base) {
+  return folder + base + "_Inhalt.txt";
+}
+
+std::string ResultLockFile(const std::string& folder, const std::string& base) {
+  return folder + base + ".S21.lock";
+}
+
+TResult<void> CheckResultTarget(const std::string& chosenPath) {
+  if (!HasS21Extension(chosenPath) || ResultBaseName(chosenPath).empty()) {
+    return Fehler("Ungültige Datei-Extension", chosenPath);
+  }
+  const std::string folder = FolderOf(chosenPath);
+  const std::string base = ResultBaseName(chosenPath);
+  if (auto ok = CheckWritableFolder(FolderOrCurrent(folder)); !ok) return ok;
+  std::vector<std::string> files;
+  for (const TTable& table : TDataModule2::CreateTables()) {
+    files.push_back(ResultTableFile(folder, base, table.Name()));
+  }
+  files.push_back(ResultManifestFile(folder, base));
+  std::uintmax_t previousSize = 0;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) continue;
+    const fs::perms writable =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & writable) == fs::perms::none || ::access(file.c_str(), W_OK) != 0) {
+      return Fehler("Die Datei \"" + file + "\" ist schreibgeschützt.", file);
+    }
+    previousSize += fs::file_size(file, ec);
+  }
+  // The new set is written beside the old one before it replaces it; a run of the same
+  // project and period needs about the room the previous set takes.
+  std::error_code ec;
+  const fs::space_info space = fs::space(FolderOrCurrent(folder), ec);
+  if (!ec && previousSize > space.available) {
+    return Fehler(fmt::format("Im Ordner \"{}\" ist nicht genug Platz frei: der bisherige "
+                              "Ergebnissatz belegt {} kB, frei sind {} kB.",
+                              FolderOrCurrent(folder), (previousSize + 1023) / 1024,
+                              space.available / 1024),
+                  chosenPath);
+  }
+  return {};
+}
 
 std::string ResultBaseName(const std::string& chosenPath) {
   std::string base = FileNameOf(chosenPath);
@@ -51,16 +199,47 @@ std::string ResultTableFile(const std::string& folder, const std::string& base,
   return folder + base + "_" + table + (table == "CDSReport" ? ".s21" : ".xml");
 }
 
-TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPath) {
+TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPath,
+                          const TResultPeriod& period) {
   if (!HasS21Extension(chosenPath)) return Fehler("Ungültige Datei-Extension", chosenPath);
   const std::string base = ResultBaseName(chosenPath);
   if (base.empty()) return Fehler("Ungültige Datei-Extension", chosenPath);
   const std::string folder = FolderOf(chosenPath);
+  if (auto ok = CheckWritableFolder(FolderOrCurrent(folder)); !ok) return ok;
+
+  auto lock = TFileLock::TryAcquire(
+      ResultLockFile(folder, base),
+      "Der Ergebnissatz \"" + folder + base +
+          "\" wird gerade von einem anderen Vorgang gespeichert. Es wird nicht darauf gewartet; "
+          "die Ergebnisse wurden nicht gespeichert, bitte danach erneut speichern.");
+  if (!lock) return tl::unexpected(lock.error());
+
+  const std::string manifestFile = ResultManifestFile(folder, base);
+  std::vector<std::string> targets;
   for (const TTable& table : store.Tables()) {
-    const std::string file = ResultTableFile(folder, base, table.Name());
-    if (auto ok = WritePacketFile(table, file); !ok) return ok;
+    targets.push_back(ResultTableFile(folder, base, table.Name()));
   }
-  return {};
+  targets.push_back(manifestFile);
+  RemoveStaleTemporaries(targets);
+
+  const std::string run = NewRunId();
+  std::string manifest = std::string(kManifestHeader) + "\n";
+  manifest += "Lauf: " + run + "\n";
+  if (period.From != 0 || period.To != 0) {
+    manifest += "Zeitraum: " + DateTimeToStr(period.From) + " - " + DateTimeToStr(period.To) + "\n";
+  }
+  manifest += "Geschrieben: " + UtcNow() + "\n";
+
+  TFileSetWriter writer;
+  for (std::size_t i = 0; i < store.Tables().size(); ++i) {
+    const TTable& table = store.Tables()[i];
+    const std::string bytes = WritePacket(table, {{kRunParam, run}, {kTableParam, table.Name()}});
+    manifest += fmt::format("Tabelle\t{}\t{}\t{:08x}\n", table.Name(), bytes.size(), Crc32(bytes));
+    if (auto ok = writer.Stage(targets[i], bytes); !ok) return ok;
+  }
+  manifest += fmt::format("Ende: {}\n", store.Tables().size());
+  if (auto ok = writer.Stage(manifestFile, manifest); !ok) return ok;
+  return writer.Commit();
 }
 
 TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chosenPath) {
@@ -71,11 +250,38 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   const std::string base = ResultBaseName(chosenPath);
   const std::string folder = FolderOf(chosenPath);
 
+  // The table of contents, when the set has one, says which files belong to this run.
+  std::optional<TManifest> manifest;
+  const std::string manifestFile = ResultManifestFile(folder, base);
+  std::error_code ec;
+  const bool hasManifest = fs::exists(manifestFile, ec);
+  if (hasManifest) {
+    auto text = ReadWholeFile(manifestFile, 1 << 20);
+    if (text) manifest = ParseManifest(*text);
+    if (!manifest) {
+      return Fehler("Der Ergebnissatz \"" + folder + base +
+                        "\" ist unvollständig: sein Inhaltsverzeichnis \"" + manifestFile +
+                        "\" ist nicht lesbar oder nicht vollständig.",
+                    chosenPath);
+    }
+  }
+
   std::vector<TTable> fresh = TDataModule2::CreateTables();
   std::string failures;
+  bool carriesRun = false;
   for (TTable& table : fresh) {
     const std::string file = ResultTableFile(folder, base, table.Name());
-    auto packet = ReadPacketFile(file, table.Name());
+    auto bytes = ReadWholeFile(file);
+    std::string mismatch;
+    if (bytes && manifest) mismatch = ManifestMismatch(*manifest, table.Name(), *bytes);
+    if (bytes && !ReadPacketParam(*bytes, kRunParam).empty()) carriesRun = true;
+    if (!mismatch.empty()) {
+      if (!failures.empty()) failures += "\n";
+      failures += "Datei " + file + "konnte nicht geladen werden (" + mismatch + ")";
+      continue;
+    }
+    auto packet = bytes ? ReadPacket(*bytes, file, table.Name())
+                        : TResult<TTable>(tl::unexpected(bytes.error()));
     // A packet that shares no column with the table belongs to another table.
     bool foreign = false;
     if (packet && packet->TotalCount() > 0) {
@@ -92,6 +298,14 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
     AppendRowsByName(*packet, table);
     table.First();
   }
+  // Tables of this program's sets carry their run; without the table of contents, written
+  // last, the save that wrote them did not finish.
+  if (!manifest && carriesRun) {
+    return Fehler("Der Ergebnissatz \"" + folder + base +
+                      "\" ist unvollständig: das Speichern wurde unterbrochen, sein "
+                      "Inhaltsverzeichnis \"" + manifestFile + "\" fehlt.",
+                  chosenPath);
+  }
   if (!failures.empty()) return Fehler(failures, chosenPath);
 
   store.SwapTables(fresh);
@@ -101,6 +315,11 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   store.ResetFilter();
 
   TResultsLoaded info;
+  if (!manifest) {
+    info.Notice = "Der Ergebnissatz \"" + folder + base +
+                  "\" hat kein Inhaltsverzeichnis (mit einer älteren Version gespeichert); "
+                  "ob seine Tabellen aus einem Lauf stammen, kann nicht geprüft werden.";
+  }
   const TTable& animation = store.Table("CDSAnimation");
   info.HasAnimation = animation.TotalCount() > 0;
   const int q = animation.FieldIndex("Q");

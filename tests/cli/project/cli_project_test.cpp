@@ -70,6 +70,21 @@ TEST_F(CliProject, NewProjectOpensAndSummarises) {
   EXPECT_NE(again.err.find(file), std::string::npos) << again.err;
 }
 
+// What a killed `new` leaves (companion files without the main file, which is written last,
+// and a temporary file): a second try succeeds and clears the temporary.
+TEST_F(CliProject, NewAfterAnInterruptedNewSucceeds) {
+  const std::string file = (dir_ / "Neu.L21").string();
+  std::ofstream(dir_ / "Neu.DEF") << "unvollständig";
+  std::ofstream(dir_ / "Neu.PRL") << "";
+  std::ofstream(dir_ / ".Neu.L21.x7Yq2A") << "<?xml";
+  const TRun created = RunCli(dir_, "new '" + file + "'");
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  EXPECT_FALSE(fs::exists(dir_ / ".Neu.L21.x7Yq2A"));
+  EXPECT_NE(Slurp(dir_ / "Neu.DEF"), "unvollständig");
+  const TRun summary = RunCli(dir_, "summary '" + file + "'");
+  EXPECT_EQ(summary.exitCode, 0) << summary.err;
+}
+
 TEST_F(CliProject, SummaryShowsTheSavedComponentValues) {
   using namespace lomira;
   const TKostraList kostra = TKostraList::BuiltIn();

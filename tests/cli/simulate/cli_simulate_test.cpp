@@ -206,6 +206,9 @@ TEST_F(CliSimulate, BadInputExitsWithTwoAndNamesTheProblem) {
       {"simulate " + project + period + " --print CDSGibtsNicht", "„CDSGibtsNicht“"},
       {"simulate " + project + period + " --save " + Quote(dir_ / "lauf.txt"),
        "Ungültige Datei-Extension"},
+      // Named before the run, not after it.
+      {"simulate " + project + period + " --save " + Quote(dir_ / "fehlt" / "lauf.S21"),
+       "Der Ordner \"" + (dir_ / "fehlt").string() + "\" ist nicht vorhanden."},
       {"simulate " + Quote(dir_ / "fehlt.L21") + period, (dir_ / "fehlt.L21").string()},
       {"simulate " + Quote(dir_ / "kaputt.L21") + period, (dir_ / "kaputt.L21").string()},
       {"simulate " + project + " --from 2002-12-30", "--to"},

@@ -87,7 +87,9 @@ TEST_F(ResultsFile, SavedSetLoadsBackIdentical) {
   ASSERT_TRUE(SaveResults(saved, Path("Lauf_1_CDSReport.s21")));
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++files;
-  EXPECT_EQ(files, static_cast<int>(saved.Tables().size()));
+  // One file per table and the set's table of contents.
+  EXPECT_EQ(files, static_cast<int>(saved.Tables().size()) + 1);
+  EXPECT_TRUE(fs::exists(dir_ / "Lauf_1_Inhalt.txt"));
 
   TDataModule2 loaded;
   auto info = LoadResults(loaded, Path("Lauf_1_CDSReport.s21"));
