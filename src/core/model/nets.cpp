@@ -193,6 +193,10 @@ void TKEZ::SaveToTables(TDataModule1& dm) const {
 void TKEZ::AssignFrom(const TElement& other) {
   TElement::AssignFrom(other);
   AssignInput<TKEZInput>(*this, other);
+  if (const auto* o = dynamic_cast<const TKEZ*>(&other)) {
+    AEK = o->AEK;
+    B = o->B;
+  }
 }
 
 bool TKEZ::SameInput(const TElement& other) const {

@@ -50,8 +50,6 @@ struct TStartCondition {
 
 // Input of a sewer net (record CDSKEZ with its sub-area rows).
 struct TKEZInput {
-  double AEK = 0;     // catchment area of old-format projects, ha (saved as the area sum)
-  int B = 0;          // degree of sealing, % (saved as computed from the sub-areas)
   double NGM = 1;     // mean terrain-slope group, 1..4
   double Q1 = 0;      // design inflow used with the time-coefficient option, l/s
   double WS = 120;    // water use, l/(E·d)
@@ -92,6 +90,11 @@ class TKEZ : public TElement, public TKEZInput {
 
   // The fields of CDSKEZ and of the file row KEZ that map one to one onto the input.
   static const TBindings<TKEZ>& Bindings();
+
+  // Area and degree of sealing as the design derives them from the sub-areas; read from
+  // records of older projects that have no sub-area rows, to form their one sub-area.
+  double AEK = 0;  // ha
+  int B = 0;       // %
 
   // --- design results (Calculate)
   double AEb1 = 0, AEb2 = 0, AEb3 = 0, AEb = 0;  // sealed areas, ha

@@ -1,5 +1,6 @@
-// Every project stored with the sources reads and writes back to the same bytes: the main file
-// and each companion the project has.
+// Every project stored with the sources reads and writes back to the bytes this program has
+// always written for it (project_written holds them; older stored files gain the fields added
+// since), and each companion the project has comes back unchanged.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,11 +26,13 @@ const TKostraList& Kostra() {
 // The main files below the test data and the examples, damaged fixtures aside.
 std::vector<fs::path> StoredProjects() {
   std::vector<fs::path> files;
-  for (const fs::path root : {fs::path(LOMIRA_TEST_DATA_DIR), fs::path(LOMIRA_SOURCE_DIR) / "examples"}) {
+  for (const fs::path& root :
+       {fs::path(LOMIRA_TEST_DATA_DIR), fs::path(LOMIRA_SOURCE_DIR) / "examples"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       const fs::path& p = entry.path();
       if (!entry.is_regular_file() || p.extension() != ".L21") continue;
       if (p.filename().string().rfind("damaged_", 0) == 0) continue;
+      if (p.parent_path().filename() == "project_written") continue;
       files.push_back(p);
     }
   }
@@ -48,7 +51,15 @@ TEST(StoredProjects, ReadAndWriteBackByteForByte) {
     ASSERT_TRUE(ReadProjectFile(m, base, dir.Paths(), protocol, file.string()));
     const std::string out = dir / ("projekte/" + file.stem().string());
     ASSERT_TRUE(WriteProjectFile(m, out, dir.Paths()));
-    EXPECT_EQ(ReadText(out + ".L21"), ReadText(file.string()));
+    const fs::path written =
+        fs::path(LOMIRA_TEST_DATA_DIR) / "project_written" / file.filename();
+    ASSERT_TRUE(fs::exists(written));
+    EXPECT_EQ(ReadText(out + ".L21"), ReadText(written.string()));
+    // Written again, nothing changes.
+    TK7Model again("y", Kostra());
+    ASSERT_TRUE(ReadProjectFile(again, out, dir.Paths(), protocol));
+    ASSERT_TRUE(WriteProjectFile(again, out + "2", dir.Paths()));
+    EXPECT_EQ(ReadText(out + "2.L21"), ReadText(written.string()));
     for (const char* companion : {".DEF", ".PRL", "_TWGanglinien.XML", "_FWGanglinien.XML"}) {
       if (!fs::exists(base + companion)) continue;
       SCOPED_TRACE(companion);
