@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/table.h"
 #include "model/k7model.h"
 #include "project/project_file.h"
 #include "project_test_util.h"
@@ -39,6 +40,19 @@ std::vector<fs::path> StoredProjects() {
   return files;
 }
 
+// A project node read from a file without date takes today's; project_written holds
+// DATUM="heute" for it.
+std::string WithTodayNamed(std::string text, bool sourceHasDate) {
+  if (sourceHasDate) return text;
+  const TDatum d = TDatum::Today();
+  const std::string today =
+      "DATUM=\"" + std::to_string(d.year * 10000 + d.month * 100 + d.day) + "\"";
+  for (std::size_t at = text.find(today); at != std::string::npos; at = text.find(today, at)) {
+    text.replace(at, today.size(), "DATUM=\"heute\"");
+  }
+  return text;
+}
+
 TEST(StoredProjects, ReadAndWriteBackByteForByte) {
   const std::vector<fs::path> files = StoredProjects();
   ASSERT_GE(files.size(), 4u);  // components, links, new project, the example
@@ -54,12 +68,13 @@ TEST(StoredProjects, ReadAndWriteBackByteForByte) {
     const fs::path written =
         fs::path(LOMIRA_TEST_DATA_DIR) / "project_written" / file.filename();
     ASSERT_TRUE(fs::exists(written));
-    EXPECT_EQ(ReadText(out + ".L21"), ReadText(written.string()));
+    const bool dated = ReadText(file.string()).find("DATUM=\"") != std::string::npos;
+    EXPECT_EQ(WithTodayNamed(ReadText(out + ".L21"), dated), ReadText(written.string()));
     // Written again, nothing changes.
     TK7Model again("y", Kostra());
     ASSERT_TRUE(ReadProjectFile(again, out, dir.Paths(), protocol));
     ASSERT_TRUE(WriteProjectFile(again, out + "2", dir.Paths()));
-    EXPECT_EQ(ReadText(out + "2.L21"), ReadText(written.string()));
+    EXPECT_EQ(WithTodayNamed(ReadText(out + "2.L21"), dated), ReadText(written.string()));
     for (const char* companion : {".DEF", ".PRL", "_TWGanglinien.XML", "_FWGanglinien.XML"}) {
       if (!fs::exists(base + companion)) continue;
       SCOPED_TRACE(companion);
