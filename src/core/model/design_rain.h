@@ -23,6 +23,8 @@ struct TSpenden {
 
   // The 15-minute intensity, l/(s·ha).
   double R15() const { return R[2]; }
+
+  bool operator==(const TSpenden&) const = default;
 };
 
 // Rain intensity in l/(s·ha) of a row for a duration d in minutes: the 15-minute value for

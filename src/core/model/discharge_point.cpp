@@ -27,88 +27,6 @@ std::string Num(double v) { return ExportNumber(v); }
 
 // --- TEST --------------------------------------------------------------------------------
 
-namespace {
-
-using TESTMember = std::variant<double TESTInput::*, int TESTInput::*, bool TESTInput::*,
-                                std::string TESTInput::*>;
-struct TESTField {
-  const char* field;
-  TESTMember member;
-};
-
-// The fields of CDSEst that map one to one onto the input (LAGE, X, QD and Volumen aside).
-const std::vector<TESTField>& ESTFields() {
-  using I = TESTInput;
-  static const std::vector<TESTField> fields = {
-      {"KST", &I::KST},
-      {"BSO", &I::BSO},
-      {"BWSP", &I::BWSP},
-      {"HB", &I::HB},
-      {"HMNQ", &I::HMNQ},
-      {"VMNQ", &I::VMNQ},
-      {"AE0", &I::AE0},
-      {"_MNQ", &I::SpendeMNQ},
-      {"_HQ1", &I::SpendeHQ1},
-      {"LQUELL", &I::LQUELL},
-      {"QUELLE", &I::QUELLE},
-      {"QUELLLAUF", &I::QUELLLAUF},
-      {"TEMPORAER", &I::TEMPORAER},
-      {"ORGANISCH", &I::ORGANISCH},
-      {"STAU", &I::STAU},
-      {"T", &I::T},
-      {"GUETE", &I::GUETE},
-      {"STRUKTUR", &I::STRUKTUR},
-      {"EUTROPH", &I::EUTROPH},
-      {"SOLO", &I::SOLO},
-      {"SOLU", &I::SOLU},
-      {"LEN", &I::LEN},
-      {"BSB", &I::BSB},
-      {"NH4", &I::NH4},
-      {"AFS", &I::AFS},
-      {"CSB", &I::CSB},
-      {"PH", &I::PH},
-      {"ALK", &I::ALK},
-      {"SO", &I::SO},
-      {"SU", &I::SU},
-      {"LO", &I::LO},
-      {"DIVERSITAETO", &I::DIVERSITAETO},
-      {"DIVERSITAETU", &I::DIVERSITAETU},
-      {"STRUKTURENO", &I::STRUKTURENO},
-      {"STRUKTURENU", &I::STRUKTURENU},
-      {"MAKROPHYTENO", &I::MAKROPHYTENO},
-      {"MAKROPHYTENU", &I::MAKROPHYTENU},
-      {"AUFUNDABO", &I::AUFUNDABO},
-      {"AUFUNDABU", &I::AUFUNDABU},
-      {"AUFWANDER", &I::AUFWANDER},
-      {"SOEH", &I::SOEH},
-      {"SUEH", &I::SUEH},
-      {"SUEH2", &I::SUEH2},
-      {"ZUSAMMENFLUESSEO", &I::ZUSAMMENFLUESSEO},
-      {"ZUSAMMENFLUESSEU", &I::ZUSAMMENFLUESSEU},
-      {"N", &I::N},
-      {"SUBSTRATO", &I::SUBSTRATO},
-      {"SUBSTRATU", &I::SUBSTRATU},
-      {"WBP_ERHOBEN", &I::WBP_ERHOBEN},
-      {"WBP1StrukturO", &I::WBP1StrukturO},
-      {"WBP1StrukturU", &I::WBP1StrukturU},
-      {"WBP1ZuflussO", &I::WBP1ZuflussO},
-      {"WBP1ZuflussU", &I::WBP1ZuflussU},
-      {"WBP1AufUndAb", &I::WBP1AufUndAb},
-      {"WBP1Aufwander", &I::WBP1Aufwander},
-      {"Abflussdrosselung", &I::Abflussdrosselung},
-      {"Salmoniden", &I::Salmoniden},
-  };
-  return fields;
-}
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
 
 double TEST::EutrophPHRaise() const {
   if (EUTROPH == "1" || EUTROPH == "2") return 0.5;
@@ -156,50 +74,86 @@ std::string TEST::ExportValues(std::string_view sep) const {
               sep);
 }
 
+const TBindings<TEST>& TEST::Bindings() {
+  using I = TESTInput;
+  static const TBindings<TEST> rows = [] {
+    std::vector<TFieldBinding<TEST>> r;
+    for (const auto& b : StructureBindingRows({"QD", "Volumen"})) r.emplace_back(b);
+    for (TFieldBinding<I> b : std::vector<TFieldBinding<I>>{
+             Bind(&I::KST, "KST"), Bind(&I::BSO, "BSO"), Bind(&I::BWSP, "BWSP"),
+             Bind(&I::HB, "HB"), Bind(&I::HMNQ, "HMNQ"), Bind(&I::VMNQ, "VMNQ"),
+             Bind(&I::AE0, "AE0").File("AEO"), Bind(&I::SpendeMNQ, "_MNQ"),
+             Bind(&I::SpendeHQ1, "_HQ1"), Bind(&I::LQUELL, "LQUELL"), Bind(&I::QUELLE, "QUELLE"),
+             Bind(&I::QUELLLAUF, "QUELLLAUF"), Bind(&I::TEMPORAER, "TEMPORAER"),
+             Bind(&I::ORGANISCH, "ORGANISCH"), Bind(&I::STAU, "STAU"),
+             Bind(&I::GUETE, "GUETE").Width(6), Bind(&I::STRUKTUR, "STRUKTUR").Width(1),
+             Bind(&I::EUTROPH, "EUTROPH").Width(1), Bind(&I::SOLO, "SOLO"),
+             Bind(&I::SOLU, "SOLU"), Bind(&I::LEN, "LEN"),
+             Bind(&I::WBP1ZuflussO, "WBP1ZuflussO").File("ZuflussO"),
+             Bind(&I::WBP1ZuflussU, "WBP1ZuflussU").File("ZuflussU"),
+             Bind(&I::Abflussdrosselung, "Abflussdrosselung"), Bind(&I::Salmoniden, "Salmoniden"),
+             Bind(&I::SO, "SO").Optional(), Bind(&I::SU, "SU").Optional(),
+             Bind(&I::LO, "LO").Optional(), Bind(&I::LAGE, "LAGE").File("Lage").Optional(),
+             // The background travels in the file's concentration row (PAR "VB").
+             Bind(&I::T, "T").NoFile(), Bind(&I::BSB, "BSB").NoFile(),
+             Bind(&I::NH4, "NH4").NoFile(), Bind(&I::AFS, "AFS").NoFile(),
+             Bind(&I::CSB, "CSB").NoFile(), Bind(&I::PH, "PH").NoFile(),
+             Bind(&I::ALK, "ALK").NoFile(),
+             // Beyond the documented file row; the file keeps them in this order.
+             Bind(&I::SOEH, "SOEH").Optional(), Bind(&I::SUEH, "SUEH").Optional(),
+             Bind(&I::SUEH2, "SUEH2").Optional(), Bind(&I::N, "N").Optional(),
+             Bind(&I::DIVERSITAETO, "DIVERSITAETO").Width(1).Optional(),
+             Bind(&I::DIVERSITAETU, "DIVERSITAETU").Width(1).Optional(),
+             Bind(&I::STRUKTURENO, "STRUKTURENO").Width(1).Optional(),
+             Bind(&I::STRUKTURENU, "STRUKTURENU").Width(1).Optional(),
+             Bind(&I::MAKROPHYTENO, "MAKROPHYTENO").Width(1).Optional(),
+             Bind(&I::MAKROPHYTENU, "MAKROPHYTENU").Width(1).Optional(),
+             Bind(&I::AUFUNDABO, "AUFUNDABO").Width(1).Optional(),
+             Bind(&I::AUFUNDABU, "AUFUNDABU").Width(1).Optional(),
+             // Field names compare without regard to case: "AUFWANDER" would be the
+             // documented integer field "Aufwander" of the file row.
+             Bind(&I::AUFWANDER, "AUFWANDER").File("AufwanderHindernisse").Width(1).Optional(),
+             Bind(&I::ZUSAMMENFLUESSEO, "ZUSAMMENFLUESSEO").Width(1).Optional(),
+             Bind(&I::ZUSAMMENFLUESSEU, "ZUSAMMENFLUESSEU").Width(1).Optional(),
+             Bind(&I::SUBSTRATO, "SUBSTRATO").Width(2).Optional(),
+             Bind(&I::SUBSTRATU, "SUBSTRATU").Width(2).Optional(),
+             Bind(&I::WBP_ERHOBEN, "WBP_ERHOBEN").Width(1).Optional(),
+             Bind(&I::WBP1StrukturO, "WBP1StrukturO").Width(1).Optional(),
+             Bind(&I::WBP1StrukturU, "WBP1StrukturU").Width(1).Optional(),
+             Bind(&I::WBP1AufUndAb, "WBP1AufUndAb").Width(1).Optional(),
+             Bind(&I::WBP1Aufwander, "WBP1Aufwander").Width(1).Optional()}) {
+      r.emplace_back(b);
+    }
+    return TBindings<TEST>("EST", std::move(r));
+  }();
+  return rows;
+}
+
 void TEST::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSEst;
   t.Append();
-  const TESTInput& in = *this;
-  for (const TESTField& f : ESTFields()) {
-    std::visit(Overloaded{[&](double TESTInput::*m) { PutFloat(t, f.field, in.*m); },
-                          [&](int TESTInput::*m) { PutInt(t, f.field, in.*m); },
-                          [&](bool TESTInput::*m) { PutBool(t, f.field, in.*m); },
-                          [&](std::string TESTInput::*m) { PutString(t, f.field, in.*m); }},
-               f.member);
-  }
-  PutString(t, "LAGE", std::to_string(LAGE));
+  PutBound(*this, Bindings(), t);
   PutFloat(t, "X", X);
-  PutFloat(t, "QD", QM);
-  PutInt(t, "Volumen", V);
   t.Post();
 }
 
 void TEST::AssignFrom(const TElement& other) {
   TBauwerk::AssignFrom(other);
-  const auto* o = dynamic_cast<const TEST*>(&other);
-  if (!o || o == this) return;
-  static_cast<TESTInput&>(*this) = static_cast<const TESTInput&>(*o);
+  AssignInput<TESTInput>(*this, other);
+}
+
+bool TEST::SameInput(const TElement& other) const {
+  return TBauwerk::SameInput(other) && SameInputAs<TESTInput>(*this, other);
 }
 
 void TEST::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
   const TTable& t = dm.CDSEst;
   if (!t.HasCurrent()) return;
-  TESTInput& in = *this;
-  for (const TESTField& f : ESTFields()) {
-    std::visit(Overloaded{[&](double TESTInput::*m) { in.*m = t.AsFloat(f.field); },
-                          [&](int TESTInput::*m) { in.*m = t.AsInteger(f.field); },
-                          [&](bool TESTInput::*m) { in.*m = t.AsBoolean(f.field); },
-                          [&](std::string TESTInput::*m) { in.*m = t.AsString(f.field); }},
-               f.member);
-  }
-  LAGE = static_cast<int>(ParseInteger(t.AsString("LAGE")).value_or(0));
+  GetBound(*this, Bindings(), t);
   X = t.IsNull("X") ? 0.1 : t.AsFloat("X");  // a blank x reads as 0.1
-  QM = t.AsFloat("QD");
-  V = t.AsInteger("Volumen");
 }
-
 
 // --- oxygen sag and reach ------------------------------------------------------------------
 

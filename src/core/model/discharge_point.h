@@ -117,6 +117,7 @@ struct TESTInput {
               WBP1Aufwander = "0";
   bool WBP1ZuflussO = false, WBP1ZuflussU = false;
 
+  bool operator==(const TESTInput&) const = default;
 };
 
 // Discharge point at a receiving water. (No user-declared constructor: GoogleTest's TEST
@@ -124,6 +125,10 @@ struct TESTInput {
 class TEST : public TBauwerk, public TESTInput {
  public:
   LOMIRA_ELEMENT_CLASS(TEST)
+
+  // The fields of CDSEst and of the file rows BAU and EST that map one to one onto the input
+  // (X, with its blank default, and the background row aside).
+  static const TBindings<TEST>& Bindings();
 
   // --- design results (Calculate)
   TParameter Background;  // the river at mean low flow (l/s and loads), pH raised
@@ -244,6 +249,10 @@ class TEST : public TBauwerk, public TESTInput {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TEST>();
+  }
 
  private:
   // The last inputs of ReaerationRate in Stretch (v, hm, kst, t) and its result.

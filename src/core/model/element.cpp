@@ -258,6 +258,17 @@ void TElement::LoadFields(TDataModule1& dm) {
   ScriptActive = t.AsBoolean("ScriptAktiv");
 }
 
+bool TElement::SameInput(const TElement& other) const {
+  return ClassName() == other.ClassName() && Memo == other.Memo && Script == other.Script &&
+         ScriptActive == other.ScriptActive && Sum.RW == other.Sum.RW && Sum.HW == other.Sum.HW &&
+         Sum.GELAENDE == other.Sum.GELAENDE && Sum.STRASSE == other.Sum.STRASSE;
+}
+
+const std::vector<TBoundField<TElement>>& TElement::InputFields() const {
+  static const std::vector<TBoundField<TElement>> none;
+  return none;
+}
+
 // --- factory -----------------------------------------------------------------------------
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/shapes.h"
+#include "data/field_binding.h"
 #include "model/loads.h"
 #include "model/run_context.h"
 
@@ -197,7 +198,31 @@ class TElement : public TCadElementBase {
   virtual void AssignFrom(const TElement& other);
   // Reads the current CDSHyd record (and, in subclasses, the detail records) into the element.
   virtual void LoadFields(TDataModule1& dm);
+  // True when other is of the same class with the same input: Memo, Script, ScriptActive, the
+  // location fields of Sum (RW, HW, GELAENDE, STRASSE) and the kind's input struct.
+  virtual bool SameInput(const TElement& other) const;
+  // The kind's bound input fields for a form (none in the base). The TFieldDef of the field in
+  // the kind's project table gives label, range and format.
+  virtual const std::vector<TBoundField<TElement>>& InputFields() const;
 };
+
+// Helpers of the kinds' AssignFrom and SameInput: the input struct Input of the kind Kind.
+template <class Input, class Kind>
+void AssignInput(Kind& self, const TElement& other) {
+  const auto* o = dynamic_cast<const Kind*>(&other);
+  if (o && o != &self) static_cast<Input&>(self) = static_cast<const Input&>(*o);
+}
+template <class Input, class Kind>
+bool SameInputAs(const Kind& self, const TElement& other) {
+  const auto* o = dynamic_cast<const Kind*>(&other);
+  return o && static_cast<const Input&>(self) == static_cast<const Input&>(*o);
+}
+// The form view of a kind's binding table, built once.
+template <class Kind>
+const std::vector<TBoundField<TElement>>& BoundFieldsOf() {
+  static const std::vector<TBoundField<TElement>> fields = EraseBindings<TElement>(Kind::Bindings());
+  return fields;
+}
 
 #define LOMIRA_ELEMENT_CLASS(Cls) \
   std::string ClassName() const override { return #Cls; }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "data/project_tables.h"
 #include "data/table.h"
 #include "model/element.h"
+#include "model/table_io.h"
 
 namespace lomira {
 
@@ -53,13 +55,16 @@ std::string RainDurationText(double minutes);
 // The design (Calculate) dimensions the facility for A_u, the reduced area for infiltration
 // of the collector. In the run the facilities neither infiltrate nor store: the base Step
 // passes the current record on unchanged.
-class TVersickerung : public TElement {
- public:
-  LOMIRA_ELEMENT_CLASS(TVersickerung)
-
-  // --- input
+// Input shared by the facility kinds.
+struct TVersickerungInput {
   std::string Regen = "Reinhold (n=0,1)";  // design rain row in the rain table
   double FZ = 1.2;                         // surcharge factor f_Z
+  bool operator==(const TVersickerungInput&) const = default;
+};
+
+class TVersickerung : public TElement, public TVersickerungInput {
+ public:
+  LOMIRA_ELEMENT_CLASS(TVersickerung)
 
   // --- design results
   double Area = 0;    // infiltration area A_s, m²
@@ -91,14 +96,12 @@ class TVersickerung : public TElement {
   // The chart of required against available rate (all zero for the surface infiltration).
   TVersickerungsGrafik Grafik() const;
 
-  void AssignFrom(const TElement& other) override;
-  void LoadFields(TDataModule1& dm) override;
+  // The binding rows of Regen and FZ; rainTable names Regen in the kind's table (nullptr:
+  // the table keeps neither), fileRain in its file row.
+  static std::vector<TFieldBinding<TVersickerungInput>> RainBindingRows(const char* rainTable,
+                                                                       const char* fileRain);
 
  protected:
-  // Appends the type's row to its table (keyed by the master ID) and writes Regen and FZ.
-  TTable& AppendRow(TDataModule1& dm, TTable& t, const char* rainField) const;
-  // Makes the type's row current; false when there is none (then nothing is read).
-  bool LocateRow(TDataModule1& dm, TTable& t, const char* rainField);
   // The start of every Calculate: Sum and Parameters from the collector, results and
   // Messages cleared. Returns A_u, the reduced area for infiltration, ha.
   double BeginDesign(const TElement& collector);
@@ -106,13 +109,53 @@ class TVersickerung : public TElement {
   void DesignRates(double a);
 };
 
-class TVFL : public TVersickerung {
+// What the facility kinds share: their row in the kind's own table (keyed by the master ID,
+// table Kind::kTable), copies and comparison of the input struct Input and of Regen and FZ,
+// all by the kind's binding table Kind::Bindings().
+template <class Kind, class Input>
+class TVersickerungKind : public TVersickerung, public Input {
  public:
-  LOMIRA_ELEMENT_CLASS(TVFL)
+  void SaveToTables(TDataModule1& dm) const override {
+    TElement::SaveToTables(dm);
+    TTable& t = dm.*Kind::kTable;
+    table_io::AppendKeyed(t, dm.CDSHyd);
+    PutBound(static_cast<const Kind&>(*this), Kind::Bindings(), t);
+    t.Post();
+  }
+  void AssignFrom(const TElement& other) override {
+    TElement::AssignFrom(other);
+    AssignInput<TVersickerungInput>(static_cast<Kind&>(*this), other);
+    AssignInput<Input>(static_cast<Kind&>(*this), other);
+  }
+  // Reads the kind's row; without one the input stays as it is.
+  void LoadFields(TDataModule1& dm) override {
+    TElement::LoadFields(dm);
+    TTable& t = dm.*Kind::kTable;
+    if (table_io::LocateKeyed(t, dm.CDSHyd)) GetBound(static_cast<Kind&>(*this), Kind::Bindings(), t);
+  }
+  bool SameInput(const TElement& other) const override {
+    const Kind& self = static_cast<const Kind&>(*this);
+    return TElement::SameInput(other) && SameInputAs<TVersickerungInput>(self, other) &&
+           SameInputAs<Input>(self, other);
+  }
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<Kind>();
+  }
+};
+
+struct TVFLInput {
   double KF = 0.0002;  // permeability, m/s
   double N = 0.2;      // frequency, 1/a (shown only)
   double R = 204.6;    // design rain, l/(s·ha)
   int D = 10;          // rain duration, min
+  bool operator==(const TVFLInput&) const = default;
+};
+
+class TVFL : public TVersickerungKind<TVFL, TVFLInput> {
+ public:
+  LOMIRA_ELEMENT_CLASS(TVFL)
+  static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVFL;
+  static const TBindings<TVFL>& Bindings();
   double FirstPermeability() const override { return KF; }
 
   // A_s = A_u·10000 / (10^7·KF / (2·R) − 1), m²; 0 when KF or R is 0. Negative when the
@@ -120,14 +163,9 @@ class TVFL : public TVersickerung {
   void Calculate(const TElement& collector) override;
   std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
   std::vector<TVersickerungsRegen> RegenListe() const override { return {}; }
-  void SaveToTables(TDataModule1& dm) const override;
-  void AssignFrom(const TElement& other) override;
-  void LoadFields(TDataModule1& dm) override;
 };
 
-class TVBE : public TVersickerung {
- public:
-  LOMIRA_ELEMENT_CLASS(TVBE)
+struct TVBEInput {
   double FA = 1;
   double LS = 0;
   double BS = 0;
@@ -136,6 +174,14 @@ class TVBE : public TVersickerung {
   double KFS = 0.0001;  // permeability, m/s
   double KFB = 0.0001;  // m/s
   bool Vorreinigung = false;  // pre-treatment
+  bool operator==(const TVBEInput&) const = default;
+};
+
+class TVBE : public TVersickerungKind<TVBE, TVBEInput> {
+ public:
+  LOMIRA_ELEMENT_CLASS(TVBE)
+  static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVBE;
+  static const TBindings<TVBE>& Bindings();
 
   // --- design results besides Area (bottom A_s) and Volume
   double Au = 0;      // connected impervious area, ha
@@ -151,19 +197,22 @@ class TVBE : public TVersickerung {
   double EffectiveBottomPermeability() const { return Vorreinigung ? KFS : KFS / 5; }
   void Calculate(const TElement& collector) override;
   std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
-  void SaveToTables(TDataModule1& dm) const override;
-  void AssignFrom(const TElement& other) override;
-  void LoadFields(TDataModule1& dm) override;
 };
 
-class TVMU : public TVersickerung {
- public:
-  LOMIRA_ELEMENT_CLASS(TVMU)
+struct TVMUInput {
   double KF = 0.00005;  // m/s
   double L = 0;
   double B = 0;
   double Z = 0;
   double M = 0;
+  bool operator==(const TVMUInput&) const = default;
+};
+
+class TVMU : public TVersickerungKind<TVMU, TVMUInput> {
+ public:
+  LOMIRA_ELEMENT_CLASS(TVMU)
+  static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVMU;
+  static const TBindings<TVMU>& Bindings();
 
   // --- design results besides Area (= ASi) and Volume
   double Au = 0;       // connected impervious area, ha
@@ -178,14 +227,9 @@ class TVMU : public TVersickerung {
   // The rates are required for A_u + A_Si/10000: the swale also receives the rain on itself.
   void Calculate(const TElement& collector) override;
   std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
-  void SaveToTables(TDataModule1& dm) const override;
-  void AssignFrom(const TElement& other) override;
-  void LoadFields(TDataModule1& dm) override;
 };
 
-class TVRI : public TVersickerung {
- public:
-  LOMIRA_ELEMENT_CLASS(TVRI)
+struct TVRIInput {
   double KF = 0.00008;  // m/s
   double LR = 35.5;     // m
   double BR = 2.5;      // m
@@ -195,6 +239,14 @@ class TVRI : public TVersickerung {
   double DA = 0;
   double AAUS = 0;
   int A = 0;
+  bool operator==(const TVRIInput&) const = default;
+};
+
+class TVRI : public TVersickerungKind<TVRI, TVRIInput> {
+ public:
+  LOMIRA_ELEMENT_CLASS(TVRI)
+  static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVRI;
+  static const TBindings<TVRI>& Bindings();
 
   // --- design results besides Area and Volume
   double Au = 0;            // connected impervious area, ha
@@ -205,14 +257,9 @@ class TVRI : public TVersickerung {
   double FirstPermeability() const override { return KF; }
   void Calculate(const TElement& collector) override;
   std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
-  void SaveToTables(TDataModule1& dm) const override;
-  void AssignFrom(const TElement& other) override;
-  void LoadFields(TDataModule1& dm) override;
 };
 
-class TVSC : public TVersickerung {
- public:
-  LOMIRA_ELEMENT_CLASS(TVSC)
+struct TVSCInput {
   double KF = 0.00005;   // m/s
   double KFF = 0.00035;  // m/s
   double HR = 2.34;      // m
@@ -220,6 +267,14 @@ class TVSC : public TVersickerung {
   double DA = 1.2;       // m
   double HF = 0;         // m
   double HS = 0;         // m
+  bool operator==(const TVSCInput&) const = default;
+};
+
+class TVSC : public TVersickerungKind<TVSC, TVSCInput> {
+ public:
+  LOMIRA_ELEMENT_CLASS(TVSC)
+  static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVSC;
+  static const TBindings<TVSC>& Bindings();
 
   // --- design results besides Area and Volume
   double Au = 0;     // connected impervious area, ha
@@ -231,9 +286,6 @@ class TVSC : public TVersickerung {
   double FirstPermeability() const override { return KF; }
   void Calculate(const TElement& collector) override;
   std::vector<TVersickerungsErgebnis> Ergebnisse() const override;
-  void SaveToTables(TDataModule1& dm) const override;
-  void AssignFrom(const TElement& other) override;
-  void LoadFields(TDataModule1& dm) override;
 };
 
 }  // namespace lomira

@@ -44,6 +44,8 @@ struct TParameter {
   double DO2 = 0;  // oxygen-deficit load, Q·mg/l
   bool PHPending = false;  // PHQ out of date: UpdatePH gives the true one (see above)
 
+  bool operator==(const TParameter&) const = default;
+
   // Stores the nine values as given (pH goes into PHQ unconverted; note the argument order).
   void SetValues(double q, double bsb, double nh4, double afs, double pH, double alk, double csb,
                  double tic, double do2);

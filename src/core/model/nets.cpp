@@ -90,9 +90,22 @@ TParameter Concentrations(double bsb, double nh4, double afs, double csb, double
 
 double TKEZ::AlkalinityFromPH(double pH) { return std::max(0.0, 2.0 * (pH - 6.0)); }
 
-TKEZ::TKEZ()
-    : CH(Concentrations(500, 90, 150, 1000, 7.4)), CG(Concentrations(500, 90, 150, 600, 7.4)) {
-  Areas.push_back(TAE{"Fläche 1", 20, 50, 1.0, 2});
+TKEZInput::TKEZInput()
+    : CH(Concentrations(500, 90, 150, 1000, 7.4)), CG(Concentrations(500, 90, 150, 600, 7.4)) {}
+
+const TBindings<TKEZ>& TKEZ::Bindings() {
+  using I = TKEZInput;
+  static const TBindings<TKEZ> rows(
+      "KEZ", {Bind(&I::NGM, "NGM"), Bind(&I::Q1, "Q1"), Bind(&I::WS, "WS"), Bind(&I::ED, "ED"),
+              Bind(&I::X, "X"), Bind(&I::QG, "QG"), Bind(&I::AG, "AG"), Bind(&I::BG, "BG"),
+              Bind(&I::QF, "QF"), Bind(&I::PQRT24, "PQRT24"), Bind(&I::TF, "TF"),
+              Bind(&I::PSIb, "PSIb").File("PSIe"), Bind(&I::SWGL, "SWGL"),
+              Bind(&I::FWGL, "FWGL"), Bind(&I::K, "K"), Bind(&I::N, "N"),
+              Bind(&I::PSIa, "PSIa"), Bind(&I::MV, "MV"), Bind(&I::BV, "BV"),
+              Bind(&I::O2Defizit, "O2Defizit").Optional(),
+              // The temperatures travel in the file's concentration rows (PAR "CH"/"CG").
+              Bind(&I::chT, "chT").NoFile(), Bind(&I::cgT, "cgT").NoFile()});
+  return rows;
 }
 
 void TKEZ::ResetRunState() {
@@ -145,19 +158,10 @@ void TKEZ::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSKEZ;
   t.Append();
+  PutBound(*this, Bindings(), t);
   const TAreaSums areas = SumAreas(Areas);
   PutFloat(t, "AEK", areas.AEK);
   PutInt(t, "B", RoundToInt(areas.B()));
-  PutFloat(t, "NGM", NGM);
-  PutFloat(t, "Q1", Q1);
-  PutFloat(t, "WS", WS);
-  PutFloat(t, "ED", ED);
-  PutFloat(t, "X", X);
-  PutFloat(t, "QG", QG);
-  PutFloat(t, "AG", AG);
-  PutFloat(t, "BG", BG);
-  PutFloat(t, "QF", QF);
-  PutFloat(t, "PQRT24", PQRT24);
   PutFloat(t, "CHBSB", CH.BSB);
   PutFloat(t, "CHNH4", CH.NH4);
   PutFloat(t, "CHCSB", CH.CSB);
@@ -180,89 +184,36 @@ void TKEZ::SaveToTables(TDataModule1& dm) const {
     PutFloat(t, "dNNH4", node->dN.NH4);
   }
   PutFloat(t, "PSI", PSI);
-  PutFloat(t, "TF", TF);
-  PutFloat(t, "PSIb", PSIb);
   PutFloat(t, "PSInb", 0.0);
-  PutInt(t, "SWGL", SWGL);
-  PutInt(t, "FWGL", FWGL);
-  PutFloat(t, "K", K);
-  PutInt(t, "N", N);
-  PutFloat(t, "PSIa", PSIa);
-  PutFloat(t, "MV", MV);
-  PutFloat(t, "BV", BV);
   PutFloat(t, "PSIm", areas.PSIm());
-  PutFloat(t, "O2Defizit", O2Defizit);
-  PutFloat(t, "chT", chT);
-  PutFloat(t, "cgT", cgT);
   t.Post();
   SaveAreas(dm, Areas);
 }
 
 void TKEZ::AssignFrom(const TElement& other) {
   TElement::AssignFrom(other);
-  const auto* o = dynamic_cast<const TKEZ*>(&other);
-  if (!o || o == this) return;
-  AEK = o->AEK;
-  B = o->B;
-  NGM = o->NGM;
-  Q1 = o->Q1;
-  WS = o->WS;
-  ED = o->ED;
-  X = o->X;
-  QG = o->QG;
-  AG = o->AG;
-  BG = o->BG;
-  QF = o->QF;
-  PQRT24 = o->PQRT24;
-  CH = o->CH;
-  CG = o->CG;
-  TF = o->TF;
-  PSIa = o->PSIa;
-  PSIb = o->PSIb;
-  MV = o->MV;
-  BV = o->BV;
-  K = o->K;
-  N = o->N;
-  SWGL = o->SWGL;
-  FWGL = o->FWGL;
-  O2Defizit = o->O2Defizit;
-  chT = o->chT;
-  cgT = o->cgT;
-  Areas = o->Areas;
+  AssignInput<TKEZInput>(*this, other);
+  if (const auto* o = dynamic_cast<const TKEZ*>(&other)) {
+    AEK = o->AEK;
+    B = o->B;
+  }
+}
+
+bool TKEZ::SameInput(const TElement& other) const {
+  return TElement::SameInput(other) && SameInputAs<TKEZInput>(*this, other);
 }
 
 void TKEZ::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
   const TTable& t = dm.CDSKEZ;
   if (!t.HasCurrent()) return;
+  GetBound(*this, Bindings(), t);
   AEK = t.AsFloat("AEK");
   B = t.AsInteger("B");
-  NGM = t.AsFloat("NGM");
-  Q1 = t.AsFloat("Q1");
-  WS = t.AsFloat("WS");
-  ED = t.AsFloat("ED");
-  X = t.AsFloat("X");
-  QG = t.AsFloat("QG");
-  AG = t.AsFloat("AG");
-  BG = t.AsFloat("BG");
-  QF = t.AsFloat("QF");
-  PQRT24 = t.AsFloat("PQRT24");
   CH = Concentrations(t.AsFloat("CHBSB"), t.AsFloat("CHNH4"), t.AsFloat("CHAFS"),
                       t.AsFloat("CHCSB"), t.AsFloat("CHPH"));
   CG = Concentrations(t.AsFloat("CGBSB"), t.AsFloat("CGNH4"), t.AsFloat("CGAFS"),
                       t.AsFloat("CGCSB"), t.AsFloat("CGPH"));
-  TF = t.AsFloat("TF");
-  PSIa = t.AsFloat("PSIa");
-  PSIb = t.AsFloat("PSIb");
-  MV = t.AsFloat("MV");
-  BV = t.AsFloat("BV");
-  K = t.AsFloat("K");
-  N = t.AsInteger("N");
-  SWGL = t.AsInteger("SWGL");
-  FWGL = t.AsInteger("FWGL");
-  O2Defizit = t.AsFloat("O2Defizit");
-  chT = t.AsFloat("chT");
-  cgT = t.AsFloat("cgT");
   Areas = LoadAreas(dm);
   // Records without sub-area rows (older projects) keep their area as one sub-area.
   if (Areas.empty() && AEK > 0) Areas.push_back(TAE{" ", AEK, B, 1.0, 2});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/field_binding.h"
 #include "model/cascade.h"
 #include "model/element.h"
 
@@ -48,15 +49,8 @@ struct TStartCondition {
   double Value3 = 0;
 };
 
-// Base of the sewer nets. Input fields are those of the CDSKEZ record.
-class TKEZ : public TElement {
- public:
-  TKEZ();
-  LOMIRA_ELEMENT_CLASS(TKEZ)
-
-  // --- input
-  double AEK = 0;     // catchment area of old-format projects, ha (saved as the area sum)
-  int B = 0;          // degree of sealing, % (saved as computed from the sub-areas)
+// Input of a sewer net (record CDSKEZ with its sub-area rows).
+struct TKEZInput {
   double NGM = 1;     // mean terrain-slope group, 1..4
   double Q1 = 0;      // design inflow used with the time-coefficient option, l/s
   double WS = 120;    // water use, l/(E·d)
@@ -83,7 +77,25 @@ class TKEZ : public TElement {
   double O2Defizit = 10;  // oxygen deficit of the discharge, %
   double chT = 15;        // domestic wastewater temperature, °C
   double cgT = 15;        // commercial wastewater temperature, °C
-  std::vector<TAE> Areas;  // sub-areas
+  std::vector<TAE> Areas{TAE{"Fläche 1", 20, 50, 1.0, 2}};  // sub-areas
+
+  TKEZInput();
+  bool operator==(const TKEZInput&) const = default;
+};
+
+// Base of the sewer nets.
+class TKEZ : public TElement, public TKEZInput {
+ public:
+  TKEZ() = default;
+  LOMIRA_ELEMENT_CLASS(TKEZ)
+
+  // The fields of CDSKEZ and of the file row KEZ that map one to one onto the input.
+  static const TBindings<TKEZ>& Bindings();
+
+  // Area and degree of sealing as the design derives them from the sub-areas; read from
+  // records of older projects that have no sub-area rows, to form their one sub-area.
+  double AEK = 0;  // ha
+  int B = 0;       // %
 
   // --- design results (Calculate)
   double AEb1 = 0, AEb2 = 0, AEb3 = 0, AEb = 0;  // sealed areas, ha
@@ -157,6 +169,10 @@ class TKEZ : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TKEZ>();
+  }
 
  protected:
   // The kinds: a foul-water net routes no rain (and takes its dry-weather inputs as flows),

@@ -25,7 +25,29 @@ std::string KosField(std::size_t i) {
 
 // --- TNET --------------------------------------------------------------------------------
 
-TNET::TNET() : DesignRain(ReinholdRow("Reinhold (n=1,0)", 1.0)) { Derive(); }
+TNET::TNET() { Derive(); }
+
+const TBindings<TNET>& TNET::Bindings() {
+  using I = TNETInput;
+  static const TBindings<TNET> rows(
+      "NET",
+      {Bind(&I::NUMMER, "NUMMER").Width(20), Bind(&I::PROJEKTNAME, "PROJEKTNAME").Width(40),
+       Bind(&I::AUFTRAGGEBER, "AUFTRAGGEBER").Width(40), Bind(&I::VARIANTE, "VARIANTE").Width(40),
+       Bind(&I::HNA, "HNA"), Bind(&I::PSIA, "PSIA"), Bind(&I::ZEBEV, "ZEBEV"),
+       Bind(&I::NAM, "NAM"), Bind(&I::cS, "cS"), Bind(&I::cI, "cI"), Bind(&I::cM, "cM"),
+       // The rain-water values travel in the file's concentration rows (PAR "CR"/"CDN").
+       Bind(&I::CrBSB, "CrBSB").NoFile(), Bind(&I::CRNH4, "CRNH4").NoFile(),
+       Bind(&I::CRPH, "CRPH").NoFile(), Bind(&I::CRALK, "CRALK").NoFile(),
+       Bind(&I::dnBSB, "dnBSB").NoFile(), Bind(&I::dnNH4, "dnNH4").NoFile(),
+       Bind(&I::crDO2, "crDO2").NoFile(), Bind(&I::crT, "crT").File("Temperatur").Optional(),
+       Bind(&I::mNN, "mNN").Optional(),
+       // Selection settings of the result views: in the file only.
+       Bind(&I::crCSB, "crCSB").NoTable().Optional(),
+       Bind(&I::ckCSB, "ckCSB").NoTable().Optional(),
+       Bind(&I::ctAFS63, "ctAFS63").NoTable().Optional(),
+       Bind(&I::ckAFS63, "ckAFS63").NoTable().Optional()});
+  return rows;
+}
 
 void TNET::Derive() {
   O2SatProject = O2Saturation(crT, mNN);
@@ -64,31 +86,12 @@ void TNET::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSNet;
   t.Append();
-  PutString(t, "NUMMER", NUMMER);
-  PutString(t, "PROJEKTNAME", PROJEKTNAME);
-  PutString(t, "AUFTRAGGEBER", AUFTRAGGEBER);
-  PutString(t, "VARIANTE", VARIANTE);
-  t.SetUnchecked(t.FieldIndex("DATUM"), TValue(DATUM));
-  PutFloat(t, "R15", 0.0);
-  PutInt(t, "HNA", RoundToInt(HNA));
-  PutFloat(t, "PSIA", PSIA);
-  PutString(t, "ZEBEV", std::to_string(ZEBEV));
-  PutBool(t, "NAM", NAM);
-  PutFloat(t, "cS", cS);
-  PutFloat(t, "cI", cI);
-  PutFloat(t, "cM", cM);
   // The rain-water values go into the record as well: the node's editor shows and edits them
   // there, and LoadFields reads them back.
+  PutBound(*this, Bindings(), t);
+  t.SetUnchecked(t.FieldIndex("DATUM"), TValue(DATUM));
+  PutFloat(t, "R15", 0.0);
   PutString(t, "Regenreihe", DesignRain.Name);
-  PutFloat(t, "CrBSB", CrBSB);
-  PutFloat(t, "CRNH4", CRNH4);
-  PutFloat(t, "CRPH", CRPH);
-  PutFloat(t, "CRALK", CRALK);
-  PutFloat(t, "dnBSB", dnBSB);
-  PutFloat(t, "dnNH4", dnNH4);
-  PutFloat(t, "crDO2", crDO2);
-  PutFloat(t, "crT", crT);
-  PutFloat(t, "mNN", mNN);
   t.Post();
 
   TTable& kos = dm.CDSKOS;
@@ -105,62 +108,21 @@ void TNET::SaveToTables(TDataModule1& dm) const {
 
 void TNET::AssignFrom(const TElement& other) {
   TElement::AssignFrom(other);
-  const auto* o = dynamic_cast<const TNET*>(&other);
-  if (!o || o == this) return;
-  NUMMER = o->NUMMER;
-  PROJEKTNAME = o->PROJEKTNAME;
-  AUFTRAGGEBER = o->AUFTRAGGEBER;
-  VARIANTE = o->VARIANTE;
-  DATUM = o->DATUM;
-  HNA = o->HNA;
-  PSIA = o->PSIA;
-  ZEBEV = o->ZEBEV;
-  NAM = o->NAM;
-  cS = o->cS;
-  cI = o->cI;
-  cM = o->cM;
-  CrBSB = o->CrBSB;
-  CRNH4 = o->CRNH4;
-  CRPH = o->CRPH;
-  CRALK = o->CRALK;
-  dnBSB = o->dnBSB;
-  dnNH4 = o->dnNH4;
-  crDO2 = o->crDO2;
-  crT = o->crT;
-  mNN = o->mNN;
-  crCSB = o->crCSB;
-  ckCSB = o->ckCSB;
-  ctAFS63 = o->ctAFS63;
-  ckAFS63 = o->ckAFS63;
-  DesignRain = o->DesignRain;
+  if (dynamic_cast<const TNET*>(&other) == this) return;
+  AssignInput<TNETInput>(*this, other);
   Derive();
+}
+
+bool TNET::SameInput(const TElement& other) const {
+  return TElement::SameInput(other) && SameInputAs<TNETInput>(*this, other);
 }
 
 void TNET::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
   const TTable& t = dm.CDSNet;
   if (t.HasCurrent()) {
-    NUMMER = t.AsString("NUMMER");
-    PROJEKTNAME = t.AsString("PROJEKTNAME");
-    AUFTRAGGEBER = t.AsString("AUFTRAGGEBER");
-    VARIANTE = t.AsString("VARIANTE");
+    GetBound(*this, Bindings(), t);
     DATUM = t.AsDate("DATUM");
-    HNA = t.AsFloat("HNA");
-    PSIA = t.AsFloat("PSIA");
-    ZEBEV = static_cast<int>(ParseInteger(t.AsString("ZEBEV")).value_or(0));
-    NAM = t.AsBoolean("NAM");
-    cS = t.AsFloat("cS");
-    cI = t.AsFloat("cI");
-    cM = t.AsFloat("cM");
-    CrBSB = t.AsFloat("CrBSB");
-    CRNH4 = t.AsFloat("CRNH4");
-    CRPH = t.AsFloat("CRPH");
-    CRALK = t.AsFloat("CRALK");
-    dnBSB = t.AsFloat("dnBSB");
-    dnNH4 = t.AsFloat("dnNH4");
-    crDO2 = t.AsFloat("crDO2");
-    crT = t.AsFloat("crT");
-    mNN = t.AsFloat("mNN");
   }
   // The design rain: the node's rain-intensity row, else the row named in the record, else
   // the first row of the program's rain table.
@@ -227,7 +189,11 @@ void TKLG::SaveToTables(TDataModule1& dm) const {
 
 void TKLG::AssignFrom(const TElement& other) {
   TElement::AssignFrom(other);
-  if (const auto* o = dynamic_cast<const TKLG*>(&other); o && o != this) Effluent = o->Effluent;
+  AssignInput<TKLGInput>(*this, other);
+}
+
+bool TKLG::SameInput(const TElement& other) const {
+  return TElement::SameInput(other) && SameInputAs<TKLGInput>(*this, other);
 }
 
 void TKLG::LoadFields(TDataModule1& dm) {
@@ -255,22 +221,31 @@ void TCON::ResetRunState() {
 std::string TCON::ExportHeader(std::string_view sep) const { return Header({"TF"}, sep); }
 std::string TCON::ExportValues(std::string_view) const { return ExportNumber(TF); }
 
+const TBindings<TCON>& TCON::Bindings() {
+  static const TBindings<TCON> rows("CON", {Bind(&TCONInput::TF, "TF")});
+  return rows;
+}
+
 void TCON::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSCON;
   t.Append();
-  PutFloat(t, "TF", TF);
+  PutBound(*this, Bindings(), t);
   t.Post();
 }
 
 void TCON::AssignFrom(const TElement& other) {
   TElement::AssignFrom(other);
-  if (const auto* o = dynamic_cast<const TCON*>(&other)) TF = o->TF;
+  AssignInput<TCONInput>(*this, other);
+}
+
+bool TCON::SameInput(const TElement& other) const {
+  return TElement::SameInput(other) && SameInputAs<TCONInput>(*this, other);
 }
 
 void TCON::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
-  if (dm.CDSCON.HasCurrent()) TF = dm.CDSCON.AsFloat("TF");
+  if (dm.CDSCON.HasCurrent()) GetBound(*this, Bindings(), dm.CDSCON);
 }
 
 // --- TAEO --------------------------------------------------------------------------------
@@ -300,12 +275,17 @@ void TAEO::ResetRunState() {
   }
 }
 
+const TBindings<TAEO>& TAEO::Bindings() {
+  using I = TAEOInput;
+  static const TBindings<TAEO> rows("AEO", {Bind(&I::kB, "kB").Optional(), Bind(&I::kD, "kD").Optional()});
+  return rows;
+}
+
 void TAEO::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSAEO;
   AppendKeyed(t, dm.CDSHyd);
-  PutFloat(t, "kB", kB);
-  PutFloat(t, "kD", kD);
+  PutBound(*this, Bindings(), t);
   t.Post();
   TTable& h = dm.CDSHRU;
   for (const THRU& u : HRUs) {
@@ -323,16 +303,18 @@ void TAEO::AssignFrom(const TElement& other) {
   if (!o || o == this) return;
   kB = o->kB;
   kD = o->kD;
+  // The units' run state stays behind.
   HRUs.clear();
   for (const THRU& u : o->HRUs) HRUs.push_back(MakeHRU(u.Bezeichnung, u.AE, u.CN));
 }
 
+bool TAEO::SameInput(const TElement& other) const {
+  return TElement::SameInput(other) && SameInputAs<TAEOInput>(*this, other);
+}
+
 void TAEO::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
-  if (LocateKeyed(dm.CDSAEO, dm.CDSHyd)) {
-    kB = dm.CDSAEO.AsFloat("kB");
-    kD = dm.CDSAEO.AsFloat("kD");
-  }
+  if (LocateKeyed(dm.CDSAEO, dm.CDSHyd)) GetBound(*this, Bindings(), dm.CDSAEO);
   HRUs.clear();
   if (!dm.CDSHyd.HasCurrent()) return;
   const TValue id = dm.CDSHyd.Value("ID");
@@ -352,7 +334,11 @@ void TAEK::SaveToTables(TDataModule1& dm) const {
 
 void TAEK::AssignFrom(const TElement& other) {
   TElement::AssignFrom(other);
-  if (const auto* o = dynamic_cast<const TAEK*>(&other)) Areas = o->Areas;
+  AssignInput<TAEKInput>(*this, other);
+}
+
+bool TAEK::SameInput(const TElement& other) const {
+  return TElement::SameInput(other) && SameInputAs<TAEKInput>(*this, other);
 }
 
 void TAEK::LoadFields(TDataModule1& dm) {

@@ -13,18 +13,8 @@
 
 namespace lomira {
 
-// The project node "geschlossenes Siedlungsgebiet": project-wide values read by all elements.
-class TNET : public TElement {
- public:
-  TNET();
-  LOMIRA_ELEMENT_CLASS(TNET)
-
-  static constexpr double CSBRain = 107;       // CSB of rain runoff, mg/l
-  static constexpr double CSBEffluent = 70;    // CSB of treatment-plant effluent, mg/l
-  static constexpr double AFSDryWeather = 150; // AFS63 of dry-weather flow, mg/l
-  static constexpr double AFSEffluent = 15;    // AFS63 of treatment-plant effluent, mg/l
-
-  // --- input (CDSNet)
+// Input of the project node (record CDSNet with its rain row CDSKOS).
+struct TNETInput {
   std::string NUMMER = "1";
   std::string PROJEKTNAME = "Projekt 1";
   std::string AUFTRAGGEBER = "Stadt A";
@@ -51,7 +41,26 @@ class TNET : public TElement {
   int ckCSB = 0;
   int ctAFS63 = 0;
   int ckAFS63 = 0;
-  TSpenden DesignRain;  // design rain row
+  TSpenden DesignRain = ReinholdRow("Reinhold (n=1,0)", 1.0);  // design rain row
+
+  bool operator==(const TNETInput&) const = default;
+};
+
+// The project node "geschlossenes Siedlungsgebiet": project-wide values read by all elements.
+class TNET : public TElement, public TNETInput {
+ public:
+  TNET();
+  LOMIRA_ELEMENT_CLASS(TNET)
+
+  static constexpr double CSBRain = 107;       // CSB of rain runoff, mg/l
+  static constexpr double CSBEffluent = 70;    // CSB of treatment-plant effluent, mg/l
+  static constexpr double AFSDryWeather = 150; // AFS63 of dry-weather flow, mg/l
+  static constexpr double AFSEffluent = 15;    // AFS63 of treatment-plant effluent, mg/l
+
+  // The fields of CDSNet and of the file row NET that map one to one onto the input.
+  static const TBindings<TNET>& Bindings();
+  // The node's own design rain row (not the element's look-up of the project node's).
+  using TNETInput::DesignRain;
 
   // --- derived (Derive)
   double O2SatProject = 0;  // O2Saturation(crT, mNN), mg/l
@@ -84,17 +93,25 @@ class TNET : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TNET>();
+  }
 };
 
-// Treatment plant: replaces the concentrations of what flows through by its effluent's.
-class TKLG : public TElement {
- public:
-  TKLG();
-  LOMIRA_ELEMENT_CLASS(TKLG)
-
+// Input of a treatment plant (record CDSKlg).
+struct TKLGInput {
   // Effluent concentrations (Q = 0): BSB, NH4 in mg/l, PHQ = pH, ALK in mmol/l, AFS = 15,
   // CSB = 70, DO2 = the oxygen deficit in % of saturation, TIC = 0.
   TParameter Effluent;
+  bool operator==(const TKLGInput&) const = default;
+};
+
+// Treatment plant: replaces the concentrations of what flows through by its effluent's.
+class TKLG : public TElement, public TKLGInput {
+ public:
+  TKLG();
+  LOMIRA_ELEMENT_CLASS(TKLG)
   TFrachten Output;  // run: the effluent of the current step
 
   // Sums of the collector (not its parameter sets); QT24 direkt, Sum TF and l TF to 0; the
@@ -116,6 +133,7 @@ class TKLG : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
 
  private:
   // TICFromPH of the effluent for the pH and alkalinity it was last computed from: the step
@@ -126,15 +144,22 @@ class TKLG : public TElement {
   double tic_ = 0;
 };
 
+// Input of a connector (record CDSCON).
+struct TCONInput {
+  double TF = 0;  // flow time, min
+  bool operator==(const TCONInput&) const = default;
+};
+
 // Connector: delays its inflow by a flow time.
-class TCON : public TElement {
+class TCON : public TElement, public TCONInput {
  public:
   LOMIRA_ELEMENT_CLASS(TCON)
 
   // Longest flow time the delay line is built for (the table's range), min.
   static constexpr double kMaxTF = 1000;
 
-  double TF = 0;  // flow time, min
+  // The fields of CDSCON and of the file row CON.
+  static const TBindings<TCON>& Bindings();
   // Run: the records in circulation, one per step of delay, used as a ring (the oldest at
   // the ring's head); built by PrepareRun, allocated nothing afterwards.
   std::vector<TFrachten> DelayLine;
@@ -159,6 +184,10 @@ class TCON : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TCON>();
+  }
 
  private:
   std::size_t delayHead_ = 0;  // index of the oldest record in DelayLine
@@ -176,18 +205,29 @@ struct THRU {
   double Soil = 0;          // mm
   TStartCondition StepStart;
   std::vector<TStartCondition> EventStarts;
+
+  // Units compare by their input (name, area, curve number); the run state is no input.
+  bool operator==(const THRU& o) const {
+    return Bezeichnung == o.Bezeichnung && AE == o.AE && CN == o.CN;
+  }
 };
 
 // Natural (non-urban) catchment: rain, snow melt and evaporation become runoff from unsealed
 // land through the interception and soil stores of its response units and one linear
 // catchment store. Works only while the project node's water-balance model (NAM) is on.
-class TAEO : public TElement {
- public:
-  LOMIRA_ELEMENT_CLASS(TAEO)
-
+struct TAEOInput {
   double kB = 1;  // storage constant of the groundwater stores, d
   double kD = 1;  // storage constant of the catchment store, d
   std::vector<THRU> HRUs;
+  bool operator==(const TAEOInput&) const = default;
+};
+
+class TAEO : public TElement, public TAEOInput {
+ public:
+  LOMIRA_ELEMENT_CLASS(TAEO)
+
+  // The fields of CDSAEO and of the file row AEO (the units are rows of their own).
+  static const TBindings<TAEO>& Bindings();
 
   // run state
   double Snow = 0;     // mm
@@ -229,14 +269,21 @@ class TAEO : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TAEO>();
+  }
+};
+
+struct TAEKInput {
+  std::vector<TAE> Areas;
+  bool operator==(const TAEKInput&) const = default;
 };
 
 // Single area: adds its sub-areas to the design sums.
-class TAEK : public TElement {
+class TAEK : public TElement, public TAEKInput {
  public:
   LOMIRA_ELEMENT_CLASS(TAEK)
-
-  std::vector<TAE> Areas;
 
   // Sums of the collector; AE, Sum AE, AEb, Sum AEb, the reduced area for infiltration and
   // the fD sum each := the sum over the sub-areas + the collector's value. The collector's
@@ -246,6 +293,7 @@ class TAEK : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
 };
 
 }  // namespace lomira

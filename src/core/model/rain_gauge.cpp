@@ -2,7 +2,6 @@
 #include "model/rain_gauge.h"
 
 #include "data/project_tables.h"
-#include "model/table_io.h"
 
 namespace lomira {
 
@@ -12,22 +11,31 @@ std::string TREG::ExportHeader(std::string_view sep) const {
 
 std::string TREG::ExportValues(std::string_view) const { return FileName; }
 
+const TBindings<TREG>& TREG::Bindings() {
+  static const TBindings<TREG> rows("REG", {Bind(&TREGInput::FileName, "FileName").Width(256)});
+  return rows;
+}
+
 void TREG::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSREG;
   t.Append();
-  table_io::PutString(t, "FileName", FileName);
+  PutBound(*this, Bindings(), t);
   t.Post();
 }
 
 void TREG::AssignFrom(const TElement& other) {
   TElement::AssignFrom(other);
-  if (const auto* o = dynamic_cast<const TREG*>(&other)) FileName = o->FileName;
+  AssignInput<TREGInput>(*this, other);
+}
+
+bool TREG::SameInput(const TElement& other) const {
+  return TElement::SameInput(other) && SameInputAs<TREGInput>(*this, other);
 }
 
 void TREG::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
-  if (dm.CDSREG.HasCurrent()) FileName = dm.CDSREG.AsString("FileName");
+  if (dm.CDSREG.HasCurrent()) GetBound(*this, Bindings(), dm.CDSREG);
 }
 
 }  // namespace lomira

@@ -8,11 +8,18 @@
 
 namespace lomira {
 
-class TREG : public TElement {
+// Input of a rain gauge (record CDSREG).
+struct TREGInput {
+  std::string FileName;  // full path of the rain series file
+  bool operator==(const TREGInput&) const = default;
+};
+
+class TREG : public TElement, public TREGInput {
  public:
   LOMIRA_ELEMENT_CLASS(TREG)
 
-  std::string FileName;  // full path of the rain series file
+  // The fields of CDSREG and of the file row REG.
+  static const TBindings<TREG>& Bindings();
 
   void SetFileName(std::string name) { FileName = std::move(name); }
 
@@ -21,6 +28,10 @@ class TREG : public TElement {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TREG>();
+  }
 };
 
 }  // namespace lomira

@@ -46,33 +46,49 @@ void TBauwerk::AssignFrom(const TElement& other) {
   TElement::AssignFrom(other);
   const auto* o = dynamic_cast<const TBauwerk*>(&other);
   if (!o || o == this) return;
-  QM = o->QM;
+  static_cast<TBauwerkInput&>(*this) = *o;
   QD = o->QD;
-  MaxQKUE = o->MaxQKUE;
-  V = o->V;
-  Nebenschluss = o->Nebenschluss;
-  rkrit = o->rkrit;
-  Ased = o->Ased;
-  O2DefizitBUE = o->O2DefizitBUE;
-  O2DefizitKUE = o->O2DefizitKUE;
-  xDI = o->xDI;
+}
+
+bool TBauwerk::SameInput(const TElement& other) const {
+  return TElement::SameInput(other) && SameInputAs<TBauwerkInput>(*this, other);
+}
+
+std::vector<TFieldBinding<TBauwerkInput>> StructureBindingRows(const TStructureTableFields& table) {
+  using I = TBauwerkInput;
+  auto row = [](auto member, const char* tableField, const char* fileField) {
+    return Bind(member, fileField).Table(tableField).File(fileField, "BAU");
+  };
+  return {row(&I::QM, table.QM, "QD"),
+          row(&I::V, table.V, "V"),
+          row(&I::Nebenschluss, table.Nebenschluss, "Nebenschluss"),
+          row(&I::MaxQKUE, table.MaxQKUE, "MaxQKUE"),
+          row(&I::O2DefizitBUE, table.O2DefizitBUE, "O2DefizitBUE"),
+          row(&I::O2DefizitKUE, table.O2DefizitKUE, "O2DefizitKUE"),
+          row(&I::Ased, table.Ased, "Ased").Optional(),
+          row(&I::rkrit, table.rkrit, "rkrit"),
+          row(&I::xDI, table.xDI, "xDI")};
 }
 
 // --- TEBW --------------------------------------------------------------------------------
+
+const TBindings<TEBW>& TEBW::Bindings() {
+  static const TBindings<TEBW> rows = [] {
+    std::vector<TFieldBinding<TEBW>> r;
+    for (const auto& b : StructureBindingRows({"QM", "V", "Nebenschluss", "MaxQKUE", "Ased",
+                                               "O2DefizitBUE", "O2DefizitKUE", "rkrit", "xDI"})) {
+      r.emplace_back(b);
+    }
+    return TBindings<TEBW>("BAU", std::move(r));
+  }();
+  return rows;
+}
 
 void TEBW::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSEbw;
   t.Append();
-  PutFloat(t, "QM", QM);
-  PutFloat(t, "V", V);
-  PutBool(t, "Nebenschluss", Nebenschluss);
-  PutFloat(t, "MaxQKUE", MaxQKUE);
-  PutFloat(t, "Ased", Ased);
-  PutFloat(t, "O2DefizitBUE", O2DefizitBUE);
-  PutFloat(t, "O2DefizitKUE", O2DefizitKUE);
-  PutFloat(t, "rkrit", rkrit);
-  PutFloat(t, "xDI", xDI);
+  PutBound(*this, Bindings(), t);
   t.Post();
 }
 
@@ -80,15 +96,7 @@ void TEBW::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
   const TTable& t = dm.CDSEbw;
   if (!t.HasCurrent()) return;
-  QM = t.AsFloat("QM");
-  V = RoundToInt(t.AsFloat("V"));
-  Nebenschluss = t.AsBoolean("Nebenschluss");
-  MaxQKUE = t.AsFloat("MaxQKUE");
-  Ased = t.AsFloat("Ased");
-  O2DefizitBUE = t.AsFloat("O2DefizitBUE");
-  O2DefizitKUE = t.AsFloat("O2DefizitKUE");
-  rkrit = t.AsFloat("rkrit");
-  xDI = t.AsFloat("xDI");
+  GetBound(*this, Bindings(), t);
 }
 
 std::string TRUB::ExportHeader(std::string_view sep) const {
@@ -204,49 +212,50 @@ std::string TOMA::ExportValues(std::string_view sep) const {
               sep);
 }
 
+const TBindings<TOMA>& TOMA::Bindings() {
+  static const TBindings<TOMA> rows = [] {
+    std::vector<TFieldBinding<TOMA>> r;
+    for (const auto& b : StructureBindingRows({"QD", "Volumen", "Nebenschluss", "MaxQKUE", nullptr,
+                                               "DO2BUE", "DO2KUE", nullptr, nullptr})) {
+      r.emplace_back(b);
+    }
+    r.emplace_back(Bind(&TOMAInput::N, "N"));
+    r.emplace_back(Bind(&TOMAInput::ART, "ART").Width(60));
+    return TBindings<TOMA>("OMA", std::move(r));
+  }();
+  return rows;
+}
+
 void TOMA::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSOma;
   t.Append();
-  PutFloat(t, "N", N);
-  PutString(t, "ART", ART);
+  PutBound(*this, Bindings(), t);
+  // The table holds the removal efficiencies in %.
   PutFloat(t, "BSB", Treatment.BSB * 100);
   PutFloat(t, "NH4", Treatment.NH4 * 100);
   PutFloat(t, "AFS", Treatment.AFS * 100);
   PutFloat(t, "CSB", Treatment.CSB * 100);
   PutFloat(t, "PH", Treatment.PHQ);
   PutFloat(t, "ALK", Treatment.ALK);
-  PutFloat(t, "QD", QM);
-  PutInt(t, "Volumen", V);
-  PutFloat(t, "MaxQKUE", MaxQKUE);
-  PutBool(t, "Nebenschluss", Nebenschluss);
   PutFloat(t, "DO2", Treatment.DO2);
-  PutFloat(t, "DO2BUE", O2DefizitBUE);
-  PutFloat(t, "DO2KUE", O2DefizitKUE);
   t.Post();
 }
 
 void TOMA::AssignFrom(const TElement& other) {
   TBauwerk::AssignFrom(other);
-  const auto* o = dynamic_cast<const TOMA*>(&other);
-  if (!o || o == this) return;
-  N = o->N;
-  ART = o->ART;
-  Treatment = o->Treatment;
+  AssignInput<TOMAInput>(*this, other);
+}
+
+bool TOMA::SameInput(const TElement& other) const {
+  return TBauwerk::SameInput(other) && SameInputAs<TOMAInput>(*this, other);
 }
 
 void TOMA::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
   const TTable& t = dm.CDSOma;
   if (!t.HasCurrent()) return;
-  N = t.AsFloat("N");
-  ART = t.AsString("ART");
-  QM = t.AsFloat("QD");
-  V = t.AsInteger("Volumen");
-  MaxQKUE = t.AsFloat("MaxQKUE");
-  Nebenschluss = t.AsBoolean("Nebenschluss");
-  O2DefizitBUE = t.AsFloat("DO2BUE");
-  O2DefizitKUE = t.AsFloat("DO2KUE");
+  GetBound(*this, Bindings(), t);
   Treatment = TParameter{};
   Treatment.Q = QM;
   Treatment.BSB = t.AsFloat("BSB") / 100;

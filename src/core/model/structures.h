@@ -11,14 +11,8 @@
 namespace lomira {
 
 
-// A structure: splits its inflow into the throttled outflow (to Parent), the clarified
-// overflow KÜ (to KUE) and the basin overflow BÜ (to GEW).
-class TBauwerk : public TElement {
- public:
-  TBauwerk();
-  LOMIRA_ELEMENT_CLASS(TBauwerk)
-
-  // --- input
+// Input of a structure (file row BAU; the kinds keep it in their own tables).
+struct TBauwerkInput {
   double QM = 0;            // configured throttle outflow, l/s
   double MaxQKUE = 0;       // maximum flow through the tank to the KÜ, l/s
   int V = 0;                // storage volume, m³
@@ -28,6 +22,31 @@ class TBauwerk : public TElement {
   double O2DefizitBUE = 0;  // oxygen deficit of the BÜ, % of saturation
   double O2DefizitKUE = 0;  // oxygen deficit of the KÜ, % of saturation
   double xDI = 0;           // user value of dI (0: computed)
+  bool operator==(const TBauwerkInput&) const = default;
+};
+
+// The names of the structure's input fields in a kind's project table (nullptr: the table has
+// no such field).
+struct TStructureTableFields {
+  const char* QM = nullptr;
+  const char* V = nullptr;
+  const char* Nebenschluss = nullptr;
+  const char* MaxQKUE = nullptr;
+  const char* Ased = nullptr;
+  const char* O2DefizitBUE = nullptr;
+  const char* O2DefizitKUE = nullptr;
+  const char* rkrit = nullptr;
+  const char* xDI = nullptr;
+};
+// The binding rows of the structure's input: the file row BAU and the given table fields.
+std::vector<TFieldBinding<TBauwerkInput>> StructureBindingRows(const TStructureTableFields& table);
+
+// A structure: splits its inflow into the throttled outflow (to Parent), the clarified
+// overflow KÜ (to KUE) and the basin overflow BÜ (to GEW).
+class TBauwerk : public TElement, public TBauwerkInput {
+ public:
+  TBauwerk();
+  LOMIRA_ELEMENT_CLASS(TBauwerk)
 
   // Holder elements of the two overflows: their State carries the overflow in the run, their
   // Sum and Parameters the overflow in the design. Owned; Owner points back here.
@@ -58,6 +77,7 @@ class TBauwerk : public TElement {
   void AddRemainingVolume(double& netVolume, double& structureVolume) const override;
   void ResetRunState() override;
   void AssignFrom(const TElement& other) override;
+  bool SameInput(const TElement& other) const override;
 
  protected:
   // True when an active, compiled script is to run in this step.
@@ -102,8 +122,13 @@ class TEBW : public TBauwerk {
   // The result list of the structure form for the last Calculate; empty in the base.
   virtual std::vector<TResultRow> ResultRows() const;
 
+  // The fields of CDSEbw and of the file row BAU.
+  static const TBindings<TEBW>& Bindings();
   void SaveToTables(TDataModule1& dm) const override;
   void LoadFields(TDataModule1& dm) override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TEBW>();
+  }
 };
 
 // Storage tank (Regenüberlaufbecken). Design results of the emission proof used by the export.
@@ -191,18 +216,25 @@ class TRKB : public TEBW {
   double SettlingEfficiency(double overflow, const TStepContext& run) const override;
 };
 
-// Local measure (retention, soil filter ...); record CDSOma.
-class TOMA : public TBauwerk {
- public:
-  TOMA();
-  LOMIRA_ELEMENT_CLASS(TOMA)
-
+// Input of a local measure besides the structure's (record CDSOma, file row OMA).
+struct TOMAInput {
   double N = 0.5;  // number of the measure (overflow frequency), kept and written back
   std::string ART = "Regenrückhaltebecken";  // kind of measure
   // Q = throttle outflow QM, l/s; BSB, NH4, AFS, CSB = removal efficiencies as fractions
   // 0..1; PHQ = outflow pH, ALK = outflow alkalinity, mmol/l (0: unchanged); DO2 = oxygen
   // deficit of the treated outflow, % (0: unchanged).
   TParameter Treatment;
+  bool operator==(const TOMAInput&) const = default;
+};
+
+// Local measure (retention, soil filter ...); record CDSOma.
+class TOMA : public TBauwerk, public TOMAInput {
+ public:
+  TOMA();
+  LOMIRA_ELEMENT_CLASS(TOMA)
+
+  // The fields of CDSOma and of the file rows BAU and OMA.
+  static const TBindings<TOMA>& Bindings();
 
   // Design of the measure: the collector's sums and load cases limited to the throttle flow
   // (everything passes when QM is 0) and the load cases treated.
@@ -216,6 +248,10 @@ class TOMA : public TBauwerk {
   void SaveToTables(TDataModule1& dm) const override;
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
+  bool SameInput(const TElement& other) const override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TOMA>();
+  }
 };
 
 }  // namespace lomira

@@ -1,5 +1,8 @@
 #include "project/project_elements.h"
 
+#include <algorithm>
+#include <cctype>
+#include <type_traits>
 #include <variant>
 
 #include <fmt/format.h>
@@ -19,160 +22,92 @@ namespace lomira {
 
 namespace {
 
-// ------------------------------------------------------------------ member tables
+// ------------------------------------------------------------------ bound fields
 
-// A field of a file row bound to a member of an element class (or of TESTInput).
+using binding_detail::Overloaded;
+
+bool SameFieldName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool InRow(const char* bindingRow, std::string_view row) { return bindingRow && row == bindingRow; }
+
+// Appends the bound fields of the file row `row` that list lacks, in binding order: the
+// documented fields keep their places, fields beyond them follow.
 template <class T>
-using TMemberPtr = std::variant<double T::*, int T::*, bool T::*, std::string T::*>;
-
-template <class T>
-struct TMemberField {
-  const char* name;
-  TMemberPtr<T> member;
-  int width = 0;  // text fields
-};
-
-template <class T>
-using TMemberFields = std::vector<TMemberField<T>>;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-template <class T>
-void AppendFieldDefs(TFieldList& list, const TMemberFields<T>& fields) {
-  for (const TMemberField<T>& f : fields) {
-    std::visit(Overloaded{[&](double T::*) { list.push_back(fld::Flt(f.name)); },
-                          [&](int T::*) { list.push_back(fld::Int(f.name)); },
-                          [&](bool T::*) { list.push_back(fld::Bool(f.name)); },
-                          [&](std::string T::*) { list.push_back(fld::Str(f.name, f.width)); }},
-               f.member);
+void AppendBoundFields(TFieldList& list, const TBindings<T>& bindings, std::string_view row) {
+  for (const TFieldBinding<T>& b : bindings) {
+    if (!b.field || !InRow(b.row, row)) continue;
+    const bool listed = std::any_of(list.begin(), list.end(), [&](const TFieldDef& f) {
+      return SameFieldName(f.name, b.field);
+    });
+    if (listed) continue;
+    switch (b.Type()) {
+      case TFieldType::Float:
+        list.push_back(fld::Flt(b.field));
+        break;
+      case TFieldType::Integer:
+        list.push_back(fld::Int(b.field));
+        break;
+      case TFieldType::Boolean:
+        list.push_back(fld::Bool(b.field));
+        break;
+      default:
+        list.push_back(fld::Str(b.field, b.width));
+        break;
+    }
   }
 }
 
 template <class T>
-TFieldList FieldDefs(const TMemberFields<T>& fields) {
+TFieldList BoundFields(const TBindings<T>& bindings, std::string_view row) {
   TFieldList list;
-  AppendFieldDefs(list, fields);
+  AppendBoundFields(list, bindings, row);
   return list;
 }
 
 template <class T>
-void WriteMembers(const T& obj, const TMemberFields<T>& fields, TRowBuilder& b) {
-  for (const TMemberField<T>& f : fields) {
-    std::visit(Overloaded{[&](double T::*m) { b.Flt(f.name, obj.*m); },
-                          [&](int T::*m) { b.Int(f.name, obj.*m); },
-                          [&](bool T::*m) { b.Bool(f.name, obj.*m); },
-                          [&](std::string T::*m) { b.Str(f.name, obj.*m); }},
-               f.member);
+void WriteBound(const T& obj, const TBindings<T>& bindings, std::string_view row, TRowBuilder& out) {
+  for (const TFieldBinding<T>& b : bindings) {
+    if (!b.field || !InRow(b.row, row)) continue;
+    std::visit(Overloaded{[&](double T::*m) { out.Flt(b.field, obj.*m); },
+                          [&](int T::*m) { out.Int(b.field, obj.*m); },
+                          [&](bool T::*m) { out.Bool(b.field, obj.*m); },
+                          [&](std::string T::*m) { out.Str(b.field, obj.*m); }},
+               b.member);
   }
 }
 
-// Optional fields: a field the file lacks leaves the member as it is.
+// A field the file lacks reads as 0, false or an empty text, an optional one leaves the member
+// as it is.
 template <class T>
-void ReadMembers(T& obj, const TMemberFields<T>& fields, const TRowReader& in) {
-  for (const TMemberField<T>& f : fields) {
-    std::visit([&](auto m) { in.Read(f.name, obj.*m); }, f.member);
+void ReadBound(T& obj, const TBindings<T>& bindings, std::string_view row, const TRowReader& in) {
+  for (const TFieldBinding<T>& b : bindings) {
+    if (!b.field || !InRow(b.row, row)) continue;
+    if (b.optional) {
+      std::visit([&](auto m) { in.Read(b.field, obj.*m); }, b.member);
+      continue;
+    }
+    std::visit(Overloaded{[&](double T::*m) { obj.*m = in.Flt(b.field); },
+                          [&](int T::*m) { obj.*m = in.Int(b.field); },
+                          [&](bool T::*m) { obj.*m = in.Bool(b.field); },
+                          [&](std::string T::*m) { obj.*m = in.Str(b.field); }},
+               b.member);
   }
 }
 
-// EST fields beyond the documented row (the integer SO, SU, LO are declared there).
-const TMemberFields<TESTInput>& EstExtraFields() {
-  using I = TESTInput;
-  static const TMemberFields<I> fields = {
-      {"SOEH", &I::SOEH},
-      {"SUEH", &I::SUEH},
-      {"SUEH2", &I::SUEH2},
-      {"N", &I::N},
-      {"DIVERSITAETO", &I::DIVERSITAETO, 1},
-      {"DIVERSITAETU", &I::DIVERSITAETU, 1},
-      {"STRUKTURENO", &I::STRUKTURENO, 1},
-      {"STRUKTURENU", &I::STRUKTURENU, 1},
-      {"MAKROPHYTENO", &I::MAKROPHYTENO, 1},
-      {"MAKROPHYTENU", &I::MAKROPHYTENU, 1},
-      {"AUFUNDABO", &I::AUFUNDABO, 1},
-      {"AUFUNDABU", &I::AUFUNDABU, 1},
-      // Field names compare without regard to case: "AUFWANDER" would be the documented
-      // integer field "Aufwander".
-      {"AufwanderHindernisse", &I::AUFWANDER, 1},
-      {"ZUSAMMENFLUESSEO", &I::ZUSAMMENFLUESSEO, 1},
-      {"ZUSAMMENFLUESSEU", &I::ZUSAMMENFLUESSEU, 1},
-      {"SUBSTRATO", &I::SUBSTRATO, 2},
-      {"SUBSTRATU", &I::SUBSTRATU, 2},
-      {"WBP_ERHOBEN", &I::WBP_ERHOBEN, 1},
-      {"WBP1StrukturO", &I::WBP1StrukturO, 1},
-      {"WBP1StrukturU", &I::WBP1StrukturU, 1},
-      {"WBP1AufUndAb", &I::WBP1AufUndAb, 1},
-      {"WBP1Aufwander", &I::WBP1Aufwander, 1},
-  };
-  return fields;
-}
-
-// The documented EST fields that map one to one onto the input.
-const TMemberFields<TESTInput>& EstPlainFields() {
-  using I = TESTInput;
-  static const TMemberFields<I> fields = {
-      {"KST", &I::KST},       {"BSO", &I::BSO},
-      {"BWSP", &I::BWSP},     {"HB", &I::HB},
-      {"HMNQ", &I::HMNQ},     {"VMNQ", &I::VMNQ},
-      {"AEO", &I::AE0},       {"_MNQ", &I::SpendeMNQ},
-      {"_HQ1", &I::SpendeHQ1}, {"LQUELL", &I::LQUELL},
-      {"QUELLE", &I::QUELLE}, {"QUELLLAUF", &I::QUELLLAUF},
-      {"TEMPORAER", &I::TEMPORAER}, {"ORGANISCH", &I::ORGANISCH},
-      {"STAU", &I::STAU},     {"GUETE", &I::GUETE, 6},
-      {"STRUKTUR", &I::STRUKTUR, 1}, {"EUTROPH", &I::EUTROPH, 1},
-      {"SOLO", &I::SOLO},     {"SOLU", &I::SOLU},
-      {"LEN", &I::LEN},       {"ZuflussO", &I::WBP1ZuflussO},
-      {"ZuflussU", &I::WBP1ZuflussU}, {"Abflussdrosselung", &I::Abflussdrosselung},
-      {"Salmoniden", &I::Salmoniden},
-  };
-  return fields;
-}
-
-const TMemberFields<TVFL>& VflFields() {
-  static const TMemberFields<TVFL> fields = {{"Regen", &TVFL::Regen, 32}, {"FZ", &TVFL::FZ},
-                                             {"KF", &TVFL::KF},          {"N", &TVFL::N},
-                                             {"R", &TVFL::R},            {"D", &TVFL::D}};
-  return fields;
-}
-
-const TMemberFields<TVBE>& VbeFields() {
-  static const TMemberFields<TVBE> fields = {
-      {"Regen", &TVBE::Regen, 32}, {"FZ", &TVBE::FZ},   {"FA", &TVBE::FA},   {"LS", &TVBE::LS},
-      {"BS", &TVBE::BS},           {"M", &TVBE::M},     {"Z", &TVBE::Z},     {"KFS", &TVBE::KFS},
-      {"KFB", &TVBE::KFB},         {"Vorreinigung", &TVBE::Vorreinigung}};
-  return fields;
-}
-
-const TMemberFields<TVMU>& VmuFields() {
-  static const TMemberFields<TVMU> fields = {{"Reihe", &TVMU::Regen, 32}, {"FZ", &TVMU::FZ},
-                                             {"KF", &TVMU::KF}, {"L", &TVMU::L}, {"B", &TVMU::B},
-                                             {"Z", &TVMU::Z},   {"M", &TVMU::M}};
-  return fields;
-}
-
-const TMemberFields<TVRI>& VriFields() {
-  static const TMemberFields<TVRI> fields = {
-      {"Regen", &TVRI::Regen, 32}, {"FZ", &TVRI::FZ}, {"KF", &TVRI::KF}, {"LR", &TVRI::LR},
-      {"BR", &TVRI::BR},           {"HR", &TVRI::HR}, {"SR", &TVRI::SR}, {"DI", &TVRI::DI},
-      {"DA", &TVRI::DA},           {"AAUS", &TVRI::AAUS}, {"A", &TVRI::A}};
-  return fields;
-}
-
-const TMemberFields<TVSC>& VscFields() {
-  static const TMemberFields<TVSC> fields = {
-      {"Regen", &TVSC::Regen, 32}, {"FZ", &TVSC::FZ}, {"KF", &TVSC::KF}, {"KFF", &TVSC::KFF},
-      {"HR", &TVSC::HR},           {"DI", &TVSC::DI}, {"DA", &TVSC::DA}, {"HF", &TVSC::HF},
-      {"HS", &TVSC::HS}};
-  return fields;
-}
-
-const TMemberFields<TAEO>& AeoFields() {
-  static const TMemberFields<TAEO> fields = {{"kB", &TAEO::kB}, {"kD", &TAEO::kD}};
-  return fields;
+// Calls f with the structure as its kind (the kinds have binding tables of their own).
+template <class S, class F>
+void WithStructureKind(S& s, F&& f) {
+  using Est = std::conditional_t<std::is_const_v<S>, const TEST, TEST>;
+  using Oma = std::conditional_t<std::is_const_v<S>, const TOMA, TOMA>;
+  using Ebw = std::conditional_t<std::is_const_v<S>, const TEBW, TEBW>;
+  if (auto* e = dynamic_cast<Est*>(&s)) return f(*e);
+  if (auto* o = dynamic_cast<Oma*>(&s)) return f(*o);
+  if (auto* w = dynamic_cast<Ebw*>(&s)) return f(*w);
 }
 
 // ------------------------------------------------------------------ field lists
@@ -216,12 +151,14 @@ TFieldList FwglFields() {
 }
 
 TFieldList NetRowFields() {
-  return {Str("NUMMER", 20), Str("PROJEKTNAME", 40), Str("AUFTRAGGEBER", 40), Str("VARIANTE", 40),
-          Date("DATUM"), Flt("R15"), Flt("HNA"), Flt("PSIA"), Int("ZEBEV"), Bool("NAM"),
-          Flt("cS"), Flt("cI"), Flt("cM"), Int("crCSB"), Int("ckCSB"), Int("ctAFS63"),
-          Int("ckAFS63"), Flt("Temperatur"),
-          Nested("KOS", KosFields()), Nested("SWGL", SwglFields()), Nested("FWGL", FwglFields()),
-          Flt("mNN")};
+  TFieldList f = {Str("NUMMER", 20), Str("PROJEKTNAME", 40), Str("AUFTRAGGEBER", 40),
+                  Str("VARIANTE", 40), Date("DATUM"), Flt("R15"), Flt("HNA"), Flt("PSIA"),
+                  Int("ZEBEV"), Bool("NAM"), Flt("cS"), Flt("cI"), Flt("cM"), Int("crCSB"),
+                  Int("ckCSB"), Int("ctAFS63"), Int("ckAFS63"), Flt("Temperatur"),
+                  Nested("KOS", KosFields()), Nested("SWGL", SwglFields()),
+                  Nested("FWGL", FwglFields()), Flt("mNN")};
+  AppendBoundFields(f, TNET::Bindings(), "NET");
+  return f;
 }
 
 TFieldList AesFields() {
@@ -229,10 +166,13 @@ TFieldList AesFields() {
 }
 
 TFieldList KezRowFields() {
-  return {Flt("AEK"), Int("B"), Flt("NGM"), Flt("Q1"), Flt("WS"), Flt("ED"), Flt("X"), Flt("QG"),
-          Flt("AG"), Flt("BG"), Flt("QF"), Flt("PQRT24"), Flt("PSI"), Flt("TF"), Flt("PSIe"),
-          Int("SWGL"), Int("FWGL"), Flt("K"), Int("N"), Flt("PSIa"), Flt("MV"), Flt("BV"),
-          Nested("AES", AesFields()), Flt("O2Defizit")};
+  TFieldList f = {Flt("AEK"), Int("B"), Flt("NGM"), Flt("Q1"), Flt("WS"), Flt("ED"), Flt("X"),
+                  Flt("QG"), Flt("AG"), Flt("BG"), Flt("QF"), Flt("PQRT24"), Flt("PSI"),
+                  Flt("TF"), Flt("PSIe"), Int("SWGL"), Int("FWGL"), Flt("K"), Int("N"),
+                  Flt("PSIa"), Flt("MV"), Flt("BV"), Nested("AES", AesFields()),
+                  Flt("O2Defizit")};
+  AppendBoundFields(f, TKEZ::Bindings(), "KEZ");
+  return f;
 }
 
 TFieldList EstRowFields() {
@@ -244,18 +184,24 @@ TFieldList EstRowFields() {
       Int("SU"), Int("LO"), Int("StrukturO"), Int("StrukturU"), Bool("ZuflussO"),
       Bool("ZuflussU"), Int("AufUndAb"), Int("Aufwander"), Flt("X"),
       Bool("Abflussdrosselung"), Flt("QD"), Int("Volumen"), Int("Lage"), Bool("Salmoniden")};
-  AppendFieldDefs(f, EstExtraFields());
+  AppendBoundFields(f, TEST::Bindings(), "EST");
   return f;
 }
 
 TFieldList BauRowFields() {
-  return {Flt("QD"), Int("V"), Bool("Nebenschluss"), Flt("MaxQKUE"), Flt("O2DefizitBUE"),
-          Flt("O2DefizitKUE"), Flt("Ased"), Flt("rkrit"), Flt("xDI"),
-          Nested("EST", EstRowFields()), Nested("OMA", {Flt("N"), Str("ART", 60)})};
+  TFieldList oma = {Flt("N"), Str("ART", 60)};
+  AppendBoundFields(oma, TOMA::Bindings(), "OMA");
+  TFieldList f = {Flt("QD"), Int("V"), Bool("Nebenschluss"), Flt("MaxQKUE"), Flt("O2DefizitBUE"),
+                  Flt("O2DefizitKUE"), Flt("Ased"), Flt("rkrit"), Flt("xDI"),
+                  Nested("EST", EstRowFields()), Nested("OMA", oma)};
+  AppendBoundFields(f, TEBW::Bindings(), "BAU");
+  AppendBoundFields(f, TOMA::Bindings(), "BAU");
+  AppendBoundFields(f, TEST::Bindings(), "BAU");
+  return f;
 }
 
 TFieldList AeoRowFields() {
-  TFieldList f = FieldDefs(AeoFields());
+  TFieldList f = BoundFields(TAEO::Bindings(), "AEO");
   f.push_back(Nested("HRU", {Str("Bezeichnung", 32), Flt("AE"), Flt("CN")}));
   return f;
 }
@@ -295,23 +241,7 @@ void AppendAreas(TTable& aes, const std::vector<TAE>& areas) {
 void WriteNet(const TNET& n, const TK7Model& model, TRowBuilder& hyd) {
   TTable& rows = hyd.Nested("NET");
   TRowBuilder b(rows);
-  b.Str("NUMMER", n.NUMMER)
-      .Str("PROJEKTNAME", n.PROJEKTNAME)
-      .Str("AUFTRAGGEBER", n.AUFTRAGGEBER)
-      .Str("VARIANTE", n.VARIANTE)
-      .Flt("HNA", n.HNA)
-      .Flt("PSIA", n.PSIA)
-      .Int("ZEBEV", n.ZEBEV)
-      .Bool("NAM", n.NAM)
-      .Flt("cS", n.cS)
-      .Flt("cI", n.cI)
-      .Flt("cM", n.cM)
-      .Int("crCSB", n.crCSB)
-      .Int("ckCSB", n.ckCSB)
-      .Int("ctAFS63", n.ctAFS63)
-      .Int("ckAFS63", n.ckAFS63)
-      .Flt("Temperatur", n.crT)
-      .Flt("mNN", n.mNN);
+  WriteBound(n, TNET::Bindings(), "NET", b);
   if (n.DATUM.IsValid()) b.Set("DATUM", TValue(n.DATUM));
 
   TTable& kos = b.Nested("KOS");
@@ -349,29 +279,8 @@ void WriteNet(const TNET& n, const TK7Model& model, TRowBuilder& hyd) {
 void WriteNetz(const TKEZ& k, TRowBuilder& hyd) {
   TTable& rows = hyd.Nested("KEZ");
   TRowBuilder b(rows);
-  b.Flt("AEK", SumAreas(k.Areas).AEK)
-      .Int("B", 0)
-      .Flt("NGM", k.NGM)
-      .Flt("Q1", k.Q1)
-      .Flt("WS", k.WS)
-      .Flt("ED", k.ED)
-      .Flt("X", k.X)
-      .Flt("QG", k.QG)
-      .Flt("AG", k.AG)
-      .Flt("BG", k.BG)
-      .Flt("QF", k.QF)
-      .Flt("PQRT24", k.PQRT24)
-      .Flt("PSI", k.PSI)
-      .Flt("TF", k.TF)
-      .Flt("PSIe", k.PSIb)
-      .Int("SWGL", k.SWGL)
-      .Int("FWGL", k.FWGL)
-      .Flt("K", k.K)
-      .Int("N", k.N)
-      .Flt("PSIa", k.PSIa)
-      .Flt("MV", k.MV)
-      .Flt("BV", k.BV)
-      .Flt("O2Defizit", k.O2Defizit);
+  WriteBound(k, TKEZ::Bindings(), "KEZ", b);
+  b.Flt("AEK", SumAreas(k.Areas).AEK).Int("B", 0).Flt("PSI", k.PSI);
   AppendAreas(b.Nested("AES"), k.Areas);
   b.AppendTo(rows);
   TTable& par = hyd.Nested("PAR");
@@ -393,19 +302,13 @@ std::optional<int> DigitValue(const std::string& text) {
 void WriteStructure(const TBauwerk& s, TRowBuilder& hyd) {
   TTable& rows = hyd.Nested("BAU");
   TRowBuilder b(rows);
-  b.Flt("QD", s.QM)
-      .Int("V", s.V)
-      .Bool("Nebenschluss", s.Nebenschluss)
-      .Flt("MaxQKUE", s.MaxQKUE)
-      .Flt("O2DefizitBUE", s.O2DefizitBUE)
-      .Flt("O2DefizitKUE", s.O2DefizitKUE)
-      .Flt("Ased", s.Ased)
-      .Flt("rkrit", s.rkrit)
-      .Flt("xDI", s.xDI);
+  WithStructureKind(s, [&](const auto& kind) {
+    WriteBound(kind, std::remove_cvref_t<decltype(kind)>::Bindings(), "BAU", b);
+  });
   if (const auto* oma = dynamic_cast<const TOMA*>(&s)) {
     TTable& o = b.Nested("OMA");
     TRowBuilder r(o);
-    r.Flt("N", oma->N).Str("ART", oma->ART);
+    WriteBound(*oma, TOMA::Bindings(), "OMA", r);
     r.AppendTo(o);
     AppendPar(hyd.Nested("PAR"), "ETA", FromParameter(oma->Treatment), kParQ | kParDO2 | kParXxx);
   }
@@ -413,8 +316,8 @@ void WriteStructure(const TBauwerk& s, TRowBuilder& hyd) {
     const TESTInput& in = *est;
     TTable& t = b.Nested("EST");
     TRowBuilder r(t);
-    WriteMembers(in, EstPlainFields(), r);
-    r.Int("SO", in.SO).Int("SU", in.SU).Int("LO", in.LO).Flt("X", in.X).Int("Lage", in.LAGE);
+    WriteBound(*est, TEST::Bindings(), "EST", r);
+    r.Flt("X", in.X);
     // The recolonisation values are digits in the input; a text that is none ("?") is
     // carried by the text field alone.
     const std::pair<const char*, const std::string*> digits[] = {
@@ -423,7 +326,6 @@ void WriteStructure(const TBauwerk& s, TRowBuilder& hyd) {
     for (const auto& [field, text] : digits) {
       if (auto v = DigitValue(*text)) r.Int(field, *v);
     }
-    WriteMembers(in, EstExtraFields(), r);
     r.AppendTo(t);
     const TParValues vb{0, in.BSB, in.NH4, in.AFS, in.CSB, StoredBackgroundPH(*est), in.ALK,
                         est->Background.DO2};
@@ -433,27 +335,17 @@ void WriteStructure(const TBauwerk& s, TRowBuilder& hyd) {
 }
 
 template <class T>
-void WriteOwnRow(const T& e, const TMemberFields<T>& fields, const char* nested, TRowBuilder& hyd) {
+void WriteOwnRow(const T& e, const char* nested, TRowBuilder& hyd) {
   TTable& rows = hyd.Nested(nested);
   TRowBuilder b(rows);
-  WriteMembers(e, fields, b);
+  WriteBound(e, T::Bindings(), nested, b);
   b.AppendTo(rows);
 }
 
 void WriteTypeRows(const TElement& e, const TK7Model& model, TRowBuilder& hyd) {
   if (const auto* n = dynamic_cast<const TNET*>(&e)) return WriteNet(*n, model, hyd);
-  if (const auto* r = dynamic_cast<const TREG*>(&e)) {
-    TTable& rows = hyd.Nested("REG");
-    TRowBuilder b(rows);
-    b.Str("FileName", r->FileName);
-    return b.AppendTo(rows);
-  }
-  if (const auto* c = dynamic_cast<const TCON*>(&e)) {
-    TTable& rows = hyd.Nested("CON");
-    TRowBuilder b(rows);
-    b.Flt("TF", c->TF);
-    return b.AppendTo(rows);
-  }
+  if (const auto* r = dynamic_cast<const TREG*>(&e)) return WriteOwnRow(*r, "REG", hyd);
+  if (const auto* c = dynamic_cast<const TCON*>(&e)) return WriteOwnRow(*c, "CON", hyd);
   if (const auto* k = dynamic_cast<const TKEZ*>(&e)) return WriteNetz(*k, hyd);
   if (const auto* s = dynamic_cast<const TBauwerk*>(&e)) return WriteStructure(*s, hyd);
   if (const auto* k = dynamic_cast<const TKLG*>(&e)) {
@@ -462,7 +354,7 @@ void WriteTypeRows(const TElement& e, const TK7Model& model, TRowBuilder& hyd) {
   if (const auto* a = dynamic_cast<const TAEO*>(&e)) {
     TTable& rows = hyd.Nested("AEO");
     TRowBuilder b(rows);
-    WriteMembers(*a, AeoFields(), b);
+    WriteBound(*a, TAEO::Bindings(), "AEO", b);
     TTable& hru = b.Nested("HRU");
     for (const THRU& u : a->HRUs) {
       TRowBuilder r(hru);
@@ -472,11 +364,11 @@ void WriteTypeRows(const TElement& e, const TK7Model& model, TRowBuilder& hyd) {
     return b.AppendTo(rows);
   }
   if (const auto* a = dynamic_cast<const TAEK*>(&e)) return AppendAreas(hyd.Nested("AES"), a->Areas);
-  if (const auto* v = dynamic_cast<const TVFL*>(&e)) return WriteOwnRow(*v, VflFields(), "VFL", hyd);
-  if (const auto* v = dynamic_cast<const TVBE*>(&e)) return WriteOwnRow(*v, VbeFields(), "VBE", hyd);
-  if (const auto* v = dynamic_cast<const TVMU*>(&e)) return WriteOwnRow(*v, VmuFields(), "VMU", hyd);
-  if (const auto* v = dynamic_cast<const TVRI*>(&e)) return WriteOwnRow(*v, VriFields(), "VRI", hyd);
-  if (const auto* v = dynamic_cast<const TVSC*>(&e)) return WriteOwnRow(*v, VscFields(), "VSC", hyd);
+  if (const auto* v = dynamic_cast<const TVFL*>(&e)) return WriteOwnRow(*v, "VFL", hyd);
+  if (const auto* v = dynamic_cast<const TVBE*>(&e)) return WriteOwnRow(*v, "VBE", hyd);
+  if (const auto* v = dynamic_cast<const TVMU*>(&e)) return WriteOwnRow(*v, "VMU", hyd);
+  if (const auto* v = dynamic_cast<const TVRI*>(&e)) return WriteOwnRow(*v, "VRI", hyd);
+  if (const auto* v = dynamic_cast<const TVSC*>(&e)) return WriteOwnRow(*v, "VSC", hyd);
 }
 
 // ------------------------------------------------------------------ reading
@@ -498,14 +390,8 @@ class TComponentReader {
     e.ScriptActive = hyd_.Bool("ScriptAktiv");
 
     if (auto* n = dynamic_cast<TNET*>(&e)) return ReadNet(*n);
-    if (auto* r = dynamic_cast<TREG*>(&e)) {
-      if (auto row = First("REG")) r->FileName = row->Str("FileName");
-      return;
-    }
-    if (auto* c = dynamic_cast<TCON*>(&e)) {
-      if (auto row = First("CON")) c->TF = row->Flt("TF");
-      return;
-    }
+    if (auto* r = dynamic_cast<TREG*>(&e)) return ReadOwnRow(*r, "REG");
+    if (auto* c = dynamic_cast<TCON*>(&e)) return ReadOwnRow(*c, "CON");
     if (auto* k = dynamic_cast<TKEZ*>(&e)) return ReadNetz(*k);
     if (auto* s = dynamic_cast<TBauwerk*>(&e)) return ReadStructure(*s);
     if (auto* k = dynamic_cast<TKLG*>(&e)) {
@@ -527,11 +413,11 @@ class TComponentReader {
       if (const TTable* aes = hyd_.Nested("AES")) a->Areas = Areas(*aes);
       return;
     }
-    if (auto* v = dynamic_cast<TVFL*>(&e)) return ReadOwnRow(*v, VflFields(), "VFL");
-    if (auto* v = dynamic_cast<TVBE*>(&e)) return ReadOwnRow(*v, VbeFields(), "VBE");
-    if (auto* v = dynamic_cast<TVMU*>(&e)) return ReadOwnRow(*v, VmuFields(), "VMU");
-    if (auto* v = dynamic_cast<TVRI*>(&e)) return ReadOwnRow(*v, VriFields(), "VRI");
-    if (auto* v = dynamic_cast<TVSC*>(&e)) return ReadOwnRow(*v, VscFields(), "VSC");
+    if (auto* v = dynamic_cast<TVFL*>(&e)) return ReadOwnRow(*v, "VFL");
+    if (auto* v = dynamic_cast<TVBE*>(&e)) return ReadOwnRow(*v, "VBE");
+    if (auto* v = dynamic_cast<TVMU*>(&e)) return ReadOwnRow(*v, "VMU");
+    if (auto* v = dynamic_cast<TVRI*>(&e)) return ReadOwnRow(*v, "VRI");
+    if (auto* v = dynamic_cast<TVSC*>(&e)) return ReadOwnRow(*v, "VSC");
   }
 
  private:
@@ -570,24 +456,8 @@ class TComponentReader {
   void ReadNet(TNET& n) {
     if (auto row = First("NET")) {
       const TRowReader& r = *row;
-      n.NUMMER = r.Str("NUMMER");
-      n.PROJEKTNAME = r.Str("PROJEKTNAME");
-      n.AUFTRAGGEBER = r.Str("AUFTRAGGEBER");
-      n.VARIANTE = r.Str("VARIANTE");
+      ReadBound(n, TNET::Bindings(), "NET", r);
       n.DATUM = r.OptDate("DATUM").value_or(TDatum{});
-      n.HNA = r.Flt("HNA");
-      n.PSIA = r.Flt("PSIA");
-      n.ZEBEV = r.Int("ZEBEV");
-      n.NAM = r.Bool("NAM");
-      n.cS = r.Flt("cS");
-      n.cI = r.Flt("cI");
-      n.cM = r.Flt("cM");
-      r.Read("crCSB", n.crCSB);
-      r.Read("ckCSB", n.ckCSB);
-      r.Read("ctAFS63", n.ctAFS63);
-      r.Read("ckAFS63", n.ckAFS63);
-      r.Read("Temperatur", n.crT);
-      r.Read("mNN", n.mNN);
       if (auto kos = First("KOS", &r)) {
         TSpenden rain;
         rain.Name = kos->Str("Name");
@@ -653,28 +523,9 @@ class TComponentReader {
   void ReadNetz(TKEZ& k) {
     if (auto row = First("KEZ")) {
       const TRowReader& r = *row;
+      ReadBound(k, TKEZ::Bindings(), "KEZ", r);
       k.AEK = r.Flt("AEK");
       k.B = r.Int("B");
-      k.NGM = r.Flt("NGM");
-      k.Q1 = r.Flt("Q1");
-      k.WS = r.Flt("WS");
-      k.ED = r.Flt("ED");
-      k.X = r.Flt("X");
-      k.QG = r.Flt("QG");
-      k.AG = r.Flt("AG");
-      k.BG = r.Flt("BG");
-      k.QF = r.Flt("QF");
-      k.PQRT24 = r.Flt("PQRT24");
-      k.TF = r.Flt("TF");
-      k.PSIb = r.Flt("PSIe");
-      k.SWGL = r.Int("SWGL");
-      k.FWGL = r.Int("FWGL");
-      k.K = r.Flt("K");
-      k.N = r.Int("N");
-      k.PSIa = r.Flt("PSIa");
-      k.MV = r.Flt("MV");
-      k.BV = r.Flt("BV");
-      r.Read("O2Defizit", k.O2Defizit);
       const TTable* aes = r.Nested("AES");
       k.Areas = aes ? Areas(*aes) : std::vector<TAE>{};
       // A net stored without sub-area rows keeps its area as one sub-area.
@@ -692,15 +543,9 @@ class TComponentReader {
   void ReadStructure(TBauwerk& s) {
     if (auto row = First("BAU")) {
       const TRowReader& r = *row;
-      s.QM = r.Flt("QD");
-      s.V = r.Int("V");
-      s.Nebenschluss = r.Bool("Nebenschluss");
-      s.MaxQKUE = r.Flt("MaxQKUE");
-      s.O2DefizitBUE = r.Flt("O2DefizitBUE");
-      s.O2DefizitKUE = r.Flt("O2DefizitKUE");
-      r.Read("Ased", s.Ased);
-      s.rkrit = r.Flt("rkrit");
-      s.xDI = r.Flt("xDI");
+      WithStructureKind(s, [&](auto& kind) {
+        ReadBound(kind, std::remove_cvref_t<decltype(kind)>::Bindings(), "BAU", r);
+      });
       if (auto* oma = dynamic_cast<TOMA*>(&s)) ReadMeasure(*oma, r);
       if (auto* est = dynamic_cast<TEST*>(&s)) ReadDischargePoint(*est, r);
     }
@@ -709,10 +554,7 @@ class TComponentReader {
   }
 
   void ReadMeasure(TOMA& oma, const TRowReader& bau) {
-    if (auto row = First("OMA", &bau)) {
-      oma.N = row->Flt("N");
-      oma.ART = row->Str("ART");
-    }
+    if (auto row = First("OMA", &bau)) ReadBound(oma, TOMA::Bindings(), "OMA", *row);
     if (auto eta = Par("ETA")) {
       TParameter& p = oma.Treatment;
       p = TParameter{};
@@ -731,18 +573,6 @@ class TComponentReader {
     TESTInput& in = est;
     if (auto row = First("EST", &bau)) {
       const TRowReader& r = *row;
-      for (const auto& f : EstPlainFields()) {
-        std::visit(Overloaded{[&](double TESTInput::*m) { in.*m = r.Flt(f.name); },
-                              [&](int TESTInput::*m) { in.*m = r.Int(f.name); },
-                              [&](bool TESTInput::*m) { in.*m = r.Bool(f.name); },
-                              [&](std::string TESTInput::*m) { in.*m = r.Str(f.name); }},
-                   f.member);
-      }
-      r.Read("SO", in.SO);
-      r.Read("SU", in.SU);
-      r.Read("LO", in.LO);
-      in.X = r.Flt("X", 0.1);  // a blank x is 0.1
-      r.Read("Lage", in.LAGE);
       const std::pair<const char*, std::string*> digits[] = {
           {"StrukturO", &in.WBP1StrukturO}, {"StrukturU", &in.WBP1StrukturU},
           {"AufUndAb", &in.WBP1AufUndAb}, {"Aufwander", &in.WBP1Aufwander}};
@@ -750,7 +580,8 @@ class TComponentReader {
         const std::optional<int> v = r.OptInt(field);
         *text = v ? std::to_string(*v) : std::string();
       }
-      ReadMembers(in, EstExtraFields(), r);  // the texts, when present, win over the digits
+      ReadBound(est, TEST::Bindings(), "EST", r);  // the texts, when present, win over the digits
+      in.X = r.Flt("X", 0.1);  // a blank x is 0.1
     }
     if (auto vb = Par("VB")) {
       in.BSB = vb->Flt("BSB");
@@ -767,7 +598,7 @@ class TComponentReader {
   void ReadNaturalCatchment(TAEO& a) {
     auto row = First("AEO");
     if (!row) return;
-    ReadMembers(a, AeoFields(), *row);
+    ReadBound(a, TAEO::Bindings(), "AEO", *row);
     if (const TTable* hru = row->Nested("HRU")) {
       a.HRUs.clear();
       for (int i = 0; i < hru->TotalCount(); ++i) {
@@ -782,8 +613,8 @@ class TComponentReader {
   }
 
   template <class T>
-  void ReadOwnRow(T& e, const TMemberFields<T>& fields, const char* nested) {
-    if (auto row = First(nested)) ReadMembers(e, fields, *row);
+  void ReadOwnRow(T& e, const char* nested) {
+    if (auto row = First(nested)) ReadBound(e, T::Bindings(), nested, *row);
   }
 
   TK7Model& model_;
@@ -796,14 +627,16 @@ class TComponentReader {
 TFieldList HydPacketFields() {
   return {Str("VON", 32), Str("BIS", 32), Str("TYP", 3), Flt("RW"), Flt("HW"), Flt("GELAENDE"),
           Str("MEMO", 512), Str("STRASSE", 32), Memo("Script"), Bool("ScriptAktiv"),
-          Nested("NET", NetRowFields()), Nested("REG", {Str("FileName", 256)}),
-          Nested("BAU", BauRowFields()), Nested("CON", {Flt("TF")}),
+          Nested("NET", NetRowFields()), Nested("REG", BoundFields(TREG::Bindings(), "REG")),
+          Nested("BAU", BauRowFields()), Nested("CON", BoundFields(TCON::Bindings(), "CON")),
           Nested("KEZ", KezRowFields()), Nested("PAR", ParFields()),
           // Rows of the components the documented form has none for.
           Nested("AES", AesFields()), Nested("AEO", AeoRowFields()),
-          Nested("VFL", FieldDefs(VflFields())), Nested("VBE", FieldDefs(VbeFields())),
-          Nested("VMU", FieldDefs(VmuFields())), Nested("VRI", FieldDefs(VriFields())),
-          Nested("VSC", FieldDefs(VscFields()))};
+          Nested("VFL", BoundFields(TVFL::Bindings(), "VFL")),
+          Nested("VBE", BoundFields(TVBE::Bindings(), "VBE")),
+          Nested("VMU", BoundFields(TVMU::Bindings(), "VMU")),
+          Nested("VRI", BoundFields(TVRI::Bindings(), "VRI")),
+          Nested("VSC", BoundFields(TVSC::Bindings(), "VSC"))};
 }
 
 void WriteComponentRows(const TCadShape& shape, const TK7Model& model, TTable& hyd) {

@@ -352,18 +352,27 @@ void MainController::recalculate() {
 }
 
 void MainController::edit(const QString& text, const std::function<void()>& change) {
+  edit(text, QString(), change);
+}
+
+void MainController::edit(const QString& text, const QString& mergeKey,
+                          const std::function<void()>& change) {
   TK7Model* m = model();
   if (!m) return;
   DrawingSnapshot before = DrawingSnapshot::Capture(*m);
   change();
   DrawingSnapshot after = DrawingSnapshot::Capture(*m);
-  if (!after.SameDrawing(before)) {
+  // A change of element input alone is an undo step as well.
+  if (!after.SameContent(before)) {
     ++m->ModificationCount;
-    undoStack()->push(new SnapshotCommand(text, m, std::move(before), std::move(after), [this] {
-      current_ = nullptr;
-      pending_.reset();
-      refreshAll();
-    }));
+    undoStack()->push(new SnapshotCommand(
+        text, m, std::move(before), std::move(after),
+        [this] {
+          current_ = nullptr;
+          pending_.reset();
+          refreshAll();
+        },
+        mergeKey));
   }
   refreshAll();
 }
@@ -374,7 +383,7 @@ void MainController::pushPending(const QString& text) {
   DrawingSnapshot before = std::move(*pending_);
   pending_.reset();
   DrawingSnapshot after = DrawingSnapshot::Capture(*m);
-  if (after.SameDrawing(before)) return;
+  if (after.SameContent(before)) return;
   ++m->ModificationCount;
   undoStack()->push(new SnapshotCommand(text, m, std::move(before), std::move(after), [this] {
     current_ = nullptr;

@@ -84,9 +84,12 @@ class MainController : public QObject {
   void graphicProperties();
   void editDefaults();
   void setConnectMode(int mode) { connectMode_ = mode; }
-  // Runs change on the current model as one undo step named text (nothing is pushed when the
-  // drawing did not change); afterwards every display is refreshed.
+  // Runs change on the current model as one undo step named text (nothing is pushed when
+  // neither the drawing nor an element's input changed); afterwards every display is refreshed.
   void edit(const QString& text, const std::function<void()>& change);
+  // As edit; successive edits with the same non-empty merge key (a form's component and
+  // field) become one undo step.
+  void edit(const QString& text, const QString& mergeKey, const std::function<void()>& change);
   // Element list box: a component chosen.
   void chooseEntry(int index);
   // Arrow keys on the element list box (the key is consumed).

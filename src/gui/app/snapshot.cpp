@@ -1,52 +1,23 @@
 #include "app/snapshot.h"
 
-#include "cad/shapes.h"
-#include "model/element.h"
-#include "model/k7model.h"
-
 namespace lomira::gui {
 
-DrawingSnapshot DrawingSnapshot::Capture(const TK7Model& model) {
-  DrawingSnapshot s;
-  s.rows = model.ToShapeRows();
-  for (int i = 0; i < model.Count(); ++i) {
-    const TCadShape* shape = model.Items(i);
-    const TElement* e = ElementOf(shape);
-    if (!e) continue;
-    std::shared_ptr<TElement> copy = CreateElement(e->TypeCode());
-    if (!copy) continue;
-    copy->AssignFrom(*e);
-    s.elements.emplace_back(shape->Name, std::move(copy));
-  }
-  return s;
-}
+namespace {
 
-void DrawingSnapshot::Restore(TK7Model& model) const {
-  const std::string selectedName = model.SelectedEntry() ? model.SelectedEntry()->Name : std::string();
-  const int changes = model.ModificationCount;
-  model.Loading = true;
-  // The rows came from this drawing, so every type code is known and the load cannot fail.
-  (void)model.FromRows(nullptr, rows);
-  for (const auto& [name, element] : elements) {
-    if (TElement* e = ElementOf(model.FindByName(name))) e->AssignFrom(*element);
-  }
-  model.Loading = false;
-  model.ModificationCount = changes + 1;
-  TCadShape* entry = selectedName.empty() ? nullptr : model.FindByName(selectedName);
-  if (entry == nullptr && model.Count() > 0) entry = model.Items(0);
-  model.SelectEntry(entry);
-  model.Recalculate();
-  model.Recalculate();
-  model.CollectUpstream(entry);
-}
+// The one id of mergeable snapshot commands; whether two merge is decided by their keys.
+constexpr int kMergeableSnapshot = 0x4c32;
+
+}  // namespace
 
 SnapshotCommand::SnapshotCommand(const QString& text, TK7Model* model, DrawingSnapshot before,
-                                 DrawingSnapshot after, std::function<void()> changed)
+                                 DrawingSnapshot after, std::function<void()> changed,
+                                 QString mergeKey)
     : QUndoCommand(text),
       model_(model),
       before_(std::move(before)),
       after_(std::move(after)),
-      changed_(std::move(changed)) {}
+      changed_(std::move(changed)),
+      mergeKey_(std::move(mergeKey)) {}
 
 void SnapshotCommand::undo() {
   before_.Restore(*model_);
@@ -59,6 +30,16 @@ void SnapshotCommand::redo() {
   after_.Restore(*model_);
   applied_ = true;
   if (changed_) changed_();
+}
+
+int SnapshotCommand::id() const { return mergeKey_.isEmpty() ? -1 : kMergeableSnapshot; }
+
+bool SnapshotCommand::mergeWith(const QUndoCommand* other) {
+  const auto* next = dynamic_cast<const SnapshotCommand*>(other);
+  if (!next || next->mergeKey_ != mergeKey_ || next->model_ != model_ || !applied_) return false;
+  after_ = next->after_;
+  setObsolete(after_.SameContent(before_));
+  return true;
 }
 
 }  // namespace lomira::gui

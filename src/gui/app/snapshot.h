@@ -1,51 +1,42 @@
-// Undo by snapshots: the shape rows of a drawing together with copies of its elements' input
-// data, taken before and after an editing command and put back on undo and redo.
+// Undo commands over drawing snapshots (the snapshot itself is core's TDrawingSnapshot).
 #pragma once
 
+#include <QString>
 #include <QUndoCommand>
 
 #include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
-#include "cad/rows.h"
+#include "project/drawing_snapshot.h"
 
 namespace lomira {
 class TK7Model;
-class TElement;
 }  // namespace lomira
 
 namespace lomira::gui {
 
-// A drawing as it stands: every shape as its row (attributes, links by name, selection mark)
-// and every component's element input as a detached copy.
-struct DrawingSnapshot {
-  std::vector<TShapeRow> rows;
-  std::vector<std::pair<std::string, std::shared_ptr<TElement>>> elements;  // by shape name
-
-  static DrawingSnapshot Capture(const TK7Model& model);
-  // Replaces the drawing's shapes and elements by the snapshot and runs the design pass.
-  void Restore(TK7Model& model) const;
-  // Same shapes, attributes, links and selection (element data are not compared).
-  bool SameDrawing(const DrawingSnapshot& other) const { return rows == other.rows; }
-};
+using DrawingSnapshot = TDrawingSnapshot;
 
 // One editing command on the undo stack. It is pushed after the change was made, so its first
 // redo does nothing; later redos and undos put the snapshots back and call `changed`.
+//
+// A command with a merge key (say, the component and field a form edits) takes a following
+// command with the same key into itself, so that typing into one field is one undo step; a
+// merged command that ends where it began drops off the stack.
 class SnapshotCommand : public QUndoCommand {
  public:
   SnapshotCommand(const QString& text, TK7Model* model, DrawingSnapshot before, DrawingSnapshot after,
-                  std::function<void()> changed);
+                  std::function<void()> changed, QString mergeKey = {});
   void undo() override;
   void redo() override;
+  int id() const override;
+  bool mergeWith(const QUndoCommand* other) override;
 
  private:
   TK7Model* model_;
   DrawingSnapshot before_;
   DrawingSnapshot after_;
   std::function<void()> changed_;
+  QString mergeKey_;
   bool applied_ = true;
 };
 
