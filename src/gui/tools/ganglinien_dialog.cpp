@@ -95,7 +95,7 @@ void GanglinienDialog::build() {
   series->attachAxis(xAxis);
   series->attachAxis(yAxis);
   chart = new QChartView(barChart);
-  chart->setMinimumSize(daily ? 720 : 480, 320);
+  chart->setMinimumSize(daily ? 720 : 480, 460);
   chartColumn->addWidget(chart, 1);
 
   // One pair of arrows per bar, in a row under the chart.
@@ -134,7 +134,8 @@ void GanglinienDialog::build() {
                                     QStringLiteral("Wert"), QStringLiteral("x")});
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setMinimumWidth(220);
+  table->setMinimumWidth(280);
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   body->addWidget(table);
   pageLayout->addLayout(body, 1);
   layout->addWidget(page, 1);

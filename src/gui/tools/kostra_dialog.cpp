@@ -48,6 +48,7 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   list->setSelectionBehavior(QAbstractItemView::SelectRows);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setShowGrid(true);
+  list->setMinimumHeight(list->verticalHeader()->defaultSectionSize() * 7 + 4);
   layout->addWidget(list, 2);
 
   auto* middle = new QHBoxLayout;
@@ -150,7 +151,7 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
 
   fillList();
   showState();
-  resize(1100, 640);
+  resize(1100, 700);
 }
 
 void KostraDialog::fillList() {

@@ -36,6 +36,7 @@ RegioDialog::RegioDialog(const TSpenden& rain, QWidget* parent) : QDialog(parent
     grid->addWidget(new QLabel(U(info.Symbol)), i, 1);
     inputs[static_cast<std::size_t>(i)] = new QLineEdit;
     inputs[static_cast<std::size_t>(i)]->setObjectName(U(info.Symbol));
+    inputs[static_cast<std::size_t>(i)]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000,00")));
     grid->addWidget(inputs[static_cast<std::size_t>(i)], i, 2);
     grid->addWidget(new QLabel(U(info.Einheit)), i, 3);
   }
@@ -53,6 +54,7 @@ RegioDialog::RegioDialog(const TSpenden& rain, QWidget* parent) : QDialog(parent
   result->setObjectName(QStringLiteral("Hq1pnat"));
   result->setReadOnly(true);
   result->setAlignment(Qt::AlignRight);
+  result->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000,00")));
   resultRow->addWidget(result);
   resultRow->addWidget(new QLabel(U(kRegioErgebnisEinheit)));
   left->addLayout(resultRow);
@@ -89,6 +91,7 @@ RegioDialog::RegioDialog(const TSpenden& rain, QWidget* parent) : QDialog(parent
     refLayout->addWidget(label);
   }
   layout->addWidget(reference, 1);
+  resize(1100, 560);
 }
 
 void RegioDialog::rechnen() {
