@@ -15,6 +15,7 @@
 #include "cad/model.h"
 #include "cad/shapes.h"
 #include "model/k7model.h"
+#include "tools/tool_commands.h"
 
 namespace lomira::gui {
 
@@ -270,6 +271,7 @@ void MainController::mousePress(const CadMouseEvent& e) {
     pressed_ = false;  // the name question swallowed the release
     if (s) {
       if (dynamic_cast<TCadTEX*>(s)) s->Val = s->Name;
+      if (dynamic_cast<TCadIMP*>(s)) ApplyUserData(*this, *m);
       pushPending(QStringLiteral("Einfügen ") + Q(s->Name));
     } else {
       pending_.reset();
