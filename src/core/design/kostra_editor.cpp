@@ -96,6 +96,27 @@ void TKostraEditor::Select(int i) {
 bool TKostraEditor::Aendern() {
   if (!CanAendern()) return false;
   panel_ = zeilen_[static_cast<std::size_t>(selected_)];
+  panelOnNewLine_ = false;
+  editing_ = true;
+  return true;
+}
+
+bool TKostraEditor::Neu() {
+  if (!CanNeu()) return false;
+  TKostraZeile line;
+  if (selected_ >= 0) {
+    line.Werte = zeilen_[static_cast<std::size_t>(selected_)].Werte;
+  } else {
+    line.Werte.fill(FormatFloat("0.00", 0.0));
+  }
+  zeilen_.push_back(line);
+  TSpenden none;  // a new line has no row in the table: nothing to rename
+  original_.push_back(none);
+  edited_.push_back(false);
+  selectedBeforeNew_ = selected_;
+  selected_ = static_cast<int>(zeilen_.size()) - 1;
+  panel_ = line;
+  panelOnNewLine_ = true;
   editing_ = true;
   return true;
 }
@@ -137,12 +158,20 @@ TResult<void> TKostraEditor::Uebernehmen() {
   line.Name = name;
   line.Werte = panel_.Werte;
   edited_[static_cast<std::size_t>(selected_)] = true;
+  panelOnNewLine_ = false;
   editing_ = false;
   return {};
 }
 
 void TKostraEditor::Verwerfen() {
   if (!editing_) throw std::logic_error("TKostraEditor: Verwerfen while browsing");
+  if (panelOnNewLine_) {
+    zeilen_.pop_back();
+    original_.pop_back();
+    edited_.pop_back();
+    selected_ = selectedBeforeNew_;
+    panelOnNewLine_ = false;
+  }
   editing_ = false;
 }
 
@@ -178,7 +207,7 @@ TResult<std::string> TKostraEditor::Ok() {
 std::vector<TKostraUmbenennung> TKostraEditor::Umbenennungen() const {
   std::vector<TKostraUmbenennung> renames;
   for (std::size_t i = 0; i < zeilen_.size(); ++i) {
-    if (zeilen_[i].Name != original_[i].Name) renames.push_back({original_[i].Name, zeilen_[i].Name});
+    if (!original_[i].Name.empty() && zeilen_[i].Name != original_[i].Name) renames.push_back({original_[i].Name, zeilen_[i].Name});
   }
   return renames;
 }

@@ -62,6 +62,12 @@ class TKostraEditor {
   bool CanAendern() const { return !editing_ && selected_ >= 0; }
   bool Aendern();
 
+  // "&Neu...": available while browsing. Appends a line for a new row, selects it and opens
+  // the panel on it with an empty name and the values of the line selected before (zeros when
+  // none was). "&Verwerfen" removes the line again; "&Übernehmen" keeps it for "&OK".
+  bool CanNeu() const { return !editing_; }
+  bool Neu();
+
   // Panel fields: 0 = "Name", 1 = "Häufigkeit n", 2 … 19 = the durations.
   const std::string& PanelText(int field) const;
   void SetPanelText(int field, std::string text);
@@ -78,7 +84,7 @@ class TKostraEditor {
   // its field's range (the data layer's range message). The name is stored trimmed and cut to
   // kKostraNameLength characters; the numbers stay as typed.
   TResult<void> Uebernehmen();
-  // "&Verwerfen": leaves editing; the line is unchanged.
+  // "&Verwerfen": leaves editing; the line is unchanged (a line just added by Neu goes away).
   void Verwerfen();
 
   // "&OK" (while browsing): rebuilds the rain table from the lines in list order and returns
@@ -100,6 +106,8 @@ class TKostraEditor {
   std::vector<TKostraZeile> zeilen_;
   std::vector<TSpenden> original_;  // the table's rows at opening, by line
   std::vector<bool> edited_;        // lines taken over from the panel
+  bool panelOnNewLine_ = false;     // the panel edits a line that Neu appended
+  int selectedBeforeNew_ = -1;
   int selected_ = -1;
   bool editing_ = false;
   TKostraZeile panel_;

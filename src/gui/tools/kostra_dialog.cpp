@@ -106,15 +106,17 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
 
   auto* buttons = new QHBoxLayout;
   aendern = new QPushButton(QStringLiteral("&Ändern..."));
+  neu = new QPushButton(QStringLiteral("&Neu..."));
   ok = new QPushButton(QStringLiteral("&OK"));
   abbrechen = new QPushButton(QStringLiteral("&Abbrechen"));
   auto* rechner = new QPushButton(QStringLiteral("&Rechner..."));
   buttons->addWidget(aendern);
+  buttons->addWidget(neu);
   buttons->addStretch();
   buttons->addWidget(rechner);
   buttons->addWidget(ok);
   buttons->addWidget(abbrechen);
-  for (QPushButton* b : {aendern, ok, abbrechen, rechner, uebernehmen, verwerfen}) b->setAutoDefault(false);
+  for (QPushButton* b : {aendern, neu, ok, abbrechen, rechner, uebernehmen, verwerfen}) b->setAutoDefault(false);
   layout->addLayout(buttons);
   status = new QLabel;
   status->setObjectName(QStringLiteral("Status"));
@@ -126,11 +128,18 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
     editor_.Select(row);
     showState();
   });
-  connect(aendern, &QPushButton::clicked, this, [this] {
-    if (!editor_.Aendern()) return;
+  const auto openPanel = [this] {
     for (int f = 0; f <= kKostraWerte; ++f) panelFields[static_cast<std::size_t>(f)]->setText(Q(editor_.PanelText(f)));
     showState();
     panelFields[0]->setFocus();
+  };
+  connect(aendern, &QPushButton::clicked, this, [this, openPanel] {
+    if (editor_.Aendern()) openPanel();
+  });
+  connect(neu, &QPushButton::clicked, this, [this, openPanel] {
+    if (!editor_.Neu()) return;
+    fillList();
+    openPanel();
   });
   connect(uebernehmen, &QPushButton::clicked, this, [this] {
     const auto r = editor_.Uebernehmen();
@@ -143,6 +152,7 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   });
   connect(verwerfen, &QPushButton::clicked, this, [this] {
     editor_.Verwerfen();
+    fillList();
     showState();
   });
   connect(ok, &QPushButton::clicked, this, &KostraDialog::onOk);
@@ -181,6 +191,7 @@ void KostraDialog::showState() {
   ok->setEnabled(!editing);
   abbrechen->setEnabled(!editing);
   aendern->setEnabled(editor_.CanAendern());
+  neu->setEnabled(editor_.CanNeu());
   if (!editing) status->clear();
   showChart();
 }

@@ -36,6 +36,7 @@ class KostraDialog : public QDialog {
   QGroupBox* panel = nullptr;
   std::array<QLineEdit*, 1 + kKostraWerte> panelFields{};  // "Name", "Häufigkeit n", 5 min …
   QPushButton* aendern = nullptr;
+  QPushButton* neu = nullptr;
   QPushButton* uebernehmen = nullptr;
   QPushButton* verwerfen = nullptr;
   QPushButton* ok = nullptr;

@@ -125,6 +125,34 @@ TEST(TKostraEditor, ChangedLineRenamesTheRowOnOk) {
   EXPECT_EQ(old.error().message, "Die Regenreihe \"Muster A138 (n=0,1)\" ist nicht vorhanden.");
 }
 
+TEST(TKostraEditor, NeuAddsARowForALocation) {
+  TKostraList table = TKostraList::BuiltIn();
+  TKostraEditor editor(table, "Muster A138 (n=0,1)");
+  // Verwerfen takes the new line away again and restores the selection.
+  ASSERT_TRUE(editor.Neu());
+  EXPECT_EQ(editor.Zeilen().size(), 7u);
+  editor.Verwerfen();
+  EXPECT_EQ(editor.Zeilen().size(), 6u);
+  EXPECT_EQ(editor.Selected(), 4);
+
+  ASSERT_TRUE(editor.Neu());
+  EXPECT_EQ(editor.Selected(), 6);
+  EXPECT_EQ(editor.PanelText(0), "");        // a name must be given
+  EXPECT_EQ(editor.PanelText(4), "176,40");  // the values of the line selected before
+  EXPECT_FALSE(editor.Uebernehmen().has_value());
+  editor.SetPanelText(0, "KOSTRA Bremen");
+  editor.SetPanelText(1, "0,2");
+  editor.SetPanelText(4, "150,55");
+  ASSERT_TRUE(editor.Uebernehmen().has_value());
+  ASSERT_EQ(*editor.Ok(), "KOSTRA Bremen");
+  ASSERT_EQ(table.Count(), 7);
+  EXPECT_EQ(table.Item(6).Name, "KOSTRA Bremen");
+  EXPECT_DOUBLE_EQ(table.Item(6).n, 0.2);
+  EXPECT_DOUBLE_EQ(table.Item(6).R15(), 150.55);
+  EXPECT_DOUBLE_EQ(table.Item(6).R[0], 398.3);  // copied from Muster A138 (n=0,1)
+  EXPECT_TRUE(editor.Umbenennungen().empty());   // a new row renames nothing
+}
+
 TEST(TKostraEditor, UebernehmenRefusesAndKeepsThePanelOpen) {
   const struct {
     int field;

@@ -154,6 +154,32 @@ TEST_F(ToolsTest, RainDialogTakesOverTheEditedRowOnlyOnOk) {
   }
 }
 
+TEST_F(ToolsTest, RainDialogAddsARowForALocation) {
+  TKostraList table = TKostraList::BuiltIn();
+  KostraDialog dialog(table, QStringLiteral("Reinhold (n=1,0)"));
+  dialog.show();
+  dialog.neu->click();
+  EXPECT_EQ(dialog.list->rowCount(), 7);
+  EXPECT_TRUE(dialog.panel->isVisible());
+  QTest::keyClicks(dialog.panelFields[0], QStringLiteral("KOSTRA Bremen D5"));
+  dialog.panelFields[1]->selectAll();
+  QTest::keyClicks(dialog.panelFields[1], QStringLiteral("0,2"));
+  // 18 intensities of the location, 5 min … 72 h (a falling row of whole numbers).
+  for (int k = 0; k < 18; ++k) {
+    QLineEdit* field = dialog.panelFields[static_cast<std::size_t>(k + 2)];
+    field->selectAll();
+    QTest::keyClicks(field, QString::number(400 - 20 * k));
+  }
+  dialog.uebernehmen->click();
+  dialog.ok->click();
+  ASSERT_EQ(table.Count(), 7);
+  EXPECT_EQ(table.Item(6).Name, "KOSTRA Bremen D5");
+  EXPECT_DOUBLE_EQ(table.Item(6).n, 0.2);
+  EXPECT_DOUBLE_EQ(table.Item(6).R[0], 400.0);
+  EXPECT_DOUBLE_EQ(table.Item(6).R[17], 60.0);  // 400 − 20 · 17
+  EXPECT_EQ(dialog.result(), QStringLiteral("KOSTRA Bremen D5"));
+}
+
 TEST_F(ToolsTest, HydrographEditorAppendsOnOkAndNothingOnAbbrechen) {
   for (const bool confirm : {true, false}) {
     SCOPED_TRACE(confirm ? "OK" : "Abbrechen");
