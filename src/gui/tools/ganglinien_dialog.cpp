@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -22,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include "tools/upn_window.h"
+
+#include "tools/warn_box.h"
 
 namespace lomira::gui {
 
@@ -43,10 +44,7 @@ void GanglinienDialog::build() {
   const bool daily = editor_->Art() == TGanglinienArt::Tagesgang;
   setWindowTitle(QStringLiteral("Ganglinien-Editor"));
   setObjectName(QStringLiteral("GanglinienDialog"));
-  warn = [this](const QString& text) {
-    QApplication::beep();
-    QMessageBox::warning(this, windowTitle(), text);
-  };
+  warn = WarnBox(this);
   auto* layout = new QVBoxLayout(this);
   auto* page = new QGroupBox(QString::fromUtf8(editor_->Seite()));
   auto* pageLayout = new QVBoxLayout(page);

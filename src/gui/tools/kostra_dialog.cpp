@@ -13,13 +13,14 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLogValueAxis>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
 #include "tools/upn_window.h"
+
+#include "tools/warn_box.h"
 
 namespace lomira::gui {
 
@@ -32,10 +33,7 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
     : QDialog(parent), editor_(table, givenName.toStdString()), result_(givenName) {
   setWindowTitle(QStringLiteral("Regenspenden"));
   setObjectName(QStringLiteral("KostraDialog"));
-  warn = [this](const QString& text) {
-    QApplication::beep();
-    QMessageBox::warning(this, windowTitle(), text);
-  };
+  warn = WarnBox(this);
   auto* layout = new QVBoxLayout(this);
 
   list = new QTableWidget(0, 1 + kKostraWerte);

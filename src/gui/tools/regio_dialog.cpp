@@ -8,10 +8,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "tools/warn_box.h"
 
 namespace lomira::gui {
 
@@ -22,10 +23,7 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 RegioDialog::RegioDialog(const TSpenden& rain, QWidget* parent) : QDialog(parent), rain_(rain) {
   setWindowTitle(QStringLiteral("Regionalisierungs-Rechner"));
   setObjectName(QStringLiteral("RegioDialog"));
-  warn = [this](const QString& text) {
-    QApplication::beep();
-    QMessageBox::warning(this, windowTitle(), text);
-  };
+  warn = WarnBox(this);
 
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
