@@ -22,6 +22,7 @@
 
 #include "app/main_controller.h"
 #include "app/main_window.h"
+#include "cad/cad_view_widget.h"
 #include "cad/shapes.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
@@ -293,6 +294,11 @@ TEST_F(ToolCommandsTest, AddressFillsTheTitleBlockAndSurvivesANewProject) {
   EXPECT_EQ(fields[8], m.CurrentNet()->PROJEKTNAME);
   EXPECT_EQ(m.Tables.CDSAdresse.AsString("ORT"), "Bremen");
   EXPECT_TRUE(warnings.isEmpty());
+  if (std::getenv("LOMIRA_GUI_GRAB")) {
+    window->resize(1100, 760);
+    controller->view().zoomAll();
+    Grab(*window, "schriftfeld.png");
+  }
 
   // The record lives in the user data folder: a new project gets it too.
   ASSERT_TRUE(controller->newProject());
