@@ -233,7 +233,7 @@ bool TUpnRechner::Unary(TUnaryOp op) {
       logarithmic = true;
       break;
     case TUnaryOp::Ln:
-      r = std::log2(x);
+      r = std::log(x);
       logarithmic = true;
       break;
     case TUnaryOp::Pow10: r = std::pow(10.0, x); break;

@@ -22,7 +22,7 @@ enum class TUnaryOp {
   Sqrt,        // "W"
   Square,      // "x ²"
   Log,         // decimal logarithm
-  Ln,          // the button "ln": logarithm to base 2
+  Ln,          // natural logarithm
   Pow10,       // "10 ^ X"
   Reciprocal,  // "1 / x"
 };

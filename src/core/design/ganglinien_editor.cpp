@@ -2,6 +2,7 @@
 #include "design/ganglinien_editor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "base/formats.h"
@@ -9,25 +10,17 @@
 
 namespace lomira {
 
-namespace {
-
-constexpr int kStartPosition = 10;
-
-}  // namespace
-
 TGanglinienEditor::TGanglinienEditor(TSWGanglinien& list)
     : art_(TGanglinienArt::Tagesgang),
       sw_(&list),
-      factors_(TSWGanglinien::kFactorCount, 1.0),
-      positions_(TSWGanglinien::kFactorCount, kStartPosition) {
+      factors_(TSWGanglinien::kFactorCount, 1.0) {
   ChooseBase(0);
 }
 
 TGanglinienEditor::TGanglinienEditor(TFWGanglinien& list)
     : art_(TGanglinienArt::Jahresgang),
       fw_(&list),
-      factors_(TFWGanglinien::kFactorCount, 1.0),
-      positions_(TFWGanglinien::kFactorCount, kStartPosition) {
+      factors_(TFWGanglinien::kFactorCount, 1.0) {
   ChooseBase(0);
 }
 
@@ -61,14 +54,17 @@ double TGanglinienEditor::Sum() const {
 }
 
 int TGanglinienEditor::Position(int i) const {
-  return i >= 0 && i < Count() ? positions_[static_cast<std::size_t>(i)] : 0;
+  if (i < 0 || i >= Count()) return 0;
+  return static_cast<int>(std::lround(factors_[static_cast<std::size_t>(i)] * 10.0));
 }
 
 bool TGanglinienEditor::Click(int i, int delta) {
   if (i < 0 || i >= Count()) return false;
-  int& position = positions_[static_cast<std::size_t>(i)];
-  position = std::clamp(position + delta, 0, MaxPosition());
-  factors_[static_cast<std::size_t>(i)] = position / 10.0;
+  double& factor = factors_[static_cast<std::size_t>(i)];
+  // A step of 0.1 from the bar's own value; the rounding to 1e-9 keeps 1.3 + 0.1 at 1.4
+  // instead of 1.4000000000000001 without touching a base factor's own decimals.
+  const double moved = std::clamp(factor + delta / 10.0, 0.0, MaxPosition() / 10.0);
+  factor = std::round(moved * 1e9) / 1e9;
   return true;
 }
 

@@ -42,15 +42,15 @@ class TGanglinienEditor {
   // Names for "ausgehend von Ganglinie", in list order.
   std::vector<std::string> BaseNames() const;
   int BaseIndex() const { return baseIndex_; }  // shown beside the choice (0-based)
-  // Takes the factors of entry index as the chart's factors; the arrow positions stay.
+  // Takes the factors of entry index as the chart's factors.
   void ChooseBase(int index);
 
   const std::vector<double>& Factors() const { return factors_; }
   double Sum() const;
-  // Arrow pair i (0-based: hour i or month i + 1): position 10 at opening, 0 … MaxPosition.
+  // Arrow pair i (0-based: hour i or month i + 1): ten times the bar's factor, rounded.
   int Position(int i) const;
-  // One click up or down: the position moves by 1 within its bounds and the factor of that
-  // hour or month becomes position / 10. False when i names no pair.
+  // One click up or down: the factor of that hour or month moves by 0.1 from the value its
+  // bar shows, within 0 … MaxPosition / 10. False when i names no pair.
   bool Up(int i);
   bool Down(int i);
 
@@ -71,7 +71,6 @@ class TGanglinienEditor {
   TFWGanglinien* fw_ = nullptr;
   int baseIndex_ = 0;
   std::vector<double> factors_;
-  std::vector<int> positions_;
 };
 
 }  // namespace lomira

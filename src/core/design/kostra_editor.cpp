@@ -7,6 +7,8 @@
 #include "base/formats.h"
 #include "base/numbers.h"
 #include "data/table.h"
+#include "model/infiltration.h"
+#include "model/nodes.h"
 
 namespace lomira {
 
@@ -76,6 +78,8 @@ TKostraEditor::TKostraEditor(TKostraList& table, std::string givenName)
       line.Werte[k + 1] = FormatFloat("0.00", row.R[k]);
     zeilen_.push_back(std::move(line));
   }
+  original_ = table_.Rows();
+  edited_.assign(zeilen_.size(), false);
   selected_ = table_.IndexOf(givenName_);
 }
 
@@ -92,6 +96,27 @@ void TKostraEditor::Select(int i) {
 bool TKostraEditor::Aendern() {
   if (!CanAendern()) return false;
   panel_ = zeilen_[static_cast<std::size_t>(selected_)];
+  panelOnNewLine_ = false;
+  editing_ = true;
+  return true;
+}
+
+bool TKostraEditor::Neu() {
+  if (!CanNeu()) return false;
+  TKostraZeile line;
+  if (selected_ >= 0) {
+    line.Werte = zeilen_[static_cast<std::size_t>(selected_)].Werte;
+  } else {
+    line.Werte.fill(FormatFloat("0.00", 0.0));
+  }
+  zeilen_.push_back(line);
+  TSpenden none;  // a new line has no row in the table: nothing to rename
+  original_.push_back(none);
+  edited_.push_back(false);
+  selectedBeforeNew_ = selected_;
+  selected_ = static_cast<int>(zeilen_.size()) - 1;
+  panel_ = line;
+  panelOnNewLine_ = true;
   editing_ = true;
   return true;
 }
@@ -132,12 +157,21 @@ TResult<void> TKostraEditor::Uebernehmen() {
   TKostraZeile& line = zeilen_[static_cast<std::size_t>(selected_)];
   line.Name = name;
   line.Werte = panel_.Werte;
+  edited_[static_cast<std::size_t>(selected_)] = true;
+  panelOnNewLine_ = false;
   editing_ = false;
   return {};
 }
 
 void TKostraEditor::Verwerfen() {
   if (!editing_) throw std::logic_error("TKostraEditor: Verwerfen while browsing");
+  if (panelOnNewLine_) {
+    zeilen_.pop_back();
+    original_.pop_back();
+    edited_.pop_back();
+    selected_ = selectedBeforeNew_;
+    panelOnNewLine_ = false;
+  }
   editing_ = false;
 }
 
@@ -146,14 +180,19 @@ TResult<std::string> TKostraEditor::Ok() {
   // Read every line first, so that a bad text leaves the table untouched.
   std::vector<TSpenden> rows;
   rows.reserve(zeilen_.size());
-  for (const TKostraZeile& line : zeilen_) {
+  for (std::size_t i = 0; i < zeilen_.size(); ++i) {
+    const TKostraZeile& line = zeilen_[i];
+    if (!edited_[i]) {
+      rows.push_back(original_[i]);  // untouched: not even rounded to what the list shows
+      continue;
+    }
     std::array<double, kKostraWerte> values{};
     for (std::size_t k = 0; k < values.size(); ++k) {
       const auto value = ReadTypedNumber(line.Werte[k]);
       if (!value)
         return Fehler("Die Regenreihe \"" + line.Name + "\" hat im Feld \"" + kKostraFelder[k + 1] +
                       "\" keine gültige Zahl.");
-      values[k] = RoundAsShown(*value);
+      values[k] = *value;
     }
     TSpenden row;
     row.Name = line.Name;
@@ -163,6 +202,40 @@ TResult<std::string> TKostraEditor::Ok() {
   }
   table_.ReplaceAll(std::move(rows));
   return selected_ >= 0 ? zeilen_[static_cast<std::size_t>(selected_)].Name : givenName_;
+}
+
+std::vector<TKostraUmbenennung> TKostraEditor::Umbenennungen() const {
+  std::vector<TKostraUmbenennung> renames;
+  for (std::size_t i = 0; i < zeilen_.size(); ++i) {
+    if (!original_[i].Name.empty() && zeilen_[i].Name != original_[i].Name) renames.push_back({original_[i].Name, zeilen_[i].Name});
+  }
+  return renames;
+}
+
+int FollowRainRenames(const std::vector<TKostraUmbenennung>& renames,
+                      const std::vector<TElement*>& elements) {
+  // All names are looked up in the old table first, so that two rows swapping their names
+  // hand each user the row it had.
+  const auto renamed = [&](const std::string& name) -> const std::string* {
+    for (const TKostraUmbenennung& r : renames)
+      if (SameTextIgnoringCase(r.Alt, name)) return &r.Neu;
+    return nullptr;
+  };
+  int changed = 0;
+  for (TElement* e : elements) {
+    if (auto* v = dynamic_cast<TVersickerung*>(e)) {
+      if (const std::string* neu = renamed(v->Regen)) {
+        v->Regen = *neu;
+        ++changed;
+      }
+    } else if (auto* node = dynamic_cast<TNET*>(e)) {
+      if (const std::string* neu = renamed(node->DesignRain.Name)) {
+        node->DesignRain.Name = *neu;
+        ++changed;
+      }
+    }
+  }
+  return changed;
 }
 
 std::string TKostraEditor::Abbrechen() const {

@@ -13,6 +13,10 @@
 #include "model/design_rain.h"
 
 namespace lomira {
+class TElement;
+}
+
+namespace lomira {
 
 // Values of one line besides the name: n, then the 18 intensities in duration order.
 inline constexpr int kKostraWerte = 19;
@@ -29,6 +33,12 @@ extern const std::array<const char*, 1 + kKostraWerte> kKostraFelder;
 struct TKostraZeile {
   std::string Name;
   std::array<std::string, kKostraWerte> Werte;  // n, R5 … R4320
+};
+
+// A row renamed in the dialog.
+struct TKostraUmbenennung {
+  std::string Alt;
+  std::string Neu;
 };
 
 // The dialog's state: browsing the lines, or editing the selected one in the panel. Nothing
@@ -52,6 +62,12 @@ class TKostraEditor {
   bool CanAendern() const { return !editing_ && selected_ >= 0; }
   bool Aendern();
 
+  // "&Neu...": available while browsing. Appends a line for a new row, selects it and opens
+  // the panel on it with an empty name and the values of the line selected before (zeros when
+  // none was). "&Verwerfen" removes the line again; "&Übernehmen" keeps it for "&OK".
+  bool CanNeu() const { return !editing_; }
+  bool Neu();
+
   // Panel fields: 0 = "Name", 1 = "Häufigkeit n", 2 … 19 = the durations.
   const std::string& PanelText(int field) const;
   void SetPanelText(int field, std::string text);
@@ -68,14 +84,17 @@ class TKostraEditor {
   // its field's range (the data layer's range message). The name is stored trimmed and cut to
   // kKostraNameLength characters; the numbers stay as typed.
   TResult<void> Uebernehmen();
-  // "&Verwerfen": leaves editing; the line is unchanged.
+  // "&Verwerfen": leaves editing; the line is unchanged (a line just added by Neu goes away).
   void Verwerfen();
 
-  // "&OK" (while browsing): rebuilds the rain table from the lines in list order, every value
-  // rounded to two decimals as the list shows it, and returns the selected line's name (the
-  // given name when no line is selected). When a line text does not read as a number the
-  // table is left as it was and the message names the line and the field.
+  // "&OK" (while browsing): rebuilds the rain table from the lines in list order and returns
+  // the selected line's name (the given name when no line is selected). Lines nobody changed
+  // keep their row exactly; changed lines take the typed values at full precision (the list
+  // shows two decimals, the table keeps what was typed). When a line text does not read as a
+  // number the table is left as it was and the message names the line and the field.
   TResult<std::string> Ok();
+  // The rows renamed in the panel so far: old name (as the table had it) and new name.
+  std::vector<TKostraUmbenennung> Umbenennungen() const;
   // "&Abbrechen" (while browsing): the table is unchanged; returns the given name.
   std::string Abbrechen() const;
 
@@ -85,10 +104,20 @@ class TKostraEditor {
   TKostraList& table_;
   std::string givenName_;
   std::vector<TKostraZeile> zeilen_;
+  std::vector<TSpenden> original_;  // the table's rows at opening, by line
+  std::vector<bool> edited_;        // lines taken over from the panel
+  bool panelOnNewLine_ = false;     // the panel edits a line that Neu appended
+  int selectedBeforeNew_ = -1;
   int selected_ = -1;
   bool editing_ = false;
   TKostraZeile panel_;
 };
+
+// After "OK": every infiltration component whose row name Regen names a renamed row (without
+// regard to case) takes the new name, and a project node's design rain row takes it too, so
+// that no component loses its rain. Returns the number of components changed.
+int FollowRainRenames(const std::vector<TKostraUmbenennung>& renames,
+                      const std::vector<TElement*>& elements);
 
 // Reads a text typed into a number field: the decimal comma, or failing that a point.
 // Nothing for a text that is no (finite) number.

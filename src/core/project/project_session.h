@@ -97,6 +97,8 @@ class TProjectSession {
   static int& ModificationCounter(TOpenProject& project);
   // The program's rain table, shared by the open models.
   const TKostraList& Kostra() const { return kostra_; }
+  // The same for the rain dialog, which changes it.
+  TKostraList& Kostra() { return kostra_; }
 
  private:
   std::unique_ptr<TK7Model> CreateModel(const std::string& name) const;

@@ -33,6 +33,7 @@
 #include "model/k7model.h"
 #include "report/print_selection_dialog.h"
 #include "report/report_printing.h"
+#include "tools/tool_commands.h"
 
 namespace lomira::gui {
 
@@ -97,6 +98,7 @@ MainController::MainController(MainWindow& window, TAppPaths paths, UiHooks hook
   undoGroup_ = window_.UndoGroup;
   connectCommands();
   connectEditCommands();
+  ConnectToolCommands(window_, *this);
   window_.setCloseQuery([this] { return closeAll(); });
 
   session_->New();
@@ -143,6 +145,7 @@ void MainController::attachCurrentModel() {
   connectMode_ = 0;
   view_->setModel(m);
   if (!m) return;
+  ApplyUserData(*this, *m);
   view_->loadSettingsFrom(m->Settings);
   QUndoStack* stack = stackFor(m);
   undoGroup_->setActiveStack(stack);

@@ -16,6 +16,7 @@
 #include "forms/form_launcher.h"
 #include "cad/shapes.h"
 #include "model/k7model.h"
+#include "tools/tool_commands.h"
 
 namespace lomira::gui {
 
@@ -271,6 +272,7 @@ void MainController::mousePress(const CadMouseEvent& e) {
     pressed_ = false;  // the name question swallowed the release
     if (s) {
       if (dynamic_cast<TCadTEX*>(s)) s->Val = s->Name;
+      if (dynamic_cast<TCadIMP*>(s)) ApplyUserData(*this, *m);
       pushPending(QStringLiteral("Einfügen ") + Q(s->Name));
       if (m->AutoOeffnen) openEditor(*this, s);
     } else {

@@ -125,7 +125,7 @@ TEST(TUpnRechner, FunctionsWithAngleUnits) {
       {TAngleUnit::Deg, "2", TUnaryOp::Sqrt, "1,414214"},
       {TAngleUnit::Deg, "-3", TUnaryOp::Square, "9,000000"},
       {TAngleUnit::Deg, "1000", TUnaryOp::Log, "3,000000"},
-      {TAngleUnit::Deg, "8", TUnaryOp::Ln, "3,000000"},  // base 2
+      {TAngleUnit::Deg, "8", TUnaryOp::Ln, "2,079442"},  // natural: 3 · ln 2 = 3 · 0.693147
       {TAngleUnit::Deg, "3", TUnaryOp::Pow10, "1000,000000"},
       {TAngleUnit::Deg, "4", TUnaryOp::Reciprocal, "0,250000"},
   };

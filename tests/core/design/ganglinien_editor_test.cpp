@@ -28,7 +28,7 @@ TEST(TGanglinienEditor, DailyEditorOpensOnTheFirstHydrograph) {
   EXPECT_EQ(table[25].X, "1,000");
 }
 
-TEST(TGanglinienEditor, BaseChoiceFillsTheTableButNotTheArrowPositions) {
+TEST(TGanglinienEditor, BaseChoiceFillsTheTableAndArrowsStartFromTheBar) {
   TSWGanglinien list = TSWGanglinien::BuiltIn();
   TGanglinienEditor editor(list);
   editor.ChooseBase(1);  // village: 0 at midnight, 3 at noon
@@ -40,14 +40,19 @@ TEST(TGanglinienEditor, BaseChoiceFillsTheTableButNotTheArrowPositions) {
   EXPECT_EQ(table[12].X, "8,000");  // 24 / 3
   EXPECT_EQ(table[7].X, "18,462");  // 24 / 1.3
 
-  // The arrows start at 10 whatever the bar shows: one click up sets 1.1, not 0.1.
+  // An arrow starts from the bar's own value: 0 at midnight becomes 0.1, 3 at noon 2.9.
+  EXPECT_EQ(editor.Position(12), 30);
   ASSERT_TRUE(editor.Up(0));
-  EXPECT_DOUBLE_EQ(editor.Factors()[0], 1.1);
+  EXPECT_DOUBLE_EQ(editor.Factors()[0], 0.1);
   ASSERT_TRUE(editor.Down(12));
-  EXPECT_DOUBLE_EQ(editor.Factors()[12], 0.9);
+  EXPECT_DOUBLE_EQ(editor.Factors()[12], 2.9);
+  ASSERT_TRUE(editor.Up(7));  // 1.3 + 0.1, without a binary rounding tail
+  EXPECT_EQ(editor.Factors()[7], 1.4);
   table = editor.Tabelle();
-  EXPECT_EQ(table[25].Wert, "23,0");  // 24 + 1.1 − 2.1
-  EXPECT_EQ(table[25].X, "1,043");    // 24 / 23
+  EXPECT_EQ(table[0].Wert, "0,1");
+  EXPECT_EQ(table[0].X, "240,000");  // 24 / 0.1
+  EXPECT_EQ(table[25].Wert, "24,1");  // 24 + 0.1 − 0.1 + 0.1
+  EXPECT_EQ(table[25].X, "0,996");    // 24 / 24.1 = 0.99585
   EXPECT_FALSE(editor.Up(24));        // no 25th pair
   EXPECT_FALSE(editor.Down(-1));
 }

@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "model/infiltration.h"
+#include "model/nodes.h"
+
 namespace lomira {
 namespace {
 
@@ -26,7 +29,7 @@ TEST(TKostraEditor, OpensWithTheTableAsTheListShowsIt) {
   EXPECT_FALSE(unknown.CanAendern());
 }
 
-TEST(TKostraEditor, OkWithoutChangeRoundsEveryValueToTwoDecimals) {
+TEST(TKostraEditor, OkKeepsUntouchedRowsExactly) {
   TKostraList table = TKostraList::BuiltIn();
   TKostraEditor editor(table, "Reinhold (n=0,1)");
   editor.Select(3);
@@ -34,12 +37,49 @@ TEST(TKostraEditor, OkWithoutChangeRoundsEveryValueToTwoDecimals) {
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, "Reinhold (n=0,5)");  // the selected line, not the given name
   ASSERT_EQ(table.Count(), 6);
-  EXPECT_DOUBLE_EQ(table.Item(0).R[0], 171.43);
+  // The list shows 171,43, but a row nobody touched keeps its computed values:
+  // 3800 / 14 · (1 − 0.3684) = 171.434286; n = 0.1: 3800 / 24 · (0.1^−0.25 − 0.3684)
+  // = 158.3333 · 1.409879 = 223.230907; n = 0.5: 3800 / 4329 · (1.189207 − 0.3684) = 0.720505.
+  EXPECT_NEAR(table.Item(0).R[0], 171.434286, 1e-6);
   EXPECT_DOUBLE_EQ(table.Item(0).R15(), 100.0);
-  EXPECT_DOUBLE_EQ(table.Item(1).R15(), 223.23);  // 223.230907
-  EXPECT_DOUBLE_EQ(table.Item(3).R[17], 0.72);    // 0.720505
-  EXPECT_DOUBLE_EQ(table.Item(4).R[0], 398.3);    // already two decimals: unchanged
+  EXPECT_NEAR(table.Item(1).R15(), 223.230907, 1e-6);
+  EXPECT_NEAR(table.Item(3).R[17], 0.720505, 1e-6);
+  EXPECT_DOUBLE_EQ(table.Item(4).R[0], 398.3);
   EXPECT_DOUBLE_EQ(table.Item(5).n, 0.2);
+}
+
+TEST(TKostraEditor, RenamedRowsAreFollowedByTheirUsers) {
+  TKostraList table = TKostraList::BuiltIn();
+  TVBE basin, trench, other;
+  basin.Regen = "Muster A138 (n=0,1)";
+  trench.Regen = "muster a138 (N=0,1)";  // names are compared without regard to case
+  other.Regen = "Reinhold (n=0,5)";
+  TNET node;
+  node.DesignRain.Name = "Reinhold (n=0,2)";
+
+  // Rename Muster A138 (n=0,1) and swap the names of the Reinhold rows n=0,2 and n=0,5 by way of
+  // a third name: every user keeps the values it had.
+  TKostraEditor editor(table, "Muster A138 (n=0,1)");
+  const auto rename = [&](int line, const char* name) {
+    editor.Select(line);
+    ASSERT_TRUE(editor.Aendern());
+    editor.SetPanelText(0, name);
+    ASSERT_TRUE(editor.Uebernehmen().has_value());
+  };
+  rename(4, "KOSTRA Musterstadt");
+  rename(2, "zwischen");
+  rename(3, "Reinhold (n=0,2)");
+  rename(2, "Reinhold (n=0,5)");
+  ASSERT_TRUE(editor.Ok().has_value());
+
+  const std::vector<TElement*> users = {&basin, &trench, &other, &node};
+  EXPECT_EQ(FollowRainRenames(editor.Umbenennungen(), users), 4);
+  EXPECT_EQ(basin.Regen, "KOSTRA Musterstadt");
+  EXPECT_EQ(trench.Regen, "KOSTRA Musterstadt");
+  EXPECT_EQ(other.Regen, "Reinhold (n=0,2)");  // the row with n = 0.5 now carries this name
+  EXPECT_DOUBLE_EQ(*table.Frequency(other.Regen), 0.5);
+  EXPECT_EQ(node.DesignRain.Name, "Reinhold (n=0,5)");
+  EXPECT_DOUBLE_EQ(*table.Frequency(node.DesignRain.Name), 0.2);
 }
 
 TEST(TKostraEditor, AbbrechenReturnsTheGivenNameAndKeepsTheTable) {
@@ -78,11 +118,39 @@ TEST(TKostraEditor, ChangedLineRenamesTheRowOnOk) {
   EXPECT_EQ(*chosen, "KOSTRA Musterstadt");
   EXPECT_EQ(table.IndexOf("kostra musterstadt"), 4);
   EXPECT_DOUBLE_EQ(*table.Frequency("KOSTRA Musterstadt"), 0.5);
-  EXPECT_DOUBLE_EQ((*table.Intensities("KOSTRA Musterstadt"))[1], 240.46);
-  // Components that still carry the old name no longer find a row.
+  EXPECT_DOUBLE_EQ((*table.Intensities("KOSTRA Musterstadt"))[1], 240.456);  // as typed
+  // The old name is gone from the table (FollowRainRenames hands users the new one).
   const auto old = table.Frequency("Muster A138 (n=0,1)");
   ASSERT_FALSE(old.has_value());
   EXPECT_EQ(old.error().message, "Die Regenreihe \"Muster A138 (n=0,1)\" ist nicht vorhanden.");
+}
+
+TEST(TKostraEditor, NeuAddsARowForALocation) {
+  TKostraList table = TKostraList::BuiltIn();
+  TKostraEditor editor(table, "Muster A138 (n=0,1)");
+  // Verwerfen takes the new line away again and restores the selection.
+  ASSERT_TRUE(editor.Neu());
+  EXPECT_EQ(editor.Zeilen().size(), 7u);
+  editor.Verwerfen();
+  EXPECT_EQ(editor.Zeilen().size(), 6u);
+  EXPECT_EQ(editor.Selected(), 4);
+
+  ASSERT_TRUE(editor.Neu());
+  EXPECT_EQ(editor.Selected(), 6);
+  EXPECT_EQ(editor.PanelText(0), "");        // a name must be given
+  EXPECT_EQ(editor.PanelText(4), "176,40");  // the values of the line selected before
+  EXPECT_FALSE(editor.Uebernehmen().has_value());
+  editor.SetPanelText(0, "KOSTRA Bremen");
+  editor.SetPanelText(1, "0,2");
+  editor.SetPanelText(4, "150,55");
+  ASSERT_TRUE(editor.Uebernehmen().has_value());
+  ASSERT_EQ(*editor.Ok(), "KOSTRA Bremen");
+  ASSERT_EQ(table.Count(), 7);
+  EXPECT_EQ(table.Item(6).Name, "KOSTRA Bremen");
+  EXPECT_DOUBLE_EQ(table.Item(6).n, 0.2);
+  EXPECT_DOUBLE_EQ(table.Item(6).R15(), 150.55);
+  EXPECT_DOUBLE_EQ(table.Item(6).R[0], 398.3);  // copied from Muster A138 (n=0,1)
+  EXPECT_TRUE(editor.Umbenennungen().empty());   // a new row renames nothing
 }
 
 TEST(TKostraEditor, UebernehmenRefusesAndKeepsThePanelOpen) {
