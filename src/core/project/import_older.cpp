@@ -461,8 +461,7 @@ TResult<TImportResult> ImportOlderProject(TK7Model& model, const std::string& ba
   ClearUnregisteredTables(dm);
   if (built) {
     if (TNET* net = model.CurrentNet()) net->Derive();
-    model.Recalculate();
-    model.Recalculate();
+    model.DesignSystem();
   }
   model.OlderFormatImport = false;
   protocol.insert(protocol.end(), dm.LoadProtocol.begin(), dm.LoadProtocol.end());
@@ -478,7 +477,7 @@ void StartEmptyProject(TK7Model& model, std::vector<std::string>& protocol) {
     model.SelectEntry(node);
   }
   model.ModificationCount = 0;
-  model.Recalculate();
+  model.DesignSystem();
   protocol.push_back(kLineNoProjectNode);
   protocol.push_back(kLineNewEmptyProject);
 }

@@ -835,8 +835,7 @@ void FinishProjectRead(TK7Model& model) {
   model.ModificationCount = 0;
   if (!model.CurrentNet()) return;
   model.SelectEntry(model.Items(0));
-  model.Recalculate();
-  model.Recalculate();
+  model.DesignSystem();
 }
 
 }  // namespace lomira

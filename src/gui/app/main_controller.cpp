@@ -244,8 +244,7 @@ void MainController::switchProject(int index) {
   attachCurrentModel();
   TK7Model* m = model();
   if (!m->SelectedEntry() && m->Count() > 0) m->SelectEntry(m->Items(0));
-  m->Recalculate();
-  m->Recalculate();
+  m->DesignSystem();
   current_ = nullptr;
   refreshAll();
 }
@@ -383,8 +382,7 @@ void MainController::showMessages(const std::vector<std::string>& messages) {
 
 void MainController::recalculate() {
   TK7Model* m = model();
-  m->Recalculate();
-  m->Recalculate();
+  m->DesignSystem();
   if (TCadShape* entry = m->SelectedEntry()) m->CollectUpstream(entry);
 }
 
@@ -490,8 +488,7 @@ void MainController::paste() {
     for (TCadShape* s : pasted) {
       if (!s->Selected) m->Select(s);
     }
-    m->Recalculate();
-    m->Recalculate();
+    m->DesignSystem();
   });
 }
 

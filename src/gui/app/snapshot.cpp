@@ -35,8 +35,7 @@ void DrawingSnapshot::Restore(TK7Model& model) const {
   TCadShape* entry = selectedName.empty() ? nullptr : model.FindByName(selectedName);
   if (entry == nullptr && model.Count() > 0) entry = model.Items(0);
   model.SelectEntry(entry);
-  model.Recalculate();
-  model.Recalculate();
+  model.DesignSystem();
   model.CollectUpstream(entry);
 }
 

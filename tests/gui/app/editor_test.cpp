@@ -28,25 +28,13 @@
 #include "cad/shapes.h"
 #include "model/element.h"
 #include "model/k7model.h"
+#include "../gui_test_app.h"
 
 namespace lomira::gui {
 namespace {
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public test::GuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_app";
-      static char* argv[] = {name, nullptr};
-      QStandardPaths::setTestModeEnabled(true);
-      QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
-      QApplication::setApplicationName(QStringLiteral("Lomira21Test"));
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-    }
-  }
-
   void SetUp() override {
     QSettings().clear();
     ASSERT_TRUE(folder.isValid());

@@ -29,6 +29,7 @@
 
 #include "app/app_settings.h"
 #include "app/main_window.h"
+#include "../gui_test_app.h"
 
 // Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -36,27 +37,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace lomira::gui {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::GuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_app";
-      static char* argv[] = {name, nullptr};
-      // Settings go to the test location, never to the user's own.
-      QStandardPaths::setTestModeEnabled(true);
-      QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
-      // ctest runs every test in a process of its own, several at once: each process gets
-      // its own settings file so that they cannot overwrite each other's values.
-      QApplication::setApplicationName(
-          QStringLiteral("Lomira21Test-%1").arg(QCoreApplication::applicationPid()));
-      // Kept alive until the process ends: destroying it among the static objects at exit
-      // races with Qt's own teardown.
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-    }
-  }
-
   void SetUp() override { QSettings().clear(); }
   void TearDown() override { QSettings().clear(); }
 };

@@ -1,10 +1,8 @@
-// Shared pieces of the drawing view tests: the application object, a drawing with a fixed
-// mapping, and the comparison of rendered pictures with the reference images.
+// Shared pieces of the drawing view tests: a drawing with a fixed mapping, and the comparison of rendered pictures with the reference images.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QString>
 
@@ -12,23 +10,9 @@
 
 #include "cad/model.h"
 #include "cad/view.h"
+#include "../gui_test_app.h"
 
 namespace lomira::gui::test {
-
-class GuiTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_cad";
-      static char* argv[] = {name, nullptr};
-      // Kept alive until the process ends: destroying it among the static objects at exit
-      // races with Qt's own teardown.
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-    }
-  }
-};
 
 // A drawing that maps through its own view: zoom, lower-left corner and pixel size given.
 struct Drawing {
