@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "app/drawing_tools.h"
 #include "app/main_window.h"
 #include "cad/cad_view_widget.h"
 #include "cad/drawing_export.h"
@@ -649,6 +650,7 @@ void MainController::showObjectPopup(QPoint at) {
 
 void MainController::connectCommands() {
   MainWindow& w = window_;
+  createTools();
   connect(view_, &CadViewWidget::mousePressed, this, &MainController::mousePress);
   connect(view_, &CadViewWidget::mouseMoved, this, &MainController::mouseMove);
   connect(view_, &CadViewWidget::mouseReleased, this, &MainController::mouseRelease);
@@ -712,7 +714,7 @@ void MainController::connectCommands() {
   connect(w.ElementBox, qOverload<int>(&QComboBox::activated), this, &MainController::chooseEntry);
   w.ElementBox->installEventFilter(new ElementBoxKeys(*this));
   connect(&w, &MainWindow::toolChanged, this, [this](QAction* tool) {
-    if (polyOpen_ && tool == window_.btnSelSin) closePolyline(true);
+    toolFor(tool).activate();
     updateCursor(mouse_);
   });
 }
