@@ -39,7 +39,7 @@ class SelectTool : public DrawingTool {
   using DrawingTool::DrawingTool;
 
   void activate() override {
-    if (polylineOpen()) controller().closePolyline(true);
+    if (polylineOpen()) closePolyline(true);
   }
 
   bool press(const CadMouseEvent& e) override {
@@ -349,6 +349,7 @@ TCadShape* DrawingTool::newElement(QPoint pixel, bool askName) const {
   return controller_.newElement(pixel, askName);
 }
 void DrawingTool::refreshStatus() const { controller_.refreshStatus(); }
+void DrawingTool::closePolyline(bool dropLast) const { controller_.closePolyline(dropLast); }
 
 std::unique_ptr<DrawingTool> MakeDrawingTool(MainController& controller, QAction* action) {
   const QString name = action->objectName();

@@ -80,6 +80,8 @@ class DrawingTool {
   void recalculate() const;
   TCadShape* newElement(QPoint pixel, bool askName) const;
   void refreshStatus() const;
+  // Ends the polyline being drawn; dropLast takes back its moving last point.
+  void closePolyline(bool dropLast) const;
 
  private:
   MainController& controller_;

@@ -2,6 +2,7 @@
 // menus, the press point, the open polyline, the cursor), and the creation of new elements. The
 // left button's work is done by the tool whose button is down (app/drawing_tools.h).
 #include <QAction>
+#include <QActionGroup>
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>

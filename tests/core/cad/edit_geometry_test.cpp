@@ -2,7 +2,6 @@
 // putting a new shape on the grid. Coordinates are world units.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "cad/shapes.h"
@@ -50,12 +49,9 @@ TEST(DragGrip, ABoxMovesTheSideOfItsGripAndSwapsSidesThatCross) {
 }
 
 TEST(DragGrip, LinesDimensionsAndPolylinesPutTheGripPointOnTheMouse) {
-  for (std::unique_ptr<TCadShape> s : [] {
-         std::vector<std::unique_ptr<TCadShape>> v;
-         v.push_back(std::make_unique<TCadLIN>());
-         v.push_back(std::make_unique<TCadDim>());
-         return v;
-       }()) {
+  TCadLIN line;
+  TCadDim dimension;
+  for (TCadShape* s : std::initializer_list<TCadShape*>{&line, &dimension}) {
     SCOPED_TRACE(s->TypeCode());
     s->X1 = 0, s->Y1 = 0, s->X2 = 100, s->Y2 = 100;
     // The offset from the press point does not matter, only where the mouse is.
