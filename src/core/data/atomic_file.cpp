@@ -36,20 +36,20 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 TResult<void> WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string failed = "Die Datei \"" + path + "\" kann nicht geschrieben werden: ";
-  if (path.empty()) return Fehler("Es wurde kein Dateiname angegeben.");
+  if (path.empty()) return Fehler(TFehlerKind::Io, "Es wurde kein Dateiname angegeben.");
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    return Fehler(failed + "Unter diesem Namen besteht ein Ordner.", path);
+    return Fehler(TFehlerKind::Io, failed + "Unter diesem Namen besteht ein Ordner.", path);
   }
   const std::string name = std::filesystem::path(path).filename().string();
   std::string temp = FolderOf(path) + "/." + name + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Fehler(failed + "Im Ordner kann keine Datei angelegt werden.", path);
+  if (fd < 0) return Fehler(TFehlerKind::Io, failed + "Im Ordner kann keine Datei angelegt werden.", path);
   const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     ::unlink(temp.c_str());
-    return Fehler(failed + "Der Datenträger ist voll oder nicht beschreibbar.", path);
+    return Fehler(TFehlerKind::Io, failed + "Der Datenträger ist voll oder nicht beschreibbar.", path);
   }
   // mkstemp creates the file readable for the owner only; give it the usual rights.
   const mode_t mask = ::umask(0);
@@ -57,7 +57,7 @@ TResult<void> WriteFileAtomically(const std::string& path, std::string_view byte
   ::chmod(temp.c_str(), 0666 & ~mask);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
-    return Fehler(failed + "Die Datei kann nicht ersetzt werden.", path);
+    return Fehler(TFehlerKind::Io, failed + "Die Datei kann nicht ersetzt werden.", path);
   }
   return {};
 }
@@ -65,21 +65,21 @@ TResult<void> WriteFileAtomically(const std::string& path, std::string_view byte
 TResult<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    return Fehler("Die Datei \"" + path + "\" ist nicht vorhanden.", path);
+    return Fehler(TFehlerKind::FileMissing, "Die Datei \"" + path + "\" ist nicht vorhanden.", path);
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Fehler("Die Datei \"" + path + "\" kann nicht geöffnet werden.", path);
+  if (!in) return Fehler(TFehlerKind::Io, "Die Datei \"" + path + "\" kann nicht geöffnet werden.", path);
   std::string bytes;
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > maxBytes) {
-      return Fehler("Die Datei \"" + path + "\" ist zu groß (höchstens " +
+      return Fehler(TFehlerKind::Range, "Die Datei \"" + path + "\" ist zu groß (höchstens " +
                         FormatNumber(static_cast<double>(maxBytes), 0) + " Bytes).",
                     path);
     }
   }
-  if (in.bad()) return Fehler("Die Datei \"" + path + "\" kann nicht gelesen werden.", path);
+  if (in.bad()) return Fehler(TFehlerKind::Io, "Die Datei \"" + path + "\" kann nicht gelesen werden.", path);
   return bytes;
 }
 

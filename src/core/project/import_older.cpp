@@ -310,7 +310,7 @@ TResult<void> LoadVersion2Drawing(TK7Model& model, const std::string& base,
 
   const auto bytes = read(shpFile);
   if (!bytes) {
-    return Fehler("Die Datei \"" + shpFile + "\" kann nicht gelesen werden.", shpFile);
+    return Fehler(TFehlerKind::Syntax, "Die Datei \"" + shpFile + "\" kann nicht gelesen werden.", shpFile);
   }
   auto shp = ReadPacket(*bytes, shpFile);
   if (!shp) return tl::unexpected(shp.error());
@@ -413,7 +413,7 @@ TResult<TImportResult> ImportOlderProject(TK7Model& model, const std::string& ba
                                           std::vector<std::string>& protocol,
                                           const TFileReader& read) {
   if (version != 1 && version != 2) {
-    return Fehler(fmt::format("Projekte der Version {} können nicht eingelesen werden.", version));
+    return Fehler(TFehlerKind::Range, fmt::format("Projekte der Version {} können nicht eingelesen werden.", version));
   }
   const TFileReader reader = read ? read : DiskFileReader();
   TDataModule1& dm = model.Tables;

@@ -826,7 +826,7 @@ TResult<void> ReadComponentRows(TK7Model& model, TCadShape& shape, const TTable*
   if (!e || !hyd || hyd->TotalCount() == 0) return {};
   TComponentReader reader(model, *hyd);
   reader.Read(*e);
-  if (!reader.Problem().empty()) return Fehler(reader.Problem());
+  if (!reader.Problem().empty()) return Fehler(TFehlerKind::Syntax, reader.Problem());
   return {};
 }
 

@@ -52,9 +52,9 @@ std::string ResultTableFile(const std::string& folder, const std::string& base,
 }
 
 TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPath) {
-  if (!HasS21Extension(chosenPath)) return Fehler("Ungültige Datei-Extension", chosenPath);
+  if (!HasS21Extension(chosenPath)) return Fehler(TFehlerKind::Syntax, "Ungültige Datei-Extension", chosenPath);
   const std::string base = ResultBaseName(chosenPath);
-  if (base.empty()) return Fehler("Ungültige Datei-Extension", chosenPath);
+  if (base.empty()) return Fehler(TFehlerKind::Syntax, "Ungültige Datei-Extension", chosenPath);
   const std::string folder = FolderOf(chosenPath);
   for (const TTable& table : store.Tables()) {
     const std::string file = ResultTableFile(folder, base, table.Name());
@@ -65,7 +65,7 @@ TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPa
 
 TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chosenPath) {
   if (!HasS21Extension(chosenPath) || ResultBaseName(chosenPath).empty()) {
-    return Fehler(FileNameOf(chosenPath) + "\nist keine gültige Lomira21 - Simulations - Datei",
+    return Fehler(TFehlerKind::Syntax, FileNameOf(chosenPath) + "\nist keine gültige Lomira21 - Simulations - Datei",
                   chosenPath);
   }
   const std::string base = ResultBaseName(chosenPath);

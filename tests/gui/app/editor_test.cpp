@@ -357,6 +357,45 @@ TEST_F(EditorTest, RubberBandsSelectAndCreateGraphics) {
   EXPECT_EQ(shape("POL.1"), nullptr);
 }
 
+TEST_F(EditorTest, PolylinePointsAndBoxSidesAreEditedByTheSelectionToolAsSingleUndoSteps) {
+  // A vertical polyline from pixel (300, 600) up to (300, 500).
+  window->toolButton(QStringLiteral("POL"))->trigger();
+  click({300, 600});
+  send(QEvent::MouseMove, {300, 500}, Qt::NoButton, Qt::NoButton);
+  rightClick({300, 500});
+  auto* pol = dynamic_cast<TCadPOL*>(shape("POL.1"));
+  ASSERT_NE(pol, nullptr);
+  ASSERT_EQ(pol->Points.size(), 2u);
+  ASSERT_EQ(window->currentTool(), window->action(u"btnSelSin"));
+
+  // Ctrl+Shift on the segment inserts the clicked point between its ends.
+  const int stepsBefore = controller->undoStack()->count();
+  click({300, 550}, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(pol->Points.size(), 3u);
+  EXPECT_EQ(pol->Points[1].X, view->worldAt({300, 550}).x());
+  EXPECT_EQ(pol->Points[1].Y, view->worldAt({300, 550}).y());
+  EXPECT_EQ(controller->undoStack()->count(), stepsBefore + 1);
+  EXPECT_EQ(controller->undoStack()->text(stepsBefore), QStringLiteral("Punkt einfügen"));
+  controller->undoStack()->undo();
+  pol = dynamic_cast<TCadPOL*>(shape("POL.1"));
+  ASSERT_NE(pol, nullptr);
+  EXPECT_EQ(pol->Points.size(), 2u);
+
+  // The right side of a 20 x 20 box dragged 30 pixels to the left crosses the left side: the
+  // box is then 10 wide, from 10 left of its old left side.
+  names = {QStringLiteral("Kasten")};
+  window->toolButton(QStringLiteral("REC"))->trigger();
+  drag({600, 500}, {605, 505});
+  TCadShape* box = shape("Kasten");
+  ASSERT_NE(box, nullptr);
+  const double left = box->X1;
+  const QPoint rightGrip = view->pixelAt(QPointF(box->X2, box->CentreY()));
+  drag(rightGrip, rightGrip - QPoint(30, 0));
+  EXPECT_DOUBLE_EQ(box->X1, left - 10);
+  EXPECT_DOUBLE_EQ(box->X2, left);
+  EXPECT_EQ(controller->undoStack()->text(controller->undoStack()->count() - 1), QStringLiteral("Größe ändern"));
+}
+
 TEST_F(EditorTest, CopyPasteDeleteAndTheirUndo) {
   place("KEM", {100, 300}, "N");
   place("RUB", {100, 450}, "B");
