@@ -145,32 +145,25 @@ class AreaSelectTool : public DrawingTool {
   bool crossing_;
 };
 
-class PanTool : public DrawingTool {
+// Pans (verschieben) or zooms the view by the mouse's way since the last move.
+class ViewTool : public DrawingTool {
  public:
-  using DrawingTool::DrawingTool;
+  using ViewMove = void (CadViewWidget::*)(QPoint previous, QPoint current);
+  ViewTool(MainController& controller, QAction* action, ViewMove move, Qt::CursorShape shape)
+      : DrawingTool(controller, action), move_(move), shape_(shape) {}
   bool press(const CadMouseEvent&) override {
     refreshStatus();
     return false;
   }
   void drag(const CadMouseEvent& e) override {
-    view().panByMouse(start(), e.screen);
+    (view().*move_)(start(), e.screen);
     start() = end() = e.screen;
   }
-  Qt::CursorShape cursor(QPoint) const override { return Qt::OpenHandCursor; }
-};
+  Qt::CursorShape cursor(QPoint) const override { return shape_; }
 
-class ZoomTool : public DrawingTool {
- public:
-  using DrawingTool::DrawingTool;
-  bool press(const CadMouseEvent&) override {
-    refreshStatus();
-    return false;
-  }
-  void drag(const CadMouseEvent& e) override {
-    view().zoomByMouse(start(), e.screen);
-    start() = end() = e.screen;
-  }
-  Qt::CursorShape cursor(QPoint) const override { return Qt::SizeVerCursor; }
+ private:
+  ViewMove move_;
+  Qt::CursorShape shape_;
 };
 
 // --- creation ---------------------------------------------------------------------------------
@@ -359,8 +352,12 @@ std::unique_ptr<DrawingTool> MakeDrawingTool(MainController& controller, QAction
   if (name == QLatin1String("btnSelSin")) return std::make_unique<SelectTool>(controller, action);
   if (name == QLatin1String("btnSelCrs")) return std::make_unique<AreaSelectTool>(controller, action, true);
   if (name == QLatin1String("btnSelWin")) return std::make_unique<AreaSelectTool>(controller, action, false);
-  if (name == QLatin1String("btnPan")) return std::make_unique<PanTool>(controller, action);
-  if (name == QLatin1String("btnZoom")) return std::make_unique<ZoomTool>(controller, action);
+  if (name == QLatin1String("btnPan")) {
+    return std::make_unique<ViewTool>(controller, action, &CadViewWidget::panByMouse, Qt::OpenHandCursor);
+  }
+  if (name == QLatin1String("btnZoom")) {
+    return std::make_unique<ViewTool>(controller, action, &CadViewWidget::zoomByMouse, Qt::SizeVerCursor);
+  }
   if (is({"LIN", "DIM"})) return std::make_unique<BandShapeTool>(controller, action, RubberBand::Line);
   if (is({"RRE"})) return std::make_unique<BandShapeTool>(controller, action, RubberBand::RoundRect);
   if (is({"RAU"})) return std::make_unique<BandShapeTool>(controller, action, RubberBand::Rhombus);

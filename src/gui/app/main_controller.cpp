@@ -151,7 +151,8 @@ void MainController::attachCurrentModel() {
       {window_.action(u"Ansicht_Abfluss"), v.ShowParent}, {window_.action(u"Ansicht_KUE"), v.ShowKUE},
       {window_.action(u"Ansicht_BUE"), v.ShowBUE},        {window_.action(u"Ansicht_GEW"), v.ShowGEW},
       {window_.action(u"Ansicht_REG"), v.ShowREG},        {window_.action(u"Ansicht_Raster"), v.ShowGrid},
-      {window_.action(u"Bearbeiten_AutoOeffnen"), m->AutoOeffnen}, {window_.action(u"Bearbeiten_AmRaster"), m->AmRaster}};
+      {window_.action(u"Bearbeiten_AutoOeffnen"), m->AutoOeffnen},
+      {window_.action(u"Bearbeiten_AmRaster"), m->AmRaster}};
   for (const auto& [action, on] : checks) action->setChecked(on);
   const QString name = Q(m->Name);
   if (name.contains(QLatin1Char('/'))) view_->setProjectFolder(QFileInfo(name).absolutePath());
@@ -721,7 +722,8 @@ void MainController::connectCommands() {
 
 void MainController::connectEditCommands() {
   MainWindow& w = window_;
-  for (QAction* pending : {w.action(u"Bearbeiten_Grafikeigenschaften"), w.action(u"Bearbeiten_Suchen"), w.action(u"Ansicht_Standardvorgaben")}) {
+  for (QAction* pending : {w.action(u"Bearbeiten_Grafikeigenschaften"), w.action(u"Bearbeiten_Suchen"),
+                           w.action(u"Ansicht_Standardvorgaben")}) {
     MainWindow::markPending(pending, false);
   }
   connect(w.action(u"Bearbeiten_Loeschen"), &QAction::triggered, this, &MainController::deleteSelected);
@@ -803,13 +805,15 @@ void MainController::connectEditCommands() {
     });
   });
   const std::pair<QAction*, int> directions[] = {
-      {w.action(u"Richtung_Unten"), 6}, {w.action(u"Richtung_Rechts"), 3}, {w.action(u"Richtung_Links"), 9}, {w.action(u"Richtung_Oben"), 12}};
+      {w.action(u"Richtung_Unten"), 6}, {w.action(u"Richtung_Rechts"), 3}, {w.action(u"Richtung_Links"), 9},
+      {w.action(u"Richtung_Oben"), 12}};
   for (const auto& [action, d] : directions) {
     connect(action, &QAction::triggered, this,
             [this, d = d] { edit(QStringLiteral("Fließrichtung"), [this, d] { model()->SetDirectionSelected(d); }); });
   }
   const std::pair<QAction*, int> splits[] = {
-      {w.action(u"Teilen_Folge"), 1}, {w.action(u"Teilen_KUE"), 2}, {w.action(u"Teilen_BUE"), 4}, {w.action(u"Teilen_GEW"), 3}};
+      {w.action(u"Teilen_Folge"), 1}, {w.action(u"Teilen_KUE"), 2}, {w.action(u"Teilen_BUE"), 4},
+      {w.action(u"Teilen_GEW"), 3}};
   for (const auto& [action, mode] : splits) {
     connect(action, &QAction::triggered, this, [this, mode = mode] {
       edit(QStringLiteral("Teilen"), [this, mode] {
@@ -819,7 +823,8 @@ void MainController::connectEditCommands() {
     });
   }
   const std::pair<QAction*, int> modes[] = {
-      {w.action(u"Verbinden_Folge"), 1}, {w.action(u"Verbinden_KUE"), 2}, {w.action(u"Verbinden_BUE"), 4}, {w.action(u"Verbinden_GEW"), 3}, {w.action(u"Verbinden_REG"), 5}};
+      {w.action(u"Verbinden_Folge"), 1}, {w.action(u"Verbinden_KUE"), 2}, {w.action(u"Verbinden_BUE"), 4},
+      {w.action(u"Verbinden_GEW"), 3}, {w.action(u"Verbinden_REG"), 5}};
   for (const auto& [action, mode] : modes) {
     connect(action, &QAction::triggered, this, [this, mode = mode] { connectMode_ = mode; });
   }

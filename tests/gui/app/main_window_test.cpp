@@ -220,11 +220,28 @@ TEST_F(MainWindowTest, ToolButtonsCarryTheirGermanHints) {
   EXPECT_EQ(window.componentTools().size(), 18);
   EXPECT_EQ(window.graphicTools().size(), 13);
   for (QAction* tool : window.componentTools() + window.graphicTools()) EXPECT_TRUE(MainWindow::isCreationTool(tool));
-  for (QAction* tool : {window.action(u"btnSelSin"), window.action(u"btnPan"), window.action(u"btnZoom")}) EXPECT_FALSE(MainWindow::isCreationTool(tool));
+  for (QAction* tool : {window.action(u"btnSelSin"), window.action(u"btnPan"),
+                        window.action(u"btnZoom")}) EXPECT_FALSE(MainWindow::isCreationTool(tool));
 }
 
 // With every command available (a selection, a filled clipboard, recorded events) no key may
 // reach two actions; in particular the exports no longer take Ctrl+C and Ctrl+E.
+// Other windows find actions by their object names: a name must lead to one action only, and
+// the lookup must find it, also in the tool bars (their toggle entries).
+TEST_F(MainWindowTest, EveryNamedActionIsFoundByItsUniqueObjectName) {
+  MainWindow window;
+  QMap<QString, QAction*> seen;
+  for (QAction* action : window.findChildren<QAction*>()) {
+    const QString name = action->objectName();
+    if (name.isEmpty()) continue;
+    EXPECT_FALSE(seen.contains(name)) << name.toStdString();
+    seen.insert(name, action);
+    EXPECT_EQ(window.action(name), action) << name.toStdString();
+  }
+  EXPECT_EQ(window.action(u"Werkzeugleiste_Grafik"), window.ToolBarGrafik->toggleViewAction());
+  EXPECT_EQ(window.action(u"keine Aktion"), nullptr);
+}
+
 TEST_F(MainWindowTest, NoTwoEnabledActionsShareAShortcut) {
   MainWindow window;
   window.updateCommandStates(CommandState{1, 5, true, true});
@@ -303,8 +320,9 @@ TEST_F(MainWindowTest, CommandsFollowSelectionClipboardAndPendingWindows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     window.updateCommandStates(c.state);
-    for (QAction* action : {window.action(u"Bearbeiten_Kopieren"), window.action(u"Bearbeiten_Ausschneiden"), window.action(u"Bearbeiten_Loeschen"),
-                            window.action(u"Bearbeiten_Umbenennen"), window.action(u"Bearbeiten_Koordinaten")}) {
+    for (QAction* action : {window.action(u"Bearbeiten_Kopieren"), window.action(u"Bearbeiten_Ausschneiden"),
+                            window.action(u"Bearbeiten_Loeschen"), window.action(u"Bearbeiten_Umbenennen"),
+                            window.action(u"Bearbeiten_Koordinaten")}) {
       EXPECT_EQ(action->isEnabled(), c.copy) << action->objectName().toStdString();
     }
     EXPECT_EQ(window.action(u"Bearbeiten_Einfuegen")->isEnabled(), c.paste);
@@ -314,8 +332,9 @@ TEST_F(MainWindowTest, CommandsFollowSelectionClipboardAndPendingWindows) {
     EXPECT_FALSE(window.action(u"Bearbeiten_Grafikeigenschaften")->isEnabled());
     EXPECT_FALSE(window.action(u"Bearbeiten_Editieren")->isEnabled());
   }
-  for (QAction* pending : {window.action(u"Simulation_Langzeit"), window.action(u"Simulation_Abgleich"), window.action(u"Datei_Drucken"),
-                           window.action(u"Export_Excel"), window.action(u"NET"), window.action(u"Kunde_Adresse"), window.action(u"Zusaetzlich_UPN")}) {
+  for (QAction* pending : {window.action(u"Simulation_Langzeit"), window.action(u"Simulation_Abgleich"),
+                           window.action(u"Datei_Drucken"), window.action(u"Export_Excel"), window.action(u"NET"),
+                           window.action(u"Kunde_Adresse"), window.action(u"Zusaetzlich_UPN")}) {
     EXPECT_TRUE(MainWindow::isPending(pending)) << pending->objectName().toStdString();
     EXPECT_FALSE(pending->isEnabled()) << pending->objectName().toStdString();
   }

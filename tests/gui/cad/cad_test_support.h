@@ -1,4 +1,5 @@
-// Shared pieces of the drawing view tests: a drawing with a fixed mapping, and the comparison of rendered pictures with the reference images.
+// Shared pieces of the drawing view tests: a drawing with a fixed mapping, and the comparison of
+// rendered pictures with the reference images.
 #pragma once
 
 #include <gtest/gtest.h>
