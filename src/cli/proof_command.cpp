@@ -89,7 +89,7 @@ class TProofCommand : public TCliCommand {
     if (!session.Open(project_)) return kExitBadInput;
     auto* model = dynamic_cast<TK7Model*>(session.CurrentModel());
     if (!model) return BadInput(project_ + ": Das Projekt kann nicht geöffnet werden");
-    model->Recalculate();
+    model->DesignSystem();
 
     std::vector<const TElement*> elements;
     if (!component_.empty()) {

@@ -79,7 +79,7 @@ int DaysInMonth(int year, int month) {
 
 TResult<TDateTime> EncodeDate(int year, int month, int day) {
   if (year < 1 || year > 9999 || day < 1 || day > DaysInMonth(year, month)) {
-    return Fehler(fmt::format("Ungültiges Datum: {:02}.{:02}.{:04}", day, month, year));
+    return Fehler(TFehlerKind::Range, fmt::format("Ungültiges Datum: {:02}.{:02}.{:04}", day, month, year));
   }
   return static_cast<double>(DaysFromCivil(year, month, day) - kEpochOffset);
 }
@@ -87,7 +87,7 @@ TResult<TDateTime> EncodeDate(int year, int month, int day) {
 TResult<TDateTime> EncodeTime(int hour, int minute, int second, int millisecond) {
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
       millisecond < 0 || millisecond > 999) {
-    return Fehler(fmt::format("Ungültige Uhrzeit: {:02}:{:02}:{:02}", hour, minute, second));
+    return Fehler(TFehlerKind::Range, fmt::format("Ungültige Uhrzeit: {:02}:{:02}:{:02}", hour, minute, second));
   }
   const int64_t ms = ((hour * 60LL + minute) * 60 + second) * 1000 + millisecond;
   return static_cast<double>(ms) / kMSecsPerDay;

@@ -752,7 +752,7 @@ TResult<TDateTime> StrToDate(std::string_view text, int currentYear,
   const std::string_view s = TrimBlanks(text);
   size_t pos = 0;
   const auto date = ScanDate(s, pos, currentYear, settings);
-  if (!date || pos != s.size()) return Fehler(Quoted(text) + " ist kein gültiges Datum");
+  if (!date || pos != s.size()) return Fehler(TFehlerKind::Syntax, Quoted(text) + " ist kein gültiges Datum");
   return *date;
 }
 
@@ -760,7 +760,7 @@ TResult<TDateTime> StrToTime(std::string_view text, const TFormatSettings& setti
   const std::string_view s = TrimBlanks(text);
   size_t pos = 0;
   const auto time = ScanTime(s, pos, settings);
-  if (!time || pos != s.size()) return Fehler(Quoted(text) + " ist keine gültige Uhrzeit");
+  if (!time || pos != s.size()) return Fehler(TFehlerKind::Syntax, Quoted(text) + " ist keine gültige Uhrzeit");
   return *time;
 }
 
@@ -782,7 +782,7 @@ TResult<TDateTime> StrToDateTime(std::string_view text, int currentYear,
     const auto time = ScanTime(s, pos, settings);
     if (time && pos == s.size()) return *time;
   }
-  return Fehler(Quoted(text) + " ist kein gültiges Datum mit Uhrzeit");
+  return Fehler(TFehlerKind::Syntax, Quoted(text) + " ist kein gültiges Datum mit Uhrzeit");
 }
 
 double TextToFloat(std::string_view text, double defaultValue) {

@@ -740,8 +740,10 @@ TResult<void> TCadModel::FromRows(const TModRow* mod, const std::vector<TShapeRo
     TCadShape* s = AddShapeAt(row.Typ, row.Name, row.X1, row.Y1);
     if (!s) {
       Clear();
-      return Fehler("Unbekannter Zeichnungstyp \"" + row.Typ + "\" in Zeile " +
-                    std::to_string(i + 1) + " (\"" + row.Name + "\").");
+      return Fehler(TFehlerKind::Reference,
+                    "Unbekannter Zeichnungstyp \"" + row.Typ + "\" in Zeile " + std::to_string(i + 1) + " (\"" +
+                        row.Name + "\").",
+                    {}, static_cast<int>(i + 1));
     }
     ApplyRow(*s, row);
     created.push_back(s);

@@ -305,6 +305,53 @@ TRect TCadShape::GripRect(TPoint c, int side) const {
 
 int TCadShape::HandleAt(TPoint) const { return -1; }
 
+namespace {
+
+// The ends of a line or dimension: grip 1 is X1/Y1, grip 2 is X2/Y2.
+int DragEnd(TCadShape& s, int grip, TPolyPoint to) {
+  if (grip == 1) {
+    s.X1 = to.X;
+    s.Y1 = to.Y;
+  } else if (grip == 2) {
+    s.X2 = to.X;
+    s.Y2 = to.Y;
+  }
+  return grip;
+}
+
+}  // namespace
+
+int TCadShape::DragGrip(int grip, TPolyPoint from, TPolyPoint to) {
+  const double dx = to.X - from.X, dy = to.Y - from.Y;
+  switch (grip) {
+    case 3: X2 += dx; break;
+    case 6: Y2 += dy; break;
+    case 9: X1 += dx; break;
+    case 12: Y1 += dy; break;
+    default: break;
+  }
+  if (X1 >= X2) {
+    std::swap(X1, X2);
+    if (grip == 3) grip = 9;
+    else if (grip == 9) grip = 3;
+  }
+  if (Y1 >= Y2) {
+    std::swap(Y1, Y2);
+    if (grip == 6) grip = 12;
+    else if (grip == 12) grip = 6;
+  }
+  return grip;
+}
+
+void TCadShape::SnapToGrid(double grid) {
+  if (grid <= 0) return;
+  const double w = X2 - X1, h = Y2 - Y1;
+  X1 = grid * static_cast<double>(Round(X1 / grid));
+  Y1 = grid * static_cast<double>(Round(Y1 / grid));
+  X2 = X1 + w;
+  Y2 = Y1 + h;
+}
+
 void TCadShape::Assign(const TCadShape& source) {
   X1 = source.X1;
   Y1 = source.Y1;
@@ -486,6 +533,8 @@ int TCadLIN::HandleAt(TPoint p) const {
   if (InRect(GripRect({v.ScreenX(X2), v.ScreenY(Y2)}, s), p)) return 2;
   return -1;
 }
+
+int TCadLIN::DragGrip(int grip, TPolyPoint, TPolyPoint to) { return DragEnd(*this, grip, to); }
 
 std::vector<TPoint> TCadLIN::GripPoints() const {
   const TCadView& v = View();
@@ -711,6 +760,28 @@ std::vector<TPoint> TCadPOL::BodyPolygon() const {
 
 std::vector<TPoint> TCadPOL::GripPoints() const { return BodyPolygon(); }
 
+int TCadPOL::DragGrip(int grip, TPolyPoint, TPolyPoint to) {
+  if (grip >= 0 && static_cast<std::size_t>(grip) < Points.size()) Points[static_cast<std::size_t>(grip)] = to;
+  return grip;
+}
+
+std::size_t TCadPOL::InsertPoint(TPolyPoint p) {
+  std::size_t at = Points.size();
+  for (std::size_t i = 0; i + 1 < Points.size(); ++i) {
+    const TPolyPoint a = Points[i], b = Points[i + 1];
+    const bool inside = p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) && p.Y >= std::min(a.Y, b.Y) &&
+                        p.Y <= std::max(a.Y, b.Y);
+    if (!inside) continue;
+    const double y = a.X == b.X ? p.Y : a.Y + (b.Y - a.Y) * (p.X - a.X) / (b.X - a.X);
+    if (std::abs(y - p.Y) < kInsertTolerance) {
+      at = i + 1;
+      break;
+    }
+  }
+  Points.insert(Points.begin() + static_cast<std::ptrdiff_t>(at), p);
+  return at;
+}
+
 void TCadPOL::Assign(const TCadShape& source) {
   TCadShape::Assign(source);
   if (auto p = dynamic_cast<const TCadPOL*>(&source)) Points = p->Points;
@@ -845,6 +916,8 @@ bool TCadDim::CrossesRect(const TRect& rect) const {
   const int side = LeaderSide();
   return (side < 0 && seg(2, 4)) || (side > 0 && seg(3, 4));
 }
+
+int TCadDim::DragGrip(int grip, TPolyPoint, TPolyPoint to) { return DragEnd(*this, grip, to); }
 
 int TCadDim::HandleAt(TPoint p) const {
   const TCadView& v = View();

@@ -120,6 +120,14 @@ class TCadShape {
   virtual std::vector<TPoint> GripPoints() const { return {}; }
   // Side of a grip square in pixels.
   virtual int GripSize() const;
+  // Drags grip `grip` (an index from HandleAt) by the mouse from world point `from` to `to`.
+  // A box moves the side of its grip (3 right, 6 top, 9 left, 12 bottom) by the offset and stays
+  // normalised: a side dragged across the opposite one swaps with it, and the returned index is
+  // the grip that is under the mouse afterwards. Shapes with point grips override this.
+  virtual int DragGrip(int grip, TPolyPoint from, TPolyPoint to);
+  // Puts the corner X1/Y1 on the nearest point of a grid of `grid` world units, keeping width
+  // and height; a grid of 0 or less leaves the shape alone.
+  void SnapToGrid(double grid);
   // Copies the drawable attributes; empties KUE and GEW, keeps Parent, marks selected+visible.
   virtual void Assign(const TCadShape& source);
 
@@ -233,6 +241,8 @@ class TCadLIN : public TCadShape {
   void Rotate() override {}
   int HandleAt(TPoint p) const override;
   std::vector<TPoint> GripPoints() const override;
+  // Grip 1 puts the first end, grip 2 the second end on `to`.
+  int DragGrip(int grip, TPolyPoint from, TPolyPoint to) override;
   // Angle of the text written along the line, degrees (90 for a vertical line).
   double TextAngle() const;
 };
@@ -344,8 +354,15 @@ class TCadPOL : public TCadShape {
   void MoveBy(int dx, int dy) override;
   int HandleAt(TPoint p) const override;
   std::vector<TPoint> GripPoints() const override;
+  // Grip i puts point i on `to`.
+  int DragGrip(int grip, TPolyPoint from, TPolyPoint to) override;
   void Assign(const TCadShape& source) override;
   std::vector<TPoint> BodyPolygon() const override;
+  // Inserts p after the first segment whose bounding box holds p and that passes within
+  // kInsertTolerance world units of p vertically (a vertical segment: any p in its box); without
+  // such a segment p becomes the last point. Returns the index p got.
+  std::size_t InsertPoint(TPolyPoint p);
+  static constexpr double kInsertTolerance = 6;  // world units
   std::vector<TPolyPoint> Points;  // drawing order
 };
 
@@ -379,6 +396,8 @@ class TCadDim : public TCadShape {
   void Rotate() override {}
   int HandleAt(TPoint p) const override;
   std::vector<TPoint> GripPoints() const override;
+  // Grip 1 puts the first end, grip 2 the second end on `to`.
+  int DragGrip(int grip, TPolyPoint from, TPolyPoint to) override;
   int GripSize() const override { return 8; }
   void Assign(const TCadShape& source) override;
   // The measured value: distance (modes "a", "r"), |X2 - X1| ("h"), |Y2 - Y1| ("v").

@@ -94,7 +94,7 @@ TFileSetWriter::~TFileSetWriter() {
 
 TResult<void> TFileSetWriter::Stage(const std::string& path, std::string_view bytes) {
   const std::string failed = "Die Datei \"" + path + "\" kann nicht geschrieben werden: ";
-  if (path.empty()) return Fehler("Es wurde kein Dateiname angegeben.");
+  if (path.empty()) return Fehler(TFehlerKind::Io, "Es wurde kein Dateiname angegeben.");
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
     return Fehler(failed + "Unter diesem Namen besteht ein Ordner.", path);
@@ -226,21 +226,21 @@ std::uint32_t Crc32(std::string_view bytes) {
 TResult<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    return Fehler("Die Datei \"" + path + "\" ist nicht vorhanden.", path);
+    return Fehler(TFehlerKind::FileMissing, "Die Datei \"" + path + "\" ist nicht vorhanden.", path);
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Fehler("Die Datei \"" + path + "\" kann nicht geöffnet werden.", path);
+  if (!in) return Fehler(TFehlerKind::Io, "Die Datei \"" + path + "\" kann nicht geöffnet werden.", path);
   std::string bytes;
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > maxBytes) {
-      return Fehler("Die Datei \"" + path + "\" ist zu groß (höchstens " +
+      return Fehler(TFehlerKind::Range, "Die Datei \"" + path + "\" ist zu groß (höchstens " +
                         FormatNumber(static_cast<double>(maxBytes), 0) + " Bytes).",
                     path);
     }
   }
-  if (in.bad()) return Fehler("Die Datei \"" + path + "\" kann nicht gelesen werden.", path);
+  if (in.bad()) return Fehler(TFehlerKind::Io, "Die Datei \"" + path + "\" kann nicht gelesen werden.", path);
   return bytes;
 }
 

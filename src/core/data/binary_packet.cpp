@@ -161,7 +161,7 @@ class TPacketReader {
   std::vector<std::uint32_t> previousOf_;  // by record: version it replaced, 0 if none
 
   bool Fail(std::string message) {
-    if (!error_) error_ = TFehler{std::move(message), fileName_, 0, 0, {}};
+    if (!error_) error_ = TFehler{std::move(message), fileName_, 0, 0, {}, TFehlerKind::Syntax};
     return false;
   }
 

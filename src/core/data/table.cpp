@@ -511,9 +511,9 @@ TResult<void> TTable::SetValue(int index, TValue value) {
           r <= std::numeric_limits<int32_t>::max()) {
         value = static_cast<int32_t>(r);
       } else if (field.hasRange) {
-        return Fehler(RangeMessage(field, *d));
+        return Fehler(TFehlerKind::Range, RangeMessage(field, *d));
       } else {
-        return Fehler(fmt::format("Der Wert {} ist für das Feld \"{}\" nicht zulässig.",
+        return Fehler(TFehlerKind::Range, fmt::format("Der Wert {} ist für das Feld \"{}\" nicht zulässig.",
                                   FormatRoundTripComma(*d), field.Label()));
       }
     }
@@ -525,7 +525,7 @@ TResult<void> TTable::SetValue(int index, TValue value) {
     if (const auto* i = std::get_if<int32_t>(&value)) number = *i;
     if (number && !(*number >= field.minValue && *number <= field.maxValue)) {
       EnsureEditable();  // a refused entry leaves the record in edit state, unchanged
-      return Fehler(RangeMessage(field, *number));
+      return Fehler(TFehlerKind::Range, RangeMessage(field, *number));
     }
   }
   if (auto* s = std::get_if<std::string>(&value); s && s->empty()) {

@@ -171,7 +171,7 @@ tl::unexpected<TFehler> TReader::Fail(const std::string& problem, std::ptrdiff_t
                             : "Die Datei \"" + file_ + "\" kann nicht gelesen werden: " + problem;
   if (place.line > 0) message += fmt::format(" (Zeile {}, Spalte {})", place.line, place.column);
   message += '.';
-  return Fehler(std::move(message), file_, place.line, place.column);
+  return Fehler(TFehlerKind::Syntax, std::move(message), file_, place.line, place.column);
 }
 
 std::string ParseProblem(pugi::xml_parse_status status) {

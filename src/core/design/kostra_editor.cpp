@@ -141,18 +141,18 @@ std::string TKostraEditor::RangeHint(int field) {
 TResult<void> TKostraEditor::Uebernehmen() {
   if (!editing_) throw std::logic_error("TKostraEditor: Uebernehmen while browsing");
   const std::string name = TrimmedAndCut(panel_.Name, kKostraNameLength);
-  if (name.empty()) return Fehler("Sie müssen der Regenreihe einen Namen geben.");
+  if (name.empty()) return Fehler(TFehlerKind::Syntax, "Sie müssen der Regenreihe einen Namen geben.");
   for (std::size_t i = 0; i < zeilen_.size(); ++i) {
     if (static_cast<int>(i) != selected_ && SameTextIgnoringCase(zeilen_[i].Name, name))
-      return Fehler("Eine Regenreihe mit diesem Namen existiert bereits.");
+      return Fehler(TFehlerKind::Duplicate, "Eine Regenreihe mit diesem Namen existiert bereits.");
   }
   for (int field = 1; field <= kKostraWerte; ++field) {
     const auto value = ReadTypedNumber(panel_.Werte[static_cast<std::size_t>(field - 1)]);
     if (!value)
-      return Fehler(std::string("Im Feld \"") + kKostraFelder[static_cast<std::size_t>(field)] +
+      return Fehler(TFehlerKind::Syntax, std::string("Im Feld \"") + kKostraFelder[static_cast<std::size_t>(field)] +
                     "\" steht keine gültige Zahl.");
     const TFieldDef def = BufferField(field);
-    if (*value < def.minValue || *value > def.maxValue) return Fehler(RangeMessage(def, *value));
+    if (*value < def.minValue || *value > def.maxValue) return Fehler(TFehlerKind::Range, RangeMessage(def, *value));
   }
   TKostraZeile& line = zeilen_[static_cast<std::size_t>(selected_)];
   line.Name = name;
@@ -190,7 +190,7 @@ TResult<std::string> TKostraEditor::Ok() {
     for (std::size_t k = 0; k < values.size(); ++k) {
       const auto value = ReadTypedNumber(line.Werte[k]);
       if (!value)
-        return Fehler("Die Regenreihe \"" + line.Name + "\" hat im Feld \"" + kKostraFelder[k + 1] +
+        return Fehler(TFehlerKind::Syntax, "Die Regenreihe \"" + line.Name + "\" hat im Feld \"" + kKostraFelder[k + 1] +
                       "\" keine gültige Zahl.");
       values[k] = *value;
     }

@@ -54,8 +54,8 @@ const std::array<const char*, 4> kBodentypen = {
 
 namespace {
 
-tl::unexpected<TFehler> Eingabefehler(TRegioFeld feld) {
-  return Fehler(std::string("Eingabefehler: ") +
+tl::unexpected<TFehler> Eingabefehler(TRegioFeld feld, TFehlerKind kind = TFehlerKind::Range) {
+  return Fehler(kind, std::string("Eingabefehler: ") +
                 kRegioEingaben[static_cast<std::size_t>(feld)].Label);
 }
 
@@ -99,7 +99,7 @@ TResult<TRegioWerte> TRegioRechner::Rechnen(const TSpenden& rain) {
   double values[4] = {};
   for (std::size_t i = 0; i < Eingaben.size(); ++i) {
     const auto value = ReadTypedNumber(Eingaben[i]);
-    if (!value) return Eingabefehler(static_cast<TRegioFeld>(i));
+    if (!value) return Eingabefehler(static_cast<TRegioFeld>(i), TFehlerKind::Syntax);
     if (!(*value > 0.0)) return Eingabefehler(static_cast<TRegioFeld>(i));
     values[i] = *value;
   }

@@ -109,7 +109,7 @@ int TKostraList::IndexOf(std::string_view name) const {
 
 TResult<TSpenden> TKostraList::Row(std::string_view name) const {
   if (const TSpenden* row = Find(name)) return *row;
-  return Fehler("Die Regenreihe \"" + std::string(name) + "\" ist nicht vorhanden.");
+  return Fehler(TFehlerKind::Reference, "Die Regenreihe \"" + std::string(name) + "\" ist nicht vorhanden.");
 }
 
 TResult<double> TKostraList::Frequency(std::string_view name) const {

@@ -33,7 +33,7 @@ TResult<void> CheckFactorSum(std::span<const double> factors) {
   const double count = static_cast<double>(factors.size());
   // Written so that a sum that is no number is refused as well.
   if (!(std::fabs(sum - count) <= 0.01))
-    return Fehler("Die Gangliniensumme (" + FloatToStr(sum) + ") ist ungleich " +
+    return Fehler(TFehlerKind::Range, "Die Gangliniensumme (" + FloatToStr(sum) + ") ist ungleich " +
                   FloatToStr(count));
   return {};
 }
@@ -50,8 +50,8 @@ TResult<void> TGanglinien<TEntry>::CheckNew(std::string_view name,
                                              std::span<const double> factors) const {
   if (auto sum = CheckFactorSum(factors); !sum) return sum;
   const std::string stored = StoredName(name);
-  if (stored.empty()) return Fehler("Sie müssen der Ganglinie einen Namen geben.");
-  if (IndexOf(stored) >= 0) return Fehler("Eine Ganglinie mit diesem Namen existiert bereits.");
+  if (stored.empty()) return Fehler(TFehlerKind::Syntax, "Sie müssen der Ganglinie einen Namen geben.");
+  if (IndexOf(stored) >= 0) return Fehler(TFehlerKind::Duplicate, "Eine Ganglinie mit diesem Namen existiert bereits.");
   return {};
 }
 

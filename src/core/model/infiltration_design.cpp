@@ -34,7 +34,7 @@ std::string RainDurationText(double minutes) {
 TResult<const TSpenden*> TVersickerung::RainRow() const {
   const TK7Model* m = Model();
   const TSpenden* row = m ? m->Kostra().Find(Regen) : nullptr;
-  if (!row) return Fehler("Die Regenreihe \"" + Regen + "\" ist nicht vorhanden.");
+  if (!row) return Fehler(TFehlerKind::Reference, "Die Regenreihe \"" + Regen + "\" ist nicht vorhanden.");
   return row;
 }
 

@@ -124,8 +124,7 @@ void TK7Model::DeleteSelected() {
   if (Count() == 0) return;
   TCadShape* first = Items(0);
   SelectEntry(first);
-  Recalculate(first);
-  Recalculate(first);
+  DesignSystem();
   CollectUpstream(first);
 }
 
@@ -292,6 +291,11 @@ void TK7Model::Recalculate(TCadShape* start) {
   for (TCadShape* s : order) {
     if (affected.count(s)) CalculateShape(s);
   }
+}
+
+void TK7Model::DesignSystem() {
+  Recalculate();
+  Recalculate();
 }
 
 void TK7Model::MoveToCoordinates() {

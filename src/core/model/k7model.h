@@ -109,6 +109,14 @@ class TK7Model : public TCadModel {
   // upstream first. From another shape: that shape and everything downstream of it (Parent,
   // KUE, GEW), each once and after its recalculated inflows.
   void Recalculate(TCadShape* start = nullptr);
+  // The design of the whole system, as it runs after opening, importing, switching projects and
+  // every editing command that changes the network: `Recalculate` from the project node twice.
+  // The project node is the root and so calculated last, yet the elements upstream read what its
+  // design sets (runoff coefficients from the design rain, the project's oxygen saturation) and
+  // what downstream shapes summed up; the first pass brings those values up to date, the second
+  // calculates every element with them. Values no longer change after the second pass, so a third
+  // one gives the same bits.
+  void DesignSystem();
   // A fresh SystemSum with the contributions of every shape linking to s (not for rain gauges:
   // they get an empty collector).
   void CollectUpstream(TCadShape* s);

@@ -49,8 +49,7 @@ void TDrawingSnapshot::Restore(TK7Model& model) const {
   TCadShape* entry = selectedName.empty() ? nullptr : model.FindByName(selectedName);
   if (entry == nullptr && model.Count() > 0) entry = model.Items(0);
   model.SelectEntry(entry);
-  model.Recalculate();
-  model.Recalculate();
+  model.DesignSystem();
   model.CollectUpstream(entry);
 }
 

@@ -353,7 +353,7 @@ TResult<void> LoadVersion2Drawing(TK7Model& model, const std::string& base,
 
   const auto bytes = read(shpFile);
   if (!bytes) {
-    return Fehler("Die Datei \"" + shpFile + "\" kann nicht gelesen werden.", shpFile);
+    return Fehler(TFehlerKind::Syntax, "Die Datei \"" + shpFile + "\" kann nicht gelesen werden.", shpFile);
   }
   auto shp = ReadPacket(*bytes, shpFile);
   if (!shp) return tl::unexpected(shp.error());
@@ -456,7 +456,7 @@ TResult<TImportResult> ImportOlderProject(TK7Model& model, const std::string& ba
                                           std::vector<std::string>& protocol,
                                           const TFileReader& read) {
   if (version != 1 && version != 2) {
-    return Fehler(fmt::format("Projekte der Version {} können nicht eingelesen werden.", version));
+    return Fehler(TFehlerKind::Range, fmt::format("Projekte der Version {} können nicht eingelesen werden.", version));
   }
   const TFileReader reader = read ? read : DiskFileReader();
   TDataModule1& dm = model.Tables;
@@ -504,8 +504,7 @@ TResult<TImportResult> ImportOlderProject(TK7Model& model, const std::string& ba
   ClearUnregisteredTables(dm);
   if (built) {
     if (TNET* net = model.CurrentNet()) net->Derive();
-    model.Recalculate();
-    model.Recalculate();
+    model.DesignSystem();
   }
   model.OlderFormatImport = false;
   protocol.insert(protocol.end(), dm.LoadProtocol.begin(), dm.LoadProtocol.end());
@@ -521,7 +520,7 @@ void StartEmptyProject(TK7Model& model, std::vector<std::string>& protocol) {
     model.SelectEntry(node);
   }
   model.ModificationCount = 0;
-  model.Recalculate();
+  model.DesignSystem();
   protocol.push_back(kLineNoProjectNode);
   protocol.push_back(kLineNewEmptyProject);
 }

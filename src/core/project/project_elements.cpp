@@ -659,7 +659,7 @@ TResult<void> ReadComponentRows(TK7Model& model, TCadShape& shape, const TTable*
   if (!e || !hyd || hyd->TotalCount() == 0) return {};
   TComponentReader reader(model, *hyd);
   reader.Read(*e);
-  if (!reader.Problem().empty()) return Fehler(reader.Problem());
+  if (!reader.Problem().empty()) return Fehler(TFehlerKind::Syntax, reader.Problem());
   return {};
 }
 
@@ -668,8 +668,7 @@ void FinishProjectRead(TK7Model& model) {
   model.ModificationCount = 0;
   if (!model.CurrentNet()) return;
   model.SelectEntry(model.Items(0));
-  model.Recalculate();
-  model.Recalculate();
+  model.DesignSystem();
 }
 
 }  // namespace lomira

@@ -143,7 +143,7 @@ TResult<TList> ReadHydrographFile(const std::string& path) {
   auto table = ReadPacketFile(path);
   if (!table) return tl::unexpected(table.error());
   if (table->FieldCount() < 2 + kCount) {
-    return Fehler(FileFailure(path, fmt::format("Es werden mindestens {} Felder erwartet", 2 + kCount)), path);
+    return Fehler(TFehlerKind::Syntax, FileFailure(path, fmt::format("Es werden mindestens {} Felder erwartet", 2 + kCount)), path);
   }
   TList list;
   for (int r = 0; r < table->TotalCount(); ++r) {
@@ -155,7 +155,7 @@ TResult<TList> ReadHydrographFile(const std::string& path) {
     for (int k = 0; k < kCount; ++k) {
       auto value = ConvertValue(row.values[static_cast<std::size_t>(2 + k)], TFieldType::Float);
       if (!value) {
-        return Fehler(FileFailure(path, fmt::format("Zeile {} enthält einen Wert, der keine Zahl ist", r + 1)), path);
+        return Fehler(TFehlerKind::Syntax, FileFailure(path, fmt::format("Zeile {} enthält einen Wert, der keine Zahl ist", r + 1)), path);
       }
       if (auto* d = std::get_if<double>(&*value)) entry.H[static_cast<std::size_t>(k)] = *d;
     }
@@ -291,7 +291,9 @@ TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,
   model.PrintSelection.clear();
   model.SWGanglinien = TSWGanglinien::BuiltIn();
   model.FWGanglinien = TFWGanglinien::BuiltIn();
-  const auto fail = [&](const std::string& problem) { return Fehler(FileFailure(file, problem), file); };
+  const auto fail = [&](const std::string& problem, TFehlerKind kind = TFehlerKind::Syntax) {
+    return Fehler(kind, FileFailure(file, problem), file);
+  };
 
   auto read = ReadPacket(bytes, file);
   if (!read) return tl::unexpected(read.error());
@@ -373,7 +375,7 @@ TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,
     if (!shape || !shape->IsComponent()) continue;
     const TRowReader in(*shp, i, &problem);
     if (auto r = ReadComponentRows(model, *shape, in.Nested("HYD")); !r) {
-      return fail(fmt::format("Element \"{}\": {}", shape->Name, r.error().message));
+      return fail(fmt::format("Element \"{}\": {}", shape->Name, r.error().message), r.error().kind);
     }
   }
 

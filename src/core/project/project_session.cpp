@@ -225,7 +225,7 @@ void TProjectSession::StartNewProject() {
   ApplyProgramHydrographs(model, paths_);
   if (TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0)) {
     node->Visible = false;
-    model.Recalculate();
+    model.DesignSystem();
   }
   ModificationCounter(*project) = 0;
   projects_.push_back(std::move(project));

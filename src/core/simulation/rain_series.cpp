@@ -172,7 +172,7 @@ TResult<void> TRainSeries::FetchNext() {
       case TFetch::End:
         return {};
       case TFetch::TooLong:
-        return Fehler("Zeile " + std::to_string(physicalLine_) + " der Regendatei " + fileText_ +
+        return Fehler(TFehlerKind::Syntax, "Zeile " + std::to_string(physicalLine_) + " der Regendatei " + fileText_ +
                           " ist länger als " + std::to_string(kRainLineLimit) + " Zeichen",
                       fileText_, physicalLine_);
       case TFetch::Line:
@@ -189,11 +189,11 @@ TResult<std::string> TRainSeries::HeaderLine(int number) {
   line.reserve(kRainLineLimit + 1);
   switch (FetchRawLine(line)) {
     case TFetch::End:
-      return Fehler("Kopf der Regendatei " + fileText_ + " ist unvollständig: Zeile " +
+      return Fehler(TFehlerKind::Syntax, "Kopf der Regendatei " + fileText_ + " ist unvollständig: Zeile " +
                         std::to_string(number) + " fehlt",
                     fileText_, number);
     case TFetch::TooLong:
-      return Fehler("Zeile " + std::to_string(number) + " der Regendatei " + fileText_ +
+      return Fehler(TFehlerKind::Syntax, "Zeile " + std::to_string(number) + " der Regendatei " + fileText_ +
                         " ist länger als " + std::to_string(kRainLineLimit) + " Zeichen",
                     fileText_, number);
     case TFetch::Line:
@@ -212,15 +212,15 @@ TResult<void> TRainSeries::OpenSeries(const fs::path& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (ec || !fs::exists(status)) {
-    return Fehler("Regendatei nicht gefunden: " + fileText_, fileText_);
+    return Fehler(TFehlerKind::FileMissing, "Regendatei nicht gefunden: " + fileText_, fileText_);
   }
   // Only plain files: opening a FIFO would block, a device could deliver endless bytes.
   if (!fs::is_regular_file(status)) {
-    return Fehler("Regendatei ist keine gewöhnliche Datei: " + fileText_, fileText_);
+    return Fehler(TFehlerKind::Io, "Regendatei ist keine gewöhnliche Datei: " + fileText_, fileText_);
   }
   file_ = std::fopen(fileText_.c_str(), "rb");
   if (file_ == nullptr) {
-    return Fehler("Regendatei kann nicht geöffnet werden: " + fileText_, fileText_);
+    return Fehler(TFehlerKind::Io, "Regendatei kann nicht geöffnet werden: " + fileText_, fileText_);
   }
   readBuffer_.resize(kReadBufferSize);
   current_.reserve(kRainLineLimit + 1);
@@ -228,7 +228,7 @@ TResult<void> TRainSeries::OpenSeries(const fs::path& path) {
 
   auto fail = [this](std::string message, int line) {
     Close();
-    return Fehler(std::move(message), fileText_, line);
+    return Fehler(TFehlerKind::Syntax, std::move(message), fileText_, line);
   };
   auto headerFault = [&](const std::string& what, int line, std::string_view field) {
     return fail(what + " in Zeile " + std::to_string(line) + " der Regendatei " + fileText_ +

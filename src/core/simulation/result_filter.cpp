@@ -59,7 +59,8 @@ class TFilterParser {
   using TOp = TResultFilter::TOp;
 
   tl::unexpected<TFehler> Fail(std::string_view what) const {
-    return Fehler(fmt::format("Fehler im Filter an Stelle {}: {}", pos_ + 1, what));
+    return Fehler(TFehlerKind::Syntax, fmt::format("Fehler im Filter an Stelle {}: {}", pos_ + 1, what), {}, 0,
+                  static_cast<int>(pos_) + 1);
   }
 
   void SkipBlanks() {

@@ -203,7 +203,7 @@ TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPa
                           const TResultPeriod& period) {
   if (!HasS21Extension(chosenPath)) return Fehler("Ungültige Datei-Extension", chosenPath);
   const std::string base = ResultBaseName(chosenPath);
-  if (base.empty()) return Fehler("Ungültige Datei-Extension", chosenPath);
+  if (base.empty()) return Fehler(TFehlerKind::Syntax, "Ungültige Datei-Extension", chosenPath);
   const std::string folder = FolderOf(chosenPath);
   if (auto ok = CheckWritableFolder(FolderOrCurrent(folder)); !ok) return ok;
 
@@ -244,7 +244,7 @@ TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPa
 
 TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chosenPath) {
   if (!HasS21Extension(chosenPath) || ResultBaseName(chosenPath).empty()) {
-    return Fehler(FileNameOf(chosenPath) + "\nist keine gültige Lomira21 - Simulations - Datei",
+    return Fehler(TFehlerKind::Syntax, FileNameOf(chosenPath) + "\nist keine gültige Lomira21 - Simulations - Datei",
                   chosenPath);
   }
   const std::string base = ResultBaseName(chosenPath);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/guarded_application.h"
 #include "app/main_controller.h"
 #include "app/main_window.h"
 #include "forms/form_launcher.h"
@@ -16,7 +17,8 @@
 #include "model/k7model.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // A command that throws is reported and cut short instead of ending the program.
+  lomira::gui::GuardedApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lomira21"));
   QApplication::setOrganizationName(QStringLiteral("Lomira21"));
   QApplication::setApplicationVersion(QStringLiteral(LOMIRA_VERSION));
@@ -60,8 +62,7 @@ int main(int argc, char** argv) {
     lomira::TK7Model* model = controller->model();
     model->Clear();
     lomira::gui::BuildDemoDrawing(*model);
-    model->Recalculate();
-    model->Recalculate();
+    model->DesignSystem();
     model->ModificationCount = 0;
     controller->refreshAll();
   }

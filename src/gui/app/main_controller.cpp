@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "app/drawing_tools.h"
 #include "app/main_window.h"
 #include "cad/cad_view_widget.h"
 #include "cad/drawing_export.h"
@@ -153,10 +154,11 @@ void MainController::attachCurrentModel() {
   // The menu checks follow the drawing and its view settings.
   const TCadView& v = view_->view();
   const std::pair<QAction*, bool> checks[] = {
-      {window_.Ansicht_Abfluss, v.ShowParent}, {window_.Ansicht_KUE, v.ShowKUE},
-      {window_.Ansicht_BUE, v.ShowBUE},        {window_.Ansicht_GEW, v.ShowGEW},
-      {window_.Ansicht_REG, v.ShowREG},        {window_.Ansicht_Raster, v.ShowGrid},
-      {window_.Bearbeiten_AutoOeffnen, m->AutoOeffnen}, {window_.Bearbeiten_AmRaster, m->AmRaster}};
+      {window_.action(u"Ansicht_Abfluss"), v.ShowParent}, {window_.action(u"Ansicht_KUE"), v.ShowKUE},
+      {window_.action(u"Ansicht_BUE"), v.ShowBUE},        {window_.action(u"Ansicht_GEW"), v.ShowGEW},
+      {window_.action(u"Ansicht_REG"), v.ShowREG},        {window_.action(u"Ansicht_Raster"), v.ShowGrid},
+      {window_.action(u"Bearbeiten_AutoOeffnen"), m->AutoOeffnen},
+      {window_.action(u"Bearbeiten_AmRaster"), m->AmRaster}};
   for (const auto& [action, on] : checks) action->setChecked(on);
   const QString name = Q(m->Name);
   if (name.contains(QLatin1Char('/'))) view_->setProjectFolder(QFileInfo(name).absolutePath());
@@ -255,8 +257,7 @@ void MainController::switchProject(int index) {
   attachCurrentModel();
   TK7Model* m = model();
   if (!m->SelectedEntry() && m->Count() > 0) m->SelectEntry(m->Items(0));
-  m->Recalculate();
-  m->Recalculate();
+  m->DesignSystem();
   current_ = nullptr;
   refreshAll();
 }
@@ -349,8 +350,7 @@ void MainController::showMessages(const std::vector<std::string>& messages) {
 
 void MainController::recalculate() {
   TK7Model* m = model();
-  m->Recalculate();
-  m->Recalculate();
+  m->DesignSystem();
   if (TCadShape* entry = m->SelectedEntry()) m->CollectUpstream(entry);
 }
 
@@ -465,8 +465,7 @@ void MainController::paste() {
     for (TCadShape* s : pasted) {
       if (!s->Selected) m->Select(s);
     }
-    m->Recalculate();
-    m->Recalculate();
+    m->DesignSystem();
   });
 }
 
@@ -577,20 +576,20 @@ void MainController::prepareObjectPopup() {
   for (TCadShape* s : m->SelectedShapes()) components += s->IsComponent() ? 1 : 0;
   const int boxes = n(I::REC) + n(I::RAU) + n(I::CIR) + n(I::RRE) + n(I::YON);
   const bool linkable = components + boxes + n(I::DOT) > 0;
-  window_.Objekt_Editieren->setEnabled(c.Total == 1 && !MainWindow::isPending(window_.Objekt_Editieren));
-  window_.Verbinden_KUE->setEnabled(kue);
-  window_.Loesen_KUE->setEnabled(kue);
-  window_.Teilen_KUE->setEnabled(kue);
-  window_.Verbinden_BUE->setEnabled(bue);
-  window_.Loesen_BUE->setEnabled(bue);
-  window_.Teilen_BUE->setEnabled(bue);
-  window_.Verbinden_GEW->setEnabled(gew);
-  window_.Loesen_GEW->setEnabled(gew);
-  window_.Teilen_GEW->setEnabled(gew);
-  window_.Verbinden_REG->setEnabled(reg);
-  window_.Loesen_REG->setEnabled(reg);
+  window_.action(u"Objekt_Editieren")->setEnabled(c.Total == 1 && !MainWindow::isPending(window_.action(u"Objekt_Editieren")));
+  window_.action(u"Verbinden_KUE")->setEnabled(kue);
+  window_.action(u"Loesen_KUE")->setEnabled(kue);
+  window_.action(u"Teilen_KUE")->setEnabled(kue);
+  window_.action(u"Verbinden_BUE")->setEnabled(bue);
+  window_.action(u"Loesen_BUE")->setEnabled(bue);
+  window_.action(u"Teilen_BUE")->setEnabled(bue);
+  window_.action(u"Verbinden_GEW")->setEnabled(gew);
+  window_.action(u"Loesen_GEW")->setEnabled(gew);
+  window_.action(u"Teilen_GEW")->setEnabled(gew);
+  window_.action(u"Verbinden_REG")->setEnabled(reg);
+  window_.action(u"Loesen_REG")->setEnabled(reg);
   // Splitting the rain-gauge link would put a connector where the run expects the gauge.
-  window_.Teilen_REG->setEnabled(false);
+  window_.action(u"Teilen_REG")->setEnabled(false);
   for (QMenu* menu : {window_.VerbindenMenu, window_.LoesenMenu, window_.TeilenMenu}) {
     menu->menuAction()->setEnabled(linkable);
   }
@@ -604,14 +603,14 @@ void MainController::prepareObjectPopup() {
     if (direction < 0) direction = s->Ausrichtung;
     else if (direction != s->Ausrichtung) same = false;
   }
-  window_.Spiegeln_H->setCheckable(true);
-  window_.Spiegeln_V->setCheckable(true);
-  window_.Spiegeln_H->setChecked(allH);
-  window_.Spiegeln_V->setChecked(allV);
-  const std::pair<QAction*, int> directions[] = {{window_.Richtung_Unten, 6},
-                                                 {window_.Richtung_Rechts, 3},
-                                                 {window_.Richtung_Links, 9},
-                                                 {window_.Richtung_Oben, 12}};
+  window_.action(u"Spiegeln_H")->setCheckable(true);
+  window_.action(u"Spiegeln_V")->setCheckable(true);
+  window_.action(u"Spiegeln_H")->setChecked(allH);
+  window_.action(u"Spiegeln_V")->setChecked(allV);
+  const std::pair<QAction*, int> directions[] = {{window_.action(u"Richtung_Unten"), 6},
+                                                 {window_.action(u"Richtung_Rechts"), 3},
+                                                 {window_.action(u"Richtung_Links"), 9},
+                                                 {window_.action(u"Richtung_Oben"), 12}};
   for (const auto& [action, d] : directions) {
     action->setCheckable(true);
     action->setChecked(same && direction == d);
@@ -627,17 +626,18 @@ void MainController::showObjectPopup(QPoint at) {
 
 void MainController::connectCommands() {
   MainWindow& w = window_;
+  createTools();
   connect(view_, &CadViewWidget::mousePressed, this, &MainController::mousePress);
   connect(view_, &CadViewWidget::mouseMoved, this, &MainController::mouseMove);
   connect(view_, &CadViewWidget::mouseReleased, this, &MainController::mouseRelease);
   connect(view_, &CadViewWidget::mouseDoubleClicked, this, &MainController::mouseDoubleClick);
   connect(view_, &CadViewWidget::viewChanged, this, [this] { refreshStatus(); });
 
-  connect(w.Datei_Neu, &QAction::triggered, this, [this] { newProject(); });
-  connect(w.Datei_Oeffnen, &QAction::triggered, this, [this] { openWithDialog(); });
-  connect(w.Datei_Speichern, &QAction::triggered, this, [this] { saveProject(); });
-  connect(w.Datei_Speichern_Unter, &QAction::triggered, this, [this] { saveProjectAs(); });
-  connect(w.Datei_Schliessen, &QAction::triggered, this, [this] { closeProject(); });
+  connect(w.action(u"Datei_Neu"), &QAction::triggered, this, [this] { newProject(); });
+  connect(w.action(u"Datei_Oeffnen"), &QAction::triggered, this, [this] { openWithDialog(); });
+  connect(w.action(u"Datei_Speichern"), &QAction::triggered, this, [this] { saveProject(); });
+  connect(w.action(u"Datei_Speichern_Unter"), &QAction::triggered, this, [this] { saveProjectAs(); });
+  connect(w.action(u"Datei_Schliessen"), &QAction::triggered, this, [this] { closeProject(); });
   connect(&w, &MainWindow::projectOpenRequested, this, [this](const QString& path) { openProject(path); });
   connect(&w, &MainWindow::modelChosen, this, &MainController::switchProject);
 
@@ -681,38 +681,38 @@ void MainController::connectCommands() {
 
   // View flags, zoom and export.
   const std::pair<QAction*, bool TCadView::*> flags[] = {
-      {w.Ansicht_Abfluss, &TCadView::ShowParent}, {w.Ansicht_KUE, &TCadView::ShowKUE},
-      {w.Ansicht_BUE, &TCadView::ShowBUE},        {w.Ansicht_GEW, &TCadView::ShowGEW},
-      {w.Ansicht_REG, &TCadView::ShowREG},        {w.Ansicht_Raster, &TCadView::ShowGrid}};
+      {w.action(u"Ansicht_Abfluss"), &TCadView::ShowParent}, {w.action(u"Ansicht_KUE"), &TCadView::ShowKUE},
+      {w.action(u"Ansicht_BUE"), &TCadView::ShowBUE},        {w.action(u"Ansicht_GEW"), &TCadView::ShowGEW},
+      {w.action(u"Ansicht_REG"), &TCadView::ShowREG},        {w.action(u"Ansicht_Raster"), &TCadView::ShowGrid}};
   for (const auto& [action, flag] : flags) {
     connect(action, &QAction::toggled, this, [this, flag = flag](bool on) {
       view_->view().*flag = on;
       view_->view().Repaint();
     });
   }
-  connect(w.Bearbeiten_AutoOeffnen, &QAction::toggled, this, [this](bool on) {
+  connect(w.action(u"Bearbeiten_AutoOeffnen"), &QAction::toggled, this, [this](bool on) {
     if (TK7Model* m = model()) m->AutoOeffnen = on;
   });
-  connect(w.Bearbeiten_AmRaster, &QAction::toggled, this, [this](bool on) {
+  connect(w.action(u"Bearbeiten_AmRaster"), &QAction::toggled, this, [this](bool on) {
     if (TK7Model* m = model()) m->AmRaster = on;
   });
-  connect(w.Zoom_Gesamt, &QAction::triggered, this, [this] { view_->zoomAll(); });
-  connect(w.Zoom_Markierte, &QAction::triggered, this, [this] { view_->zoomSelected(); });
-  for (QAction* action : w.Zoom_Prozent) {
+  connect(w.action(u"Zoom_Gesamt"), &QAction::triggered, this, [this] { view_->zoomAll(); });
+  connect(w.action(u"Zoom_Markierte"), &QAction::triggered, this, [this] { view_->zoomSelected(); });
+  for (QAction* action : w.zoomPercentActions()) {
     connect(action, &QAction::triggered, this, [this, action] { view_->setZoomPercent(action->data().toInt()); });
   }
   auto showExport = [this](const ExportResult& result) {
     if (!result.ok()) hooks_.warn(result.error);
   };
-  connect(w.Export_Metadatei, &QAction::triggered, this, [this, showExport] {
+  connect(w.action(u"Export_Metadatei"), &QAction::triggered, this, [this, showExport] {
     showExport(ExportDrawingToClipboard(*model(), view_->view(), ExportKind::Vector, &view_->pictures()));
   });
-  connect(w.Export_Bitmap, &QAction::triggered, this, [this, showExport] {
+  connect(w.action(u"Export_Bitmap"), &QAction::triggered, this, [this, showExport] {
     showExport(ExportDrawingToClipboard(*model(), view_->view(), ExportKind::Bitmap, &view_->pictures()));
   });
-  connect(w.Export_CSV, &QAction::triggered, this,
+  connect(w.action(u"Export_CSV"), &QAction::triggered, this,
           [this] { QGuiApplication::clipboard()->setText(Q(model()->ExportSummary())); });
-  connect(w.Export_Datei, &QAction::triggered, this, [this, showExport] {
+  connect(w.action(u"Export_Datei"), &QAction::triggered, this, [this, showExport] {
     const QString file = hooks_.saveFileName(
         QStringLiteral("Export"),
         QStringLiteral("Systemübersicht (*.csv);;SVG-Grafik (*.svg);;PNG-Bild (*.png);;BMP-Bild (*.bmp)"));
@@ -728,35 +728,36 @@ void MainController::connectCommands() {
   connect(w.ElementBox, qOverload<int>(&QComboBox::activated), this, &MainController::chooseEntry);
   w.ElementBox->installEventFilter(new ElementBoxKeys(*this));
   connect(&w, &MainWindow::toolChanged, this, [this](QAction* tool) {
-    if (polyOpen_ && tool == window_.btnSelSin) closePolyline(true);
+    toolFor(tool).activate();
     updateCursor(mouse_);
   });
 }
 
 void MainController::connectEditCommands() {
   MainWindow& w = window_;
-  for (QAction* pending : {w.Bearbeiten_Grafikeigenschaften, w.Bearbeiten_Suchen, w.Ansicht_Standardvorgaben}) {
+  for (QAction* pending : {w.action(u"Bearbeiten_Grafikeigenschaften"), w.action(u"Bearbeiten_Suchen"),
+                           w.action(u"Ansicht_Standardvorgaben")}) {
     MainWindow::markPending(pending, false);
   }
-  connect(w.Bearbeiten_Loeschen, &QAction::triggered, this, &MainController::deleteSelected);
-  connect(w.Objekt_Loeschen, &QAction::triggered, this, &MainController::deleteSelected);
-  connect(w.PaintBox_AlleLoeschen, &QAction::triggered, this, &MainController::deleteAll);
-  connect(w.Bearbeiten_Umbenennen, &QAction::triggered, this, &MainController::renameSelected);
-  connect(w.Bearbeiten_Kopieren, &QAction::triggered, this, &MainController::copySelection);
-  connect(w.Bearbeiten_Ausschneiden, &QAction::triggered, this, &MainController::cutSelection);
-  connect(w.Bearbeiten_Einfuegen, &QAction::triggered, this, &MainController::paste);
-  connect(w.Bearbeiten_Suchen, &QAction::triggered, this, &MainController::searchComponent);
-  connect(w.Objekt_Ausrichten, &QAction::triggered, this, &MainController::alignSelected);
-  connect(w.Bearbeiten_Grafikeigenschaften, &QAction::triggered, this, &MainController::graphicProperties);
-  connect(w.Objekt_Grafikeigenschaften, &QAction::triggered, this, &MainController::graphicProperties);
-  connect(w.Ansicht_Standardvorgaben, &QAction::triggered, this, &MainController::editDefaults);
+  connect(w.action(u"Bearbeiten_Loeschen"), &QAction::triggered, this, &MainController::deleteSelected);
+  connect(w.action(u"Objekt_Loeschen"), &QAction::triggered, this, &MainController::deleteSelected);
+  connect(w.action(u"PaintBox_AlleLoeschen"), &QAction::triggered, this, &MainController::deleteAll);
+  connect(w.action(u"Bearbeiten_Umbenennen"), &QAction::triggered, this, &MainController::renameSelected);
+  connect(w.action(u"Bearbeiten_Kopieren"), &QAction::triggered, this, &MainController::copySelection);
+  connect(w.action(u"Bearbeiten_Ausschneiden"), &QAction::triggered, this, &MainController::cutSelection);
+  connect(w.action(u"Bearbeiten_Einfuegen"), &QAction::triggered, this, &MainController::paste);
+  connect(w.action(u"Bearbeiten_Suchen"), &QAction::triggered, this, &MainController::searchComponent);
+  connect(w.action(u"Objekt_Ausrichten"), &QAction::triggered, this, &MainController::alignSelected);
+  connect(w.action(u"Bearbeiten_Grafikeigenschaften"), &QAction::triggered, this, &MainController::graphicProperties);
+  connect(w.action(u"Objekt_Grafikeigenschaften"), &QAction::triggered, this, &MainController::graphicProperties);
+  connect(w.action(u"Ansicht_Standardvorgaben"), &QAction::triggered, this, &MainController::editDefaults);
   auto selectAll = [this] {
     model()->SelectAll();
     refreshAll();
   };
-  connect(w.Bearbeiten_AlleMarkieren, &QAction::triggered, this, selectAll);
-  connect(w.PaintBox_AlleMarkieren, &QAction::triggered, this, selectAll);
-  connect(w.Bearbeiten_Koordinaten, &QAction::triggered, this, [this] {
+  connect(w.action(u"Bearbeiten_AlleMarkieren"), &QAction::triggered, this, selectAll);
+  connect(w.action(u"PaintBox_AlleMarkieren"), &QAction::triggered, this, selectAll);
+  connect(w.action(u"Bearbeiten_Koordinaten"), &QAction::triggered, this, [this] {
     TK7Model* m = model();
     edit(QStringLiteral("Rechts- und Hochwerte übernehmen"), [m] { m->MoveToCoordinates(); });
     if (m->AnySelected()) m->ScrollIntoView(m->Items(m->Count() - 1));
@@ -770,25 +771,25 @@ void MainController::connectEditCommands() {
     bool recalc;
   };
   const SelectionCommand commands[] = {
-      {w.Drehen, "Drehen", &TCadModel::RotateSelected, false},
-      {w.HSpiegeln, "Spiegeln", &TCadModel::MirrorSelectedH, false},
-      {w.VSpiegeln, "Spiegeln", &TCadModel::MirrorSelectedV, false},
-      {w.Spiegeln_H, "Spiegeln", &TCadModel::MirrorSelectedH, false},
-      {w.Spiegeln_V, "Spiegeln", &TCadModel::MirrorSelectedV, false},
-      {w.Loesen_Folge, "Lösen", &TCadModel::ReleaseParent, true},
-      {w.Loesen_Zufluesse, "Lösen", &TCadModel::ReleaseInflows, true},
-      {w.Loesen_KUE, "Lösen", &TCadModel::ReleaseKUE, true},
-      {w.Loesen_BUE, "Lösen", &TCadModel::ReleaseGEW, true},
-      {w.Loesen_GEW, "Lösen", &TCadModel::ReleaseGEW, true},
-      {w.Loesen_REG, "Lösen", &TCadModel::ReleaseKUE, true},
-      {w.Loesen_Alle, "Lösen", &TCadModel::ReleaseAll, true},
-      {w.Objekt_NachHinten, "nach hinten setzen", &TCadModel::SendToBack, false},
-      {w.Ausblenden_Grafik, "Ausblenden", &TCadModel::HideGraphics, false},
-      {w.Ausblenden_Hydrologie, "Ausblenden", &TCadModel::HideComponents, false},
-      {w.Ausblenden_OhneVerbindung, "Ausblenden", &TCadModel::HideUnconnected, false},
-      {w.Ausblenden_Markierte, "Ausblenden", &TCadModel::HideSelectedWithUpstream, false},
-      {w.Objekt_Ausblenden, "Ausblenden", &TCadModel::HideSelectedWithUpstream, false},
-      {w.Ansicht_Einblenden, "Einblenden", &TCadModel::ShowAll, false},
+      {w.action(u"Drehen"), "Drehen", &TCadModel::RotateSelected, false},
+      {w.action(u"HSpiegeln"), "Spiegeln", &TCadModel::MirrorSelectedH, false},
+      {w.action(u"VSpiegeln"), "Spiegeln", &TCadModel::MirrorSelectedV, false},
+      {w.action(u"Spiegeln_H"), "Spiegeln", &TCadModel::MirrorSelectedH, false},
+      {w.action(u"Spiegeln_V"), "Spiegeln", &TCadModel::MirrorSelectedV, false},
+      {w.action(u"Loesen_Folge"), "Lösen", &TCadModel::ReleaseParent, true},
+      {w.action(u"Loesen_Zufluesse"), "Lösen", &TCadModel::ReleaseInflows, true},
+      {w.action(u"Loesen_KUE"), "Lösen", &TCadModel::ReleaseKUE, true},
+      {w.action(u"Loesen_BUE"), "Lösen", &TCadModel::ReleaseGEW, true},
+      {w.action(u"Loesen_GEW"), "Lösen", &TCadModel::ReleaseGEW, true},
+      {w.action(u"Loesen_REG"), "Lösen", &TCadModel::ReleaseKUE, true},
+      {w.action(u"Loesen_Alle"), "Lösen", &TCadModel::ReleaseAll, true},
+      {w.action(u"Objekt_NachHinten"), "nach hinten setzen", &TCadModel::SendToBack, false},
+      {w.action(u"Ausblenden_Grafik"), "Ausblenden", &TCadModel::HideGraphics, false},
+      {w.action(u"Ausblenden_Hydrologie"), "Ausblenden", &TCadModel::HideComponents, false},
+      {w.action(u"Ausblenden_OhneVerbindung"), "Ausblenden", &TCadModel::HideUnconnected, false},
+      {w.action(u"Ausblenden_Markierte"), "Ausblenden", &TCadModel::HideSelectedWithUpstream, false},
+      {w.action(u"Objekt_Ausblenden"), "Ausblenden", &TCadModel::HideSelectedWithUpstream, false},
+      {w.action(u"Ansicht_Einblenden"), "Einblenden", &TCadModel::ShowAll, false},
   };
   for (const SelectionCommand& c : commands) {
     connect(c.action, &QAction::triggered, this, [this, c] {
@@ -804,7 +805,7 @@ void MainController::connectEditCommands() {
       }
     });
   }
-  connect(w.Ausblenden_Konfiguriert, &QAction::triggered, this, [this] {
+  connect(w.action(u"Ausblenden_Konfiguriert"), &QAction::triggered, this, [this] {
     edit(QStringLiteral("Ausblenden"), [this] {
       TK7Model* m = model();
       for (int i = 1; i < m->Count(); ++i) {
@@ -817,13 +818,15 @@ void MainController::connectEditCommands() {
     });
   });
   const std::pair<QAction*, int> directions[] = {
-      {w.Richtung_Unten, 6}, {w.Richtung_Rechts, 3}, {w.Richtung_Links, 9}, {w.Richtung_Oben, 12}};
+      {w.action(u"Richtung_Unten"), 6}, {w.action(u"Richtung_Rechts"), 3}, {w.action(u"Richtung_Links"), 9},
+      {w.action(u"Richtung_Oben"), 12}};
   for (const auto& [action, d] : directions) {
     connect(action, &QAction::triggered, this,
             [this, d = d] { edit(QStringLiteral("Fließrichtung"), [this, d] { model()->SetDirectionSelected(d); }); });
   }
   const std::pair<QAction*, int> splits[] = {
-      {w.Teilen_Folge, 1}, {w.Teilen_KUE, 2}, {w.Teilen_BUE, 4}, {w.Teilen_GEW, 3}};
+      {w.action(u"Teilen_Folge"), 1}, {w.action(u"Teilen_KUE"), 2}, {w.action(u"Teilen_BUE"), 4},
+      {w.action(u"Teilen_GEW"), 3}};
   for (const auto& [action, mode] : splits) {
     connect(action, &QAction::triggered, this, [this, mode = mode] {
       edit(QStringLiteral("Teilen"), [this, mode] {
@@ -833,7 +836,8 @@ void MainController::connectEditCommands() {
     });
   }
   const std::pair<QAction*, int> modes[] = {
-      {w.Verbinden_Folge, 1}, {w.Verbinden_KUE, 2}, {w.Verbinden_BUE, 4}, {w.Verbinden_GEW, 3}, {w.Verbinden_REG, 5}};
+      {w.action(u"Verbinden_Folge"), 1}, {w.action(u"Verbinden_KUE"), 2}, {w.action(u"Verbinden_BUE"), 4},
+      {w.action(u"Verbinden_GEW"), 3}, {w.action(u"Verbinden_REG"), 5}};
   for (const auto& [action, mode] : modes) {
     connect(action, &QAction::triggered, this, [this, mode = mode] { connectMode_ = mode; });
   }

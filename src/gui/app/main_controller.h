@@ -29,6 +29,7 @@ namespace lomira::gui {
 
 class CadNavigatorWidget;
 class CadViewWidget;
+class DrawingTool;
 class MainWindow;
 struct CadMouseEvent;
 
@@ -103,7 +104,16 @@ class MainController : public QObject {
   void refreshResults();
 
  private:
+  // The tools work on the mouse state below and use the element creation and undo helpers.
+  friend class DrawingTool;
+
   void connectCommands();
+  // One tool per button of the tool group; the plain tool serves when no button is down.
+  void createTools();
+  DrawingTool& activeTool();
+  DrawingTool& toolFor(const QAction* action);
+  // Repaints view and navigator while the mouse drags shapes.
+  void repaintDrawing();
   void connectEditCommands();
   void attachCurrentModel();
   QUndoStack* stackFor(TCadModel* model);
@@ -129,6 +139,8 @@ class MainController : public QObject {
   QUndoGroup* undoGroup_ = nullptr;
   std::map<TCadModel*, QUndoStack*> stacks_;
   std::unique_ptr<TCadModel> clipboard_;
+  std::map<const QAction*, std::unique_ptr<DrawingTool>> tools_;
+  std::unique_ptr<DrawingTool> plainTool_;
 
   TCadShape* current_ = nullptr;
   bool pressed_ = false;

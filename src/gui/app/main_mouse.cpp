@@ -1,6 +1,8 @@
-// The mouse on the drawing view: selection, moving, grips, connecting, and the creation of
-// components and graphic shapes by click, rubber band and successive clicks.
+// The mouse on the drawing view: what every tool shares (the right button's links and context
+// menus, the press point, the open polyline, the cursor), and the creation of new elements. The
+// left button's work is done by the tool whose button is down (app/drawing_tools.h).
 #include <QAction>
+#include <QActionGroup>
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/drawing_tools.h"
 #include "app/main_controller.h"
 #include "app/main_window.h"
 #include "base/numeric.h"
@@ -24,33 +27,6 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QString ToolName(const QAction* tool) { return tool ? tool->objectName() : QString(); }
-
-bool IsRubberBandTool(const QString& name) {
-  static const QStringList tools{QStringLiteral("REC"), QStringLiteral("LIN"), QStringLiteral("CIR"),
-                                 QStringLiteral("RRE"), QStringLiteral("DIM"), QStringLiteral("YON"),
-                                 QStringLiteral("BMP"), QStringLiteral("RAU")};
-  return tools.contains(name);
-}
-
-bool IsPolyTool(const QString& name) { return name == QStringLiteral("POL") || name == QStringLiteral("POG"); }
-
-bool IsLineTool(const QString& name) { return name == QStringLiteral("LIN") || name == QStringLiteral("DIM"); }
-
-RubberBand BandOf(const QString& tool) {
-  if (tool == QStringLiteral("RRE")) return RubberBand::RoundRect;
-  if (tool == QStringLiteral("RAU")) return RubberBand::Rhombus;
-  if (IsLineTool(tool)) return RubberBand::Line;
-  if (tool == QStringLiteral("CIR")) return RubberBand::Ellipse;
-  return RubberBand::Rectangle;
-}
-
-// A box shape whose sides can be dragged at its grips.
-bool IsBoxShape(const TCadShape* s) {
-  return !s->IsComponent() && !dynamic_cast<const TCadLIN*>(s) && !dynamic_cast<const TCadDim*>(s) &&
-         !dynamic_cast<const TCadPOL*>(s) && !dynamic_cast<const TCadDOT*>(s);
-}
-
 }  // namespace
 
 QString MainController::proposedName(const QString& code) const {
@@ -66,7 +42,7 @@ TCadShape* MainController::newElement(QPoint pixel, bool askName) {
   m->DeselectAll();
   QAction* tool = window_.currentTool();
   if (!MainWindow::isCreationTool(tool)) return nullptr;
-  const QString code = ToolName(tool);
+  const QString code = tool->objectName();
   QString name = proposedName(code);
   if (askName) {
     QString proposal = name;
@@ -98,17 +74,11 @@ TCadShape* MainController::newElement(QPoint pixel, bool askName) {
   }
   TCadShape* s = m->AddComponent(code.toStdString(), name.toStdString(), v.WorldX(px), v.WorldY(py));
   if (!s) return nullptr;
-  if (m->AmRaster && v.GridMinor > 0) {
-    const double w = s->X2 - s->X1, h = s->Y2 - s->Y1;
-    s->X1 = v.GridMinor * static_cast<double>(Round(s->X1 / v.GridMinor));
-    s->Y1 = v.GridMinor * static_cast<double>(Round(s->Y1 / v.GridMinor));
-    s->X2 = s->X1 + w;
-    s->Y2 = s->Y1 + h;
-  }
+  if (m->AmRaster) s->SnapToGrid(v.GridMinor);
   if (const TCadShape* node = m->ProjectNode()) s->Font = node->Font;
   m->Select(s);
   current_ = s;
-  if (!IsPolyTool(code)) window_.pressSingleSelection();
+  if (!dynamic_cast<TCadPOL*>(s)) window_.pressSingleSelection();
   m->Recalculate(s);
   return s;
 }
@@ -127,7 +97,6 @@ void MainController::mousePress(const CadMouseEvent& e) {
   if (!m) return;
   mouse_ = e.screen;
   const QPoint at = e.screen;
-  const QString tool = ToolName(window_.currentTool());
   const bool shift = e.modifiers & Qt::ShiftModifier;
   const bool ctrl = e.modifiers & Qt::ControlModifier;
 
@@ -172,182 +141,20 @@ void MainController::mousePress(const CadMouseEvent& e) {
   }
   if (e.button != Qt::LeftButton || pressed_) return;
 
+  DrawingTool& tool = activeTool();
   grip_ = -1;
-  if (!IsPolyTool(tool)) current_ = view_->shapeAt(at);
+  if (!tool.keepsCurrentShape()) current_ = view_->shapeAt(at);
   pressed_ = true;
   start_ = end_ = at;
-
-  if (IsRubberBandTool(tool) || tool == QStringLiteral("btnPan") || tool == QStringLiteral("btnZoom") ||
-      tool == QStringLiteral("btnSelCrs") || tool == QStringLiteral("btnSelWin")) {
-    refreshStatus();
-    return;
-  }
-
-  if (tool == QStringLiteral("btnSelSin")) {
-    if (current_) {
-      TCadShape* shape = current_;
-      if (ctrl && shift) {
-        if (auto* pol = dynamic_cast<TCadPOL*>(shape)) {
-          edit(QStringLiteral("Punkt einfügen"), [&] {
-            const TPolyPoint p{e.world.x(), e.world.y()};
-            std::size_t at = pol->Points.size();
-            for (std::size_t i = 0; i + 1 < pol->Points.size(); ++i) {
-              const TPolyPoint a = pol->Points[i], b = pol->Points[i + 1];
-              const bool inside = p.X >= std::min(a.X, b.X) && p.X <= std::max(a.X, b.X) &&
-                                  p.Y >= std::min(a.Y, b.Y) && p.Y <= std::max(a.Y, b.Y);
-              if (!inside) continue;
-              const double y = a.X == b.X ? p.Y : a.Y + (b.Y - a.Y) * (p.X - a.X) / (b.X - a.X);
-              if (std::abs(y - p.Y) < 6) {
-                at = i + 1;
-                break;
-              }
-            }
-            pol->Points.insert(pol->Points.begin() + static_cast<std::ptrdiff_t>(at), p);
-          });
-        } else {
-          edit(QStringLiteral("Verbinden"), [&] {
-            showMessages(m->ConnectParent(shape));
-            recalculate();
-          });
-        }
-      } else if (ctrl) {
-        edit(QStringLiteral("Verbinden"), [&] {
-          showMessages(m->ConnectKUE(shape, true));
-          recalculate();
-        });
-      } else if (shift) {
-        m->ToggleSelect(shape);
-        if (!shape->Selected) current_ = nullptr;
-        m->SelectEntry(current_ && current_->IsComponent() ? current_ : m->ProjectNode());
-      } else if (connectMode_ == 0) {
-        m->DeselectAll();
-        m->Select(shape);
-        m->SelectEntry(shape->IsComponent() ? shape : m->ProjectNode());
-        m->CollectUpstream(m->SelectedEntry());
-        if (!shape->IsComponent() && !dynamic_cast<TCadDOT*>(shape)) {
-          grip_ = shape->HandleAt({at.x(), at.y()});
-        }
-      } else {
-        const int mode = connectMode_;
-        edit(QStringLiteral("Verbinden"), [&] {
-          switch (mode) {
-            case 1: showMessages(m->ConnectParent(shape)); break;
-            case 2: showMessages(m->ConnectKUE(shape, true)); break;
-            case 3: showMessages(m->ConnectGEW(shape, true)); break;
-            case 4: showMessages(m->ConnectBUE(shape, true)); break;
-            default: showMessages(m->ConnectREG(shape, true)); break;
-          }
-          recalculate();
-        });
-      }
-      // Moving or resizing from here on is one undo step, pushed at the release.
-      if (current_ && m->IndexOf(current_) >= 0) {
-        pending_ = DrawingSnapshot::Capture(*m);
-        pendingText_ = grip_ >= 0 ? QStringLiteral("Größe ändern") : QStringLiteral("Verschieben");
-      }
-    } else {
-      m->DeselectAll();
-      m->SelectEntry(m->ProjectNode());
-    }
-  } else if (IsPolyTool(tool)) {
-    if (!polyOpen_) {
-      pending_ = DrawingSnapshot::Capture(*m);
-      m->DeselectAll();
-      TCadShape* s = newElement(at, false);
-      auto* pol = dynamic_cast<TCadPOL*>(s);
-      if (pol) {
-        pol->Points.push_back({e.world.x(), e.world.y()});
-        polyOpen_ = true;
-      } else {
-        pending_.reset();
-      }
-    }
-    if (auto* pol = dynamic_cast<TCadPOL*>(current_); polyOpen_ && pol) {
-      pol->Points.push_back({e.world.x(), e.world.y()});
-    }
-  } else if (MainWindow::isCreationTool(window_.currentTool())) {
-    DrawingSnapshot before = DrawingSnapshot::Capture(*m);
-    pending_ = std::move(before);
-    TCadShape* s = newElement(at, true);
-    pressed_ = false;  // the name question swallowed the release
-    if (s) {
-      if (dynamic_cast<TCadTEX*>(s)) s->Val = s->Name;
-      if (dynamic_cast<TCadIMP*>(s)) ApplyUserData(*this, *m);
-      pushPending(QStringLiteral("Einfügen ") + Q(s->Name));
-      if (m->AutoOeffnen) openEditor(*this, s);
-    } else {
-      pending_.reset();
-    }
-  }
+  if (!tool.press(e)) return;
   connectMode_ = 0;
   refreshAll();
 }
 
 void MainController::mouseMove(const CadMouseEvent& e) {
-  TK7Model* m = model();
-  if (!m) return;
+  if (!model()) return;
   mouse_ = e.screen;
-  const QPoint at = e.screen;
-  const QString tool = ToolName(window_.currentTool());
-  if (pressed_ && (e.buttons & Qt::LeftButton)) {
-    if (IsRubberBandTool(tool) || tool == QStringLiteral("btnSelCrs") || tool == QStringLiteral("btnSelWin")) {
-      end_ = at;
-      view_->setRubberBand(IsRubberBandTool(tool) ? BandOf(tool) : RubberBand::Rectangle, start_, at);
-    } else if (tool == QStringLiteral("btnPan")) {
-      view_->panByMouse(start_, at);
-      start_ = end_ = at;
-    } else if (tool == QStringLiteral("btnZoom")) {
-      view_->zoomByMouse(start_, at);
-      start_ = end_ = at;
-    } else if (current_ && m->IndexOf(current_) > 0) {
-      const TCadView& v = view_->view();
-      TCadShape* s = current_;
-      if (grip_ >= 0 && IsBoxShape(s)) {
-        const double dx = v.WorldX(at.x()) - v.WorldX(start_.x());
-        const double dy = v.WorldY(at.y()) - v.WorldY(start_.y());
-        switch (grip_) {
-          case 3: s->X2 += dx; break;
-          case 6: s->Y2 += dy; break;
-          case 9: s->X1 += dx; break;
-          case 12: s->Y1 += dy; break;
-          default: break;
-        }
-        start_ = at;
-        if (s->X1 >= s->X2) {
-          std::swap(s->X1, s->X2);
-          if (grip_ == 3) grip_ = 9;
-          else if (grip_ == 9) grip_ = 3;
-        }
-        if (s->Y1 >= s->Y2) {
-          std::swap(s->Y1, s->Y2);
-          if (grip_ == 6) grip_ = 12;
-          else if (grip_ == 12) grip_ = 6;
-        }
-      } else if (grip_ >= 0) {
-        const double wx = v.WorldX(at.x()), wy = v.WorldY(at.y());
-        if (auto* pol = dynamic_cast<TCadPOL*>(s)) {
-          if (static_cast<std::size_t>(grip_) < pol->Points.size()) pol->Points[static_cast<std::size_t>(grip_)] = {wx, wy};
-        } else if (grip_ == 1) {
-          s->X1 = wx;
-          s->Y1 = wy;
-        } else if (grip_ == 2) {
-          s->X2 = wx;
-          s->Y2 = wy;
-        }
-      } else {
-        if (!s->Selected) m->Select(s);
-        const int dx = at.x() - start_.x(), dy = at.y() - start_.y();
-        if (e.modifiers & Qt::ShiftModifier) {
-          m->DragSelected(dx, dy);
-        } else {
-          s->MoveBy(dx, dy);
-        }
-        start_ = at;
-      }
-      view_->update();
-      navigator_->updateNavigator();
-    }
-  }
+  if (pressed_ && (e.buttons & Qt::LeftButton)) activeTool().drag(e);
   if (polyOpen_) {
     if (auto* pol = dynamic_cast<TCadPOL*>(current_); pol && !pol->Points.empty()) {
       pol->Points.back() = {e.world.x(), e.world.y()};
@@ -358,84 +165,41 @@ void MainController::mouseMove(const CadMouseEvent& e) {
 }
 
 void MainController::mouseRelease(const CadMouseEvent& e) {
-  TK7Model* m = model();
-  if (!m) return;
+  if (!model()) return;
   mouse_ = e.screen;
   if (e.button == Qt::RightButton) return;
   if (e.button != Qt::LeftButton || !pressed_) return;
   grip_ = -1;
   pressed_ = false;
-  const QString tool = ToolName(window_.currentTool());
-  const QRect band = QRect(start_, e.screen).normalized();
   view_->clearRubberBand();
-
-  if (tool == QStringLiteral("btnSelCrs") || tool == QStringLiteral("btnSelWin")) {
-    if (!(e.modifiers & Qt::ShiftModifier)) m->DeselectAll();
-    if (tool == QStringLiteral("btnSelCrs")) {
-      view_->selectCrossing(band);
-    } else {
-      view_->selectInWindow(band);
-    }
-    current_ = m->AnySelected() ? m->Items(m->Count() - 1) : nullptr;
-    m->SelectEntry(current_ && current_->IsComponent() ? current_ : m->ProjectNode());
-    window_.pressSingleSelection();
-  } else if (IsRubberBandTool(tool)) {
-    int left = std::min(start_.x(), e.screen.x()), right = std::max(start_.x(), e.screen.x());
-    int top = std::min(start_.y(), e.screen.y()), bottom = std::max(start_.y(), e.screen.y());
-    if (!IsLineTool(tool)) {
-      // Too small a box is widened to 20 pixels from its left or top side.
-      right = std::max(right, left + 20);
-      bottom = std::max(bottom, top + 20);
-    }
-    pending_ = DrawingSnapshot::Capture(*m);
-    TCadShape* s = newElement(QPoint(left, bottom), true);
-    if (s) {
-      const TCadView& v = view_->view();
-      if (IsLineTool(tool)) {
-        // The press point is the first end, the release point the second.
-        s->X1 = v.WorldX(start_.x());
-        s->Y1 = v.WorldY(start_.y());
-        s->X2 = v.WorldX(e.screen.x());
-        s->Y2 = v.WorldY(e.screen.y());
-      } else {
-        s->X2 = v.WorldX(right);
-        s->Y2 = v.WorldY(top);
-        if (auto* arc = dynamic_cast<TCadArc*>(s)) arc->ResetArcPoints();
-      }
-      pushPending(QStringLiteral("Einfügen ") + Q(s->Name));
-    } else {
-      pending_.reset();
-    }
-  } else if (tool == QStringLiteral("btnSelSin")) {
-    pushPending(pendingText_);
-  }
+  activeTool().release(e);
   refreshAll();
 }
 
 void MainController::mouseDoubleClick(const CadMouseEvent& e) {
   mouse_ = e.screen;
-  if (window_.currentTool() != window_.btnSelSin) return;
-  // A component opens its form, a graphic shape its graphic properties.
-  if (current_) openEditor(*this, current_);
+  activeTool().doubleClick(e);
+}
+
+void MainController::repaintDrawing() {
+  view_->update();
+  navigator_->updateNavigator();
+}
+
+void MainController::createTools() {
+  for (QAction* action : window_.ToolGroup->actions()) tools_[action] = MakeDrawingTool(*this, action);
+  plainTool_ = std::make_unique<DrawingTool>(*this, nullptr);
+}
+
+DrawingTool& MainController::activeTool() { return toolFor(window_.currentTool()); }
+
+DrawingTool& MainController::toolFor(const QAction* action) {
+  const auto it = tools_.find(action);
+  return it != tools_.end() ? *it->second : *plainTool_;
 }
 
 void MainController::updateCursor(QPoint at) {
-  const QString tool = ToolName(window_.currentTool());
-  Qt::CursorShape shape = Qt::ArrowCursor;
-  if (tool == QStringLiteral("btnPan")) shape = Qt::OpenHandCursor;
-  else if (tool == QStringLiteral("btnZoom")) shape = Qt::SizeVerCursor;
-  else if (tool == QStringLiteral("btnSelCrs")) shape = Qt::CrossCursor;
-  else if (MainWindow::isCreationTool(window_.currentTool())) shape = Qt::DragMoveCursor;
-  else if (current_ && model() && model()->IndexOf(current_) > 0 && current_->Selected) {
-    const int grip = current_->HandleAt({at.x(), at.y()});
-    const bool lineLike = dynamic_cast<const TCadLIN*>(current_) || dynamic_cast<const TCadDim*>(current_) ||
-                          (dynamic_cast<const TCadPOL*>(current_) && !polyOpen_);
-    if (grip >= 0 && lineLike) shape = Qt::SizeBDiagCursor;
-    else if (IsBoxShape(current_) && !dynamic_cast<const TCadIMP*>(current_)) {
-      if (grip == 3 || grip == 9) shape = Qt::SizeHorCursor;
-      else if (grip == 6 || grip == 12) shape = Qt::SizeVerCursor;
-    }
-  }
+  const Qt::CursorShape shape = activeTool().cursor(at);
   if (view_->cursor().shape() != shape) view_->setCursor(shape);
 }
 

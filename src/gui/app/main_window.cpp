@@ -156,6 +156,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   createResultBar();
   createStatusBar();
 
+  // Every named action of the window, its tool bars and docks; the first of a name wins.
+  for (QAction* a : findChildren<QAction*>()) {
+    if (!a->objectName().isEmpty() && !actions_.contains(a->objectName())) actions_.insert(a->objectName(), a);
+  }
+
   setStatusValues(StatusValues{});
   updateCommandStates(CommandState{});
   restoreSettings();
@@ -750,6 +755,12 @@ void MainWindow::updateCommandStates(const CommandState& state) {
 }
 
 QAction* MainWindow::currentTool() const { return ToolGroup->checkedAction(); }
+
+QAction* MainWindow::action(QStringView objectName) const {
+  if (QAction* a = actions_.value(objectName.toString(), nullptr)) return a;
+  // Actions added after the window was built (menu hooks of other windows).
+  return findChild<QAction*>(objectName.toString());
+}
 
 QAction* MainWindow::toolButton(const QString& name) const { return toolButtons_.value(name, nullptr); }
 

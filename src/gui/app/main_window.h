@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
+#include <QStringView>
 
 #include <array>
 #include <functional>
@@ -49,10 +50,10 @@ struct CommandState {
   bool eventsRecorded = false;  // the last simulation recorded rain events
 };
 
-// The main window. Its widgets and actions are public members named like the program's original
-// components (`Datei_Speichern`, `btnSelSin`, `ElementBox`, ...) so that the drawing view, the
-// project code and the dialogs can connect to them; the handler of an action `X` is called
-// `XClick`. Actions whose windows do not exist yet are marked pending and stay disabled.
+// The main window. Its menus and widgets are public members named like the program's original
+// components (`DateiMenu`, `ElementBox`, ...); its actions are found by their object names
+// (`action(u"Datei_Speichern")`), so that the drawing view, the project code and the dialogs can
+// connect to them. Actions whose windows do not exist yet are marked pending and stay disabled.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -81,6 +82,15 @@ class MainWindow : public QMainWindow {
   // Enables the commands that depend on the selection, the clipboard and the last run; pending
   // actions stay disabled whatever the state says.
   void updateCommandStates(const CommandState& state);
+
+  // The action of an object name ("Datei_Speichern", "btnSelSin", "KEM", "Werkzeugleiste_Grafik"),
+  // or null.
+  QAction* action(QStringView objectName) const;
+  // "1 %" ... "1024 %" under "&Zoom"; data() holds the percentage.
+  const QList<QAction*>& zoomPercentActions() const { return Zoom_Prozent; }
+  // The creation tools of the two tool bars: components KEM ... VSC, graphics LIN ... POG.
+  const QList<QAction*>& componentTools() const { return ComponentTools; }
+  const QList<QAction*>& graphicTools() const { return GraphicTools; }
 
   // The down tool button (exactly one of the tool group is down).
   QAction* currentTool() const;
@@ -117,131 +127,20 @@ class MainWindow : public QMainWindow {
   QMenu* PaintBoxPopup = nullptr;  // context menu of the empty drawing
   QMenu* ObjectPopup = nullptr;    // context menu of a shape
 
-  // --- "&Datei"
-  QAction* Datei_Neu = nullptr;
-  QAction* Datei_Oeffnen = nullptr;
-  QAction* Datei_Schliessen = nullptr;
-  QAction* Datei_Speichern = nullptr;
-  QAction* Datei_Speichern_Unter = nullptr;
-  QAction* Datei_Drucken = nullptr;
-  QAction* Export_CSV = nullptr;
-  QAction* Export_Excel = nullptr;
-  QAction* Export_Metadatei = nullptr;
-  QAction* Export_Bitmap = nullptr;
-  QAction* Export_Datei = nullptr;
-  QAction* Datei_Beenden = nullptr;
-
-  // --- "&Bearbeiten"
-  QAction* Bearbeiten_Rueckgaengig = nullptr;
-  QAction* Bearbeiten_Wiederholen = nullptr;
-  QAction* Bearbeiten_AutoOeffnen = nullptr;
-  QAction* Bearbeiten_AmRaster = nullptr;
-  QAction* Bearbeiten_Ausschneiden = nullptr;
-  QAction* Bearbeiten_Kopieren = nullptr;
-  QAction* Bearbeiten_Einfuegen = nullptr;
-  QAction* Bearbeiten_Editieren = nullptr;
-  QAction* Bearbeiten_Loeschen = nullptr;
-  QAction* Bearbeiten_Umbenennen = nullptr;
-  QAction* Bearbeiten_Grafikeigenschaften = nullptr;
-  QAction* Bearbeiten_Koordinaten = nullptr;
-  QAction* Bearbeiten_AlleMarkieren = nullptr;
-  QAction* Bearbeiten_Suchen = nullptr;
-
-  // --- "&Ansicht"
-  QAction* Ansicht_Abfluss = nullptr;
-  QAction* Ansicht_KUE = nullptr;
-  QAction* Ansicht_BUE = nullptr;
-  QAction* Ansicht_GEW = nullptr;
-  QAction* Ansicht_REG = nullptr;
-  QAction* Ansicht_Raster = nullptr;
-  QAction* Zoom_Gesamt = nullptr;
-  QAction* Zoom_Markierte = nullptr;
-  QList<QAction*> Zoom_Prozent;  // "1 %" ... "1024 %"; data() holds the percentage
-  QAction* Ausblenden_Grafik = nullptr;
-  QAction* Ausblenden_Hydrologie = nullptr;
-  QAction* Ausblenden_Konfiguriert = nullptr;
-  QAction* Ausblenden_OhneVerbindung = nullptr;
-  QAction* Ausblenden_Markierte = nullptr;
-  QAction* Ansicht_Einblenden = nullptr;
-  QAction* Werkzeugleiste_Hydrologie = nullptr;
-  QAction* Werkzeugleiste_Grafik = nullptr;
-  QAction* Ansicht_Standardvorgaben = nullptr;
-
-  // --- "&Simulation", "&Zusätzlich", "Kunde", "&Hilfe"
-  QAction* Simulation_Langzeit = nullptr;
-  QAction* Simulation_Abgleich = nullptr;
-  QAction* Zusaetzlich_FensterDrucken = nullptr;
-  QAction* Zusaetzlich_Regio = nullptr;
-  QAction* Zusaetzlich_UPN = nullptr;
-  QAction* Zusaetzlich_RegenEditor = nullptr;
-  QAction* Kunde_Adresse = nullptr;
-  QAction* Hilfe_Inhalt = nullptr;
-  QAction* Hilfe_Benutzen = nullptr;
-  QAction* Hilfe_Info = nullptr;
-
-  // --- PaintBoxPopup
-  QAction* PaintBox_AlleLoeschen = nullptr;
-  QAction* PaintBox_AlleMarkieren = nullptr;
-  QAction* PaintBox_NET = nullptr;
-
-  // --- ObjectPopup
-  QAction* Objekt_Editieren = nullptr;
-  QAction* Objekt_Drucken = nullptr;
-  QAction* Objekt_Grafikeigenschaften = nullptr;
+  // --- submenus of ObjectPopup
   QMenu* VerbindenMenu = nullptr;
-  QAction* Verbinden_Folge = nullptr;
-  QAction* Verbinden_KUE = nullptr;
-  QAction* Verbinden_BUE = nullptr;
-  QAction* Verbinden_GEW = nullptr;
-  QAction* Verbinden_REG = nullptr;
   QMenu* SpiegelnMenu = nullptr;
-  QAction* Spiegeln_H = nullptr;
-  QAction* Spiegeln_V = nullptr;
   QMenu* LoesenMenu = nullptr;
-  QAction* Loesen_Folge = nullptr;
-  QAction* Loesen_Zufluesse = nullptr;
-  QAction* Loesen_KUE = nullptr;
-  QAction* Loesen_BUE = nullptr;
-  QAction* Loesen_GEW = nullptr;
-  QAction* Loesen_REG = nullptr;
-  QAction* Loesen_Alle = nullptr;
   QMenu* RichtungMenu = nullptr;
-  QAction* Richtung_Unten = nullptr;
-  QAction* Richtung_Rechts = nullptr;
-  QAction* Richtung_Links = nullptr;
-  QAction* Richtung_Oben = nullptr;
   QMenu* TeilenMenu = nullptr;
-  QAction* Teilen_Folge = nullptr;
-  QAction* Teilen_KUE = nullptr;
-  QAction* Teilen_BUE = nullptr;
-  QAction* Teilen_GEW = nullptr;
-  QAction* Teilen_REG = nullptr;
-  QAction* Objekt_Ausrichten = nullptr;
-  QAction* Objekt_NachHinten = nullptr;
-  QAction* Objekt_Ausblenden = nullptr;
-  QAction* Objekt_Loeschen = nullptr;
-  QAction* Objekt_EreignisGrafik = nullptr;
-  QAction* Objekt_EreignisTabelle = nullptr;
 
   // --- tool bars; the tool buttons are actions named after the button (type codes for
-  // creation tools). btnNeu, btnOpen, btnSave and btnPrint are the buttons of the file actions.
+  // creation tools; "NET" is the project node's button). btnNeu, btnOpen, btnSave and btnPrint
+  // are the buttons of the file actions.
   QToolBar* ToolBar1 = nullptr;
   QToolBar* ToolBarHydrologie = nullptr;
   QToolBar* ToolBarGrafik = nullptr;
   QActionGroup* ToolGroup = nullptr;
-  QAction* btnSelSin = nullptr;
-  QAction* btnSelCrs = nullptr;
-  QAction* btnSelWin = nullptr;
-  QAction* btnPan = nullptr;
-  QAction* btnZoom = nullptr;
-  QAction* btnZoomAll = nullptr;
-  QAction* btnZoomSelected = nullptr;
-  QAction* btnNET = nullptr;
-  QAction* Drehen = nullptr;
-  QAction* HSpiegeln = nullptr;
-  QAction* VSpiegeln = nullptr;
-  QList<QAction*> ComponentTools;  // KEM ... VSC
-  QList<QAction*> GraphicTools;    // LIN ... POG
 
   // --- work area
   QComboBox* ElementBox = nullptr;  // "alphabetisch geordnete Elementliste"
@@ -294,8 +193,114 @@ class MainWindow : public QMainWindow {
   void showInfo();
   void printWindow();
 
+  // The actions, named like the program's original components; others reach them by their
+  // object names through action().
+  QAction* Datei_Neu = nullptr;
+  QAction* Datei_Oeffnen = nullptr;
+  QAction* Datei_Schliessen = nullptr;
+  QAction* Datei_Speichern = nullptr;
+  QAction* Datei_Speichern_Unter = nullptr;
+  QAction* Datei_Drucken = nullptr;
+  QAction* Export_CSV = nullptr;
+  QAction* Export_Excel = nullptr;
+  QAction* Export_Metadatei = nullptr;
+  QAction* Export_Bitmap = nullptr;
+  QAction* Export_Datei = nullptr;
+  QAction* Datei_Beenden = nullptr;
+  QAction* Bearbeiten_Rueckgaengig = nullptr;
+  QAction* Bearbeiten_Wiederholen = nullptr;
+  QAction* Bearbeiten_AutoOeffnen = nullptr;
+  QAction* Bearbeiten_AmRaster = nullptr;
+  QAction* Bearbeiten_Ausschneiden = nullptr;
+  QAction* Bearbeiten_Kopieren = nullptr;
+  QAction* Bearbeiten_Einfuegen = nullptr;
+  QAction* Bearbeiten_Editieren = nullptr;
+  QAction* Bearbeiten_Loeschen = nullptr;
+  QAction* Bearbeiten_Umbenennen = nullptr;
+  QAction* Bearbeiten_Grafikeigenschaften = nullptr;
+  QAction* Bearbeiten_Koordinaten = nullptr;
+  QAction* Bearbeiten_AlleMarkieren = nullptr;
+  QAction* Bearbeiten_Suchen = nullptr;
+  QAction* Ansicht_Abfluss = nullptr;
+  QAction* Ansicht_KUE = nullptr;
+  QAction* Ansicht_BUE = nullptr;
+  QAction* Ansicht_GEW = nullptr;
+  QAction* Ansicht_REG = nullptr;
+  QAction* Ansicht_Raster = nullptr;
+  QAction* Zoom_Gesamt = nullptr;
+  QAction* Zoom_Markierte = nullptr;
+  QList<QAction*> Zoom_Prozent;  // "1 %" ... "1024 %"; data() holds the percentage
+  QAction* Ausblenden_Grafik = nullptr;
+  QAction* Ausblenden_Hydrologie = nullptr;
+  QAction* Ausblenden_Konfiguriert = nullptr;
+  QAction* Ausblenden_OhneVerbindung = nullptr;
+  QAction* Ausblenden_Markierte = nullptr;
+  QAction* Ansicht_Einblenden = nullptr;
+  QAction* Werkzeugleiste_Hydrologie = nullptr;
+  QAction* Werkzeugleiste_Grafik = nullptr;
+  QAction* Ansicht_Standardvorgaben = nullptr;
+  QAction* Simulation_Langzeit = nullptr;
+  QAction* Simulation_Abgleich = nullptr;
+  QAction* Zusaetzlich_FensterDrucken = nullptr;
+  QAction* Zusaetzlich_Regio = nullptr;
+  QAction* Zusaetzlich_UPN = nullptr;
+  QAction* Zusaetzlich_RegenEditor = nullptr;
+  QAction* Kunde_Adresse = nullptr;
+  QAction* Hilfe_Inhalt = nullptr;
+  QAction* Hilfe_Benutzen = nullptr;
+  QAction* Hilfe_Info = nullptr;
+  QAction* PaintBox_AlleLoeschen = nullptr;
+  QAction* PaintBox_AlleMarkieren = nullptr;
+  QAction* PaintBox_NET = nullptr;
+  QAction* Objekt_Editieren = nullptr;
+  QAction* Objekt_Drucken = nullptr;
+  QAction* Objekt_Grafikeigenschaften = nullptr;
+  QAction* Verbinden_Folge = nullptr;
+  QAction* Verbinden_KUE = nullptr;
+  QAction* Verbinden_BUE = nullptr;
+  QAction* Verbinden_GEW = nullptr;
+  QAction* Verbinden_REG = nullptr;
+  QAction* Spiegeln_H = nullptr;
+  QAction* Spiegeln_V = nullptr;
+  QAction* Loesen_Folge = nullptr;
+  QAction* Loesen_Zufluesse = nullptr;
+  QAction* Loesen_KUE = nullptr;
+  QAction* Loesen_BUE = nullptr;
+  QAction* Loesen_GEW = nullptr;
+  QAction* Loesen_REG = nullptr;
+  QAction* Loesen_Alle = nullptr;
+  QAction* Richtung_Unten = nullptr;
+  QAction* Richtung_Rechts = nullptr;
+  QAction* Richtung_Links = nullptr;
+  QAction* Richtung_Oben = nullptr;
+  QAction* Teilen_Folge = nullptr;
+  QAction* Teilen_KUE = nullptr;
+  QAction* Teilen_BUE = nullptr;
+  QAction* Teilen_GEW = nullptr;
+  QAction* Teilen_REG = nullptr;
+  QAction* Objekt_Ausrichten = nullptr;
+  QAction* Objekt_NachHinten = nullptr;
+  QAction* Objekt_Ausblenden = nullptr;
+  QAction* Objekt_Loeschen = nullptr;
+  QAction* Objekt_EreignisGrafik = nullptr;
+  QAction* Objekt_EreignisTabelle = nullptr;
+  QAction* btnSelSin = nullptr;
+  QAction* btnSelCrs = nullptr;
+  QAction* btnSelWin = nullptr;
+  QAction* btnPan = nullptr;
+  QAction* btnZoom = nullptr;
+  QAction* btnZoomAll = nullptr;
+  QAction* btnZoomSelected = nullptr;
+  QAction* btnNET = nullptr;
+  QAction* Drehen = nullptr;
+  QAction* HSpiegeln = nullptr;
+  QAction* VSpiegeln = nullptr;
+  QList<QAction*> ComponentTools;  // KEM ... VSC
+  QList<QAction*> GraphicTools;    // LIN ... POG
+
   QActionGroup* modelGroup_ = nullptr;
   QHash<QString, QAction*> toolButtons_;
+  QHash<QString, QAction*> actions_;  // by object name
   std::function<bool()> closeQuery_;
 };
 

@@ -150,6 +150,8 @@ TEST(Rows, DamagedRowsAreReportedNotFollowed) {
   const TResult<void> r = m.FromRows(nullptr, rows);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, "Unbekannter Zeichnungstyp \"XYZ\" in Zeile 3 (\"B\").");
+  EXPECT_EQ(r.error().kind, TFehlerKind::Reference);
+  EXPECT_EQ(r.error().line, 3);
   EXPECT_EQ(m.Count(), 0);
 }
 

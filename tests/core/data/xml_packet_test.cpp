@@ -233,7 +233,13 @@ TEST(XmlPacket, DamagedPacketsGiveAMessageNamingFileAndProblem) {
         << m;
     EXPECT_NE(m.find(c.message), std::string::npos) << m;
     EXPECT_EQ(result.error().file, "C:/Projekte/Stadt_HYD.xml");
+    EXPECT_EQ(result.error().kind, TFehlerKind::Syntax);
   }
+  // The place is given as numbers too: the root element's name starts in line 2, column 2.
+  const auto wrongRoot = ReadPacket("<?xml version=\"1.0\"?>\n<PROJEKT Version=\"2.0\"/>", "x.xml");
+  ASSERT_FALSE(wrongRoot);
+  EXPECT_EQ(wrongRoot.error().line, 2);
+  EXPECT_EQ(wrongRoot.error().column, 2);
 }
 
 TEST(XmlPacket, DeeplyNestedFieldsAreRefusedNotRecursedInto) {
@@ -267,6 +273,7 @@ TEST(XmlPacket, FilesAreWrittenAndReadBack) {
   const auto missing = ReadPacketFile((dir / "fehlt.xml").string());
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().message.find("fehlt.xml\" ist nicht vorhanden"), std::string::npos);
+  EXPECT_EQ(missing.error().kind, TFehlerKind::FileMissing);
   std::filesystem::remove_all(dir);
 }
 

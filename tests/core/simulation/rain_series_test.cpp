@@ -380,6 +380,7 @@ TEST(TRainSeries, DamagedHeadersAndMissingFilesAreErrorsWithFileAndLine) {
     EXPECT_NE(opened.error().message.find(file.string()), std::string::npos);
     EXPECT_EQ(opened.error().file, file.string());
     EXPECT_EQ(opened.error().line, c.line);
+    EXPECT_EQ(opened.error().kind, TFehlerKind::Syntax);
     EXPECT_FALSE(series.IsOpen());
     EXPECT_EQ(RainFileInformation(file), std::vector<std::string>{kInvalidRainFileText});
   }
@@ -392,12 +393,13 @@ TEST(TRainSeries, OpensOnlyRegularFiles) {
   struct Case {
     fs::path path;
     const char* message;
+    TFehlerKind kind;
   };
   const Case cases[] = {
-      {dir.path() / "fehlt.REG", "Regendatei nicht gefunden: "},
-      {dir.path(), "Regendatei ist keine gewöhnliche Datei: "},
-      {fifo, "Regendatei ist keine gewöhnliche Datei: "},
-      {"/dev/zero", "Regendatei ist keine gewöhnliche Datei: "},
+      {dir.path() / "fehlt.REG", "Regendatei nicht gefunden: ", TFehlerKind::FileMissing},
+      {dir.path(), "Regendatei ist keine gewöhnliche Datei: ", TFehlerKind::Io},
+      {fifo, "Regendatei ist keine gewöhnliche Datei: ", TFehlerKind::Io},
+      {"/dev/zero", "Regendatei ist keine gewöhnliche Datei: ", TFehlerKind::Io},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
@@ -405,6 +407,7 @@ TEST(TRainSeries, OpensOnlyRegularFiles) {
     const auto opened = series.OpenSeries(c.path);
     ASSERT_FALSE(opened.has_value());
     EXPECT_EQ(opened.error().message, c.message + c.path.string());
+    EXPECT_EQ(opened.error().kind, c.kind);
   }
 }
 

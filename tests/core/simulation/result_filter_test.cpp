@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,9 @@ TEST(ResultFilter, RefusesTextsOutsideTheGrammar) {
     auto result = ApplyFilter(reg, c.text);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, c.message);
+    // The place of the fault is also given as a column: the number after "an Stelle".
+    EXPECT_EQ(result.error().kind, TFehlerKind::Syntax);
+    EXPECT_EQ(result.error().column, std::stoi(std::string(c.message).substr(std::strlen("Fehler im Filter an Stelle "))));
   }
   // Deep nesting is refused, not followed into a stack overflow.
   const std::string deep = std::string(100000, '(') + "N = '1'" + std::string(100000, ')');

@@ -31,28 +31,13 @@
 #include "cad/shapes.h"
 #include "model/element.h"
 #include "model/k7model.h"
-#include "cad/drawing_fonts.h"
+#include "../gui_test_app.h"
 
 namespace lomira::gui {
 namespace {
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public test::GuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_app";
-      static char* argv[] = {name, nullptr};
-      QStandardPaths::setTestModeEnabled(true);
-      QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
-      QApplication::setApplicationName(QStringLiteral("Lomira21Test"));
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-      // The drawing faces, as the program registers them at start.
-      installDrawingFonts();
-    }
-  }
-
   void SetUp() override {
     QSettings().clear();
     ASSERT_TRUE(folder.isValid());
@@ -166,7 +151,7 @@ TEST_F(EditorTest, EveryComponentIsPlacedByAClickWithItsProposedName) {
     EXPECT_TRUE(s->Selected);
     EXPECT_EQ(controller->currentShape(), s);
     EXPECT_GE(window->ElementBox->findText(name), 0);
-    EXPECT_EQ(window->currentTool(), window->btnSelSin);
+    EXPECT_EQ(window->currentTool(), window->action(u"btnSelSin"));
   }
   EXPECT_TRUE(warnings.isEmpty());
   EXPECT_EQ(model().Count(), 19);
@@ -202,7 +187,7 @@ TEST_F(EditorTest, TheNameQuestionRepeatsUntilTheRulesAcceptAndCancelCreatesNoth
   window->toolButton(QStringLiteral("KLG"))->trigger();
   click({500, 300});
   EXPECT_EQ(model().Count(), before);
-  EXPECT_EQ(window->currentTool(), window->btnSelSin);
+  EXPECT_EQ(window->currentTool(), window->action(u"btnSelSin"));
 }
 
 TEST_F(EditorTest, LinksByMouseAndContextMenuFollowTheRulesAndUndo) {
@@ -247,12 +232,12 @@ TEST_F(EditorTest, LinksByMouseAndContextMenuFollowTheRulesAndUndo) {
     bool linked;
   };
   const Case cases[] = {
-      {"N", window->Verbinden_Folge, "K", "Parent", true},
-      {"N", window->Verbinden_GEW, "K", "GEW", false},  // refused: stays at E
-      {"N", window->Verbinden_REG, "R2", "KUE", true},
-      {"N", window->Verbinden_REG, "E", "KUE", false},  // refused: stays at R2
-      {"B", window->Verbinden_KUE, "K", "KUE", true},
-      {"B", window->Verbinden_BUE, "E", "GEW", true},
+      {"N", window->action(u"Verbinden_Folge"), "K", "Parent", true},
+      {"N", window->action(u"Verbinden_GEW"), "K", "GEW", false},  // refused: stays at E
+      {"N", window->action(u"Verbinden_REG"), "R2", "KUE", true},
+      {"N", window->action(u"Verbinden_REG"), "E", "KUE", false},  // refused: stays at R2
+      {"B", window->action(u"Verbinden_KUE"), "K", "KUE", true},
+      {"B", window->action(u"Verbinden_BUE"), "E", "GEW", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.source) + " " + c.entry->text().toStdString() + " " + c.target);
@@ -333,13 +318,13 @@ TEST_F(EditorTest, RubberBandsSelectAndCreateGraphics) {
   place("KEM", {200, 300}, "B");
   place("KEM", {500, 300}, "C");
   // Window selection takes what lies inside; crossing selection also what the band touches.
-  window->btnSelWin->trigger();
+  window->action(u"btnSelWin")->trigger();
   drag({80, 200}, {280, 320});
   EXPECT_TRUE(shape("A")->Selected);
   EXPECT_TRUE(shape("B")->Selected);
   EXPECT_FALSE(shape("C")->Selected);
-  EXPECT_EQ(window->currentTool(), window->btnSelSin);
-  window->btnSelCrs->trigger();
+  EXPECT_EQ(window->currentTool(), window->action(u"btnSelSin"));
+  window->action(u"btnSelCrs")->trigger();
   drag({170, 200}, {530, 290});
   EXPECT_FALSE(shape("A")->Selected);
   EXPECT_TRUE(shape("B")->Selected);
@@ -375,19 +360,58 @@ TEST_F(EditorTest, RubberBandsSelectAndCreateGraphics) {
   EXPECT_EQ(shape("POL.1"), nullptr);
 }
 
+TEST_F(EditorTest, PolylinePointsAndBoxSidesAreEditedByTheSelectionToolAsSingleUndoSteps) {
+  // A vertical polyline from pixel (300, 600) up to (300, 500).
+  window->toolButton(QStringLiteral("POL"))->trigger();
+  click({300, 600});
+  send(QEvent::MouseMove, {300, 500}, Qt::NoButton, Qt::NoButton);
+  rightClick({300, 500});
+  auto* pol = dynamic_cast<TCadPOL*>(shape("POL.1"));
+  ASSERT_NE(pol, nullptr);
+  ASSERT_EQ(pol->Points.size(), 2u);
+  ASSERT_EQ(window->currentTool(), window->action(u"btnSelSin"));
+
+  // Ctrl+Shift on the segment inserts the clicked point between its ends.
+  const int stepsBefore = controller->undoStack()->count();
+  click({300, 550}, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(pol->Points.size(), 3u);
+  EXPECT_EQ(pol->Points[1].X, view->worldAt({300, 550}).x());
+  EXPECT_EQ(pol->Points[1].Y, view->worldAt({300, 550}).y());
+  EXPECT_EQ(controller->undoStack()->count(), stepsBefore + 1);
+  EXPECT_EQ(controller->undoStack()->text(stepsBefore), QStringLiteral("Punkt einfügen"));
+  controller->undoStack()->undo();
+  pol = dynamic_cast<TCadPOL*>(shape("POL.1"));
+  ASSERT_NE(pol, nullptr);
+  EXPECT_EQ(pol->Points.size(), 2u);
+
+  // The right side of a 20 x 20 box dragged 30 pixels to the left crosses the left side: the
+  // box is then 10 wide, from 10 left of its old left side.
+  names = {QStringLiteral("Kasten")};
+  window->toolButton(QStringLiteral("REC"))->trigger();
+  drag({600, 500}, {605, 505});
+  TCadShape* box = shape("Kasten");
+  ASSERT_NE(box, nullptr);
+  const double left = box->X1;
+  const QPoint rightGrip = view->pixelAt(QPointF(box->X2, box->CentreY()));
+  drag(rightGrip, rightGrip - QPoint(30, 0));
+  EXPECT_DOUBLE_EQ(box->X1, left - 10);
+  EXPECT_DOUBLE_EQ(box->X2, left);
+  EXPECT_EQ(controller->undoStack()->text(controller->undoStack()->count() - 1), QStringLiteral("Größe ändern"));
+}
+
 TEST_F(EditorTest, CopyPasteDeleteAndTheirUndo) {
   place("KEM", {100, 300}, "N");
   place("RUB", {100, 450}, "B");
   select("N");
   click(centre("B"), Qt::ShiftModifier | Qt::ControlModifier);
   ElementOf(shape("B"))->Memo = {"Beckenvolumen geschätzt"};
-  window->btnSelWin->trigger();
+  window->action(u"btnSelWin")->trigger();
   drag({80, 200}, {300, 480});
   ASSERT_EQ(model().SelectedShapes().size(), 2u);
-  window->Bearbeiten_Kopieren->trigger();
-  EXPECT_TRUE(window->Bearbeiten_Einfuegen->isEnabled());
-  window->Bearbeiten_Einfuegen->trigger();
-  window->Bearbeiten_Einfuegen->trigger();
+  window->action(u"Bearbeiten_Kopieren")->trigger();
+  EXPECT_TRUE(window->action(u"Bearbeiten_Einfuegen")->isEnabled());
+  window->action(u"Bearbeiten_Einfuegen")->trigger();
+  window->action(u"Bearbeiten_Einfuegen")->trigger();
   ASSERT_NE(shape("N.1"), nullptr);
   ASSERT_NE(shape("N.2"), nullptr);
   EXPECT_EQ(shape("N.1")->Parent(), shape("B.1"));  // links inside the copy are kept
@@ -403,7 +427,7 @@ TEST_F(EditorTest, CopyPasteDeleteAndTheirUndo) {
   // Deleting asks nothing: the undo step brings shapes, links and element data back.
   model().DeselectAll();
   select("B");
-  window->Bearbeiten_Loeschen->trigger();
+  window->action(u"Bearbeiten_Loeschen")->trigger();
   EXPECT_EQ(shape("B"), nullptr);
   EXPECT_EQ(shape("N")->Parent(), model().ProjectNode());
   controller->deleteAll();
@@ -425,7 +449,7 @@ TEST_F(EditorTest, RenameAsksForTheNewNameUnderTheRules) {
   place("KES", {300, 300}, "Andere");
   select("Alt");
   names = {QStringLiteral("andere"), QStringLiteral(" Neu ")};
-  window->Bearbeiten_Umbenennen->trigger();
+  window->action(u"Bearbeiten_Umbenennen")->trigger();
   EXPECT_EQ(warnings, QStringList{QStringLiteral("Ein Element mit diesem Namen existiert bereits!")});
   EXPECT_TRUE(questions.contains(QStringLiteral("Umbenennen|Alt umbenennen in |Alt")));
   ASSERT_NE(shape("Neu"), nullptr);
@@ -454,17 +478,17 @@ TEST_F(EditorTest, ASavedProjectIsFoundAsItWasAfterClosingAndOpening) {
 
   saveName = folder.filePath(QStringLiteral("projekte/Netz.L21"));
   QDir(folder.path()).mkpath(QStringLiteral("projekte"));
-  window->Datei_Speichern->trigger();  // never saved: asks for a name
+  window->action(u"Datei_Speichern")->trigger();  // never saved: asks for a name
   EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
   EXPECT_EQ(model().ModificationCount, 0);
   EXPECT_TRUE(window->windowTitle().endsWith(QDir::toNativeSeparators(folder.filePath(QStringLiteral("projekte/Netz")))));
 
-  window->Datei_Schliessen->trigger();
+  window->action(u"Datei_Schliessen")->trigger();
   EXPECT_TRUE(asked.isEmpty());  // nothing changed since the save
   EXPECT_EQ(model().Count(), 1);  // a new project took its place
 
   openName = saveName;
-  window->Datei_Oeffnen->trigger();
+  window->action(u"Datei_Oeffnen")->trigger();
   ASSERT_NE(shape("Netz Nord"), nullptr);
   EXPECT_EQ(controller->session().Count(), 2);
   EXPECT_EQ(window->ModelleMenu->actions().size(), 2);
@@ -486,7 +510,7 @@ TEST_F(EditorTest, ASavedProjectIsFoundAsItWasAfterClosingAndOpening) {
   EXPECT_GE(window->ElementBox->findText(QStringLiteral("RÜB 1")), 0);
 
   // Opening it a second time is refused; switching back shows the other project.
-  window->Datei_Oeffnen->trigger();
+  window->action(u"Datei_Oeffnen")->trigger();
   EXPECT_EQ(warnings, QStringList{QStringLiteral("Das Modell ist bereits geladen")});
   window->ModelleMenu->actions().front()->trigger();
   EXPECT_EQ(shape("Netz Nord"), nullptr);

@@ -29,7 +29,7 @@
 
 #include "app/app_settings.h"
 #include "app/main_window.h"
-#include "cad/drawing_fonts.h"
+#include "../gui_test_app.h"
 
 // Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -37,29 +37,8 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace lomira::gui {
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::GuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_app";
-      static char* argv[] = {name, nullptr};
-      // Settings go to the test location, never to the user's own.
-      QStandardPaths::setTestModeEnabled(true);
-      QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
-      // ctest runs every test in a process of its own, several at once: each process gets
-      // its own settings file so that they cannot overwrite each other's values.
-      QApplication::setApplicationName(
-          QStringLiteral("Lomira21Test-%1").arg(QCoreApplication::applicationPid()));
-      // Kept alive until the process ends: destroying it among the static objects at exit
-      // races with Qt's own teardown.
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-      // The drawing faces, as the program registers them at start.
-      installDrawingFonts();
-    }
-  }
-
   void SetUp() override { QSettings().clear(); }
   void TearDown() override { QSettings().clear(); }
 };
@@ -238,21 +217,38 @@ TEST_F(MainWindowTest, ToolButtonsCarryTheirGermanHints) {
     EXPECT_FALSE(button->icon().pixmap(24, 24).isNull());
   }
   // Exactly the creation tools carry the tag 1.
-  EXPECT_EQ(window.ComponentTools.size(), 18);
-  EXPECT_EQ(window.GraphicTools.size(), 13);
-  for (QAction* tool : window.ComponentTools + window.GraphicTools) EXPECT_TRUE(MainWindow::isCreationTool(tool));
-  for (QAction* tool : {window.btnSelSin, window.btnPan, window.btnZoom}) EXPECT_FALSE(MainWindow::isCreationTool(tool));
+  EXPECT_EQ(window.componentTools().size(), 18);
+  EXPECT_EQ(window.graphicTools().size(), 13);
+  for (QAction* tool : window.componentTools() + window.graphicTools()) EXPECT_TRUE(MainWindow::isCreationTool(tool));
+  for (QAction* tool : {window.action(u"btnSelSin"), window.action(u"btnPan"),
+                        window.action(u"btnZoom")}) EXPECT_FALSE(MainWindow::isCreationTool(tool));
 }
 
 // With every command available (a selection, a filled clipboard, recorded events) no key may
 // reach two actions; in particular the exports no longer take Ctrl+C and Ctrl+E.
+// Other windows find actions by their object names: a name must lead to one action only, and
+// the lookup must find it, also in the tool bars (their toggle entries).
+TEST_F(MainWindowTest, EveryNamedActionIsFoundByItsUniqueObjectName) {
+  MainWindow window;
+  QMap<QString, QAction*> seen;
+  for (QAction* action : window.findChildren<QAction*>()) {
+    const QString name = action->objectName();
+    if (name.isEmpty()) continue;
+    EXPECT_FALSE(seen.contains(name)) << name.toStdString();
+    seen.insert(name, action);
+    EXPECT_EQ(window.action(name), action) << name.toStdString();
+  }
+  EXPECT_EQ(window.action(u"Werkzeugleiste_Grafik"), window.ToolBarGrafik->toggleViewAction());
+  EXPECT_EQ(window.action(u"keine Aktion"), nullptr);
+}
+
 TEST_F(MainWindowTest, NoTwoEnabledActionsShareAShortcut) {
   MainWindow window;
   window.updateCommandStates(CommandState{1, 5, true, true});
   window.UndoStack->push(new QUndoCommand(QStringLiteral("Verschieben")));
   window.UndoStack->push(new QUndoCommand(QStringLiteral("Verschieben")));
   window.UndoStack->undo();  // both undo and redo enabled
-  ASSERT_TRUE(window.Bearbeiten_Rueckgaengig->isEnabled() && window.Bearbeiten_Wiederholen->isEnabled());
+  ASSERT_TRUE(window.action(u"Bearbeiten_Rueckgaengig")->isEnabled() && window.action(u"Bearbeiten_Wiederholen")->isEnabled());
 
   QMap<QString, QStringList> owners;
   for (QAction* action : window.findChildren<QAction*>()) {
@@ -267,7 +263,7 @@ TEST_F(MainWindowTest, NoTwoEnabledActionsShareAShortcut) {
   EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Y")), QStringList{QStringLiteral("Bearbeiten_Wiederholen")});
   EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Shift+C")), QStringList{QStringLiteral("Export_CSV")});
   // "&Editieren..." opens a component form, which is not there yet; its key stays reserved.
-  EXPECT_EQ(window.Bearbeiten_Editieren->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+  EXPECT_EQ(window.action(u"Bearbeiten_Editieren")->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
 }
 
 TEST_F(MainWindowTest, UndoAndRedoFollowTheUndoStack) {
@@ -279,8 +275,8 @@ TEST_F(MainWindowTest, UndoAndRedoFollowTheUndoStack) {
     int by_;
   };
   MainWindow window;
-  QAction* undo = window.Bearbeiten_Rueckgaengig;
-  QAction* redo = window.Bearbeiten_Wiederholen;
+  QAction* undo = window.action(u"Bearbeiten_Rueckgaengig");
+  QAction* redo = window.action(u"Bearbeiten_Wiederholen");
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_FALSE(redo->isEnabled());
 
@@ -324,19 +320,21 @@ TEST_F(MainWindowTest, CommandsFollowSelectionClipboardAndPendingWindows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     window.updateCommandStates(c.state);
-    for (QAction* action : {window.Bearbeiten_Kopieren, window.Bearbeiten_Ausschneiden, window.Bearbeiten_Loeschen,
-                            window.Bearbeiten_Umbenennen, window.Bearbeiten_Koordinaten}) {
+    for (QAction* action : {window.action(u"Bearbeiten_Kopieren"), window.action(u"Bearbeiten_Ausschneiden"),
+                            window.action(u"Bearbeiten_Loeschen"), window.action(u"Bearbeiten_Umbenennen"),
+                            window.action(u"Bearbeiten_Koordinaten")}) {
       EXPECT_EQ(action->isEnabled(), c.copy) << action->objectName().toStdString();
     }
-    EXPECT_EQ(window.Bearbeiten_Einfuegen->isEnabled(), c.paste);
-    EXPECT_EQ(window.Bearbeiten_AlleMarkieren->isEnabled(), c.selectAll);
+    EXPECT_EQ(window.action(u"Bearbeiten_Einfuegen")->isEnabled(), c.paste);
+    EXPECT_EQ(window.action(u"Bearbeiten_AlleMarkieren")->isEnabled(), c.selectAll);
     // Entries whose windows are not built yet stay disabled whatever the state.
-    EXPECT_EQ(window.Objekt_EreignisGrafik->isEnabled(), c.events);
-    EXPECT_FALSE(window.Bearbeiten_Grafikeigenschaften->isEnabled());
-    EXPECT_FALSE(window.Bearbeiten_Editieren->isEnabled());
+    EXPECT_EQ(window.action(u"Objekt_EreignisGrafik")->isEnabled(), c.events);
+    EXPECT_FALSE(window.action(u"Bearbeiten_Grafikeigenschaften")->isEnabled());
+    EXPECT_FALSE(window.action(u"Bearbeiten_Editieren")->isEnabled());
   }
-  for (QAction* pending : {window.Simulation_Langzeit, window.Simulation_Abgleich, window.Datei_Drucken,
-                           window.Export_Excel, window.btnNET, window.Kunde_Adresse, window.Zusaetzlich_UPN}) {
+  for (QAction* pending : {window.action(u"Simulation_Langzeit"), window.action(u"Simulation_Abgleich"),
+                           window.action(u"Datei_Drucken"), window.action(u"Export_Excel"), window.action(u"NET"),
+                           window.action(u"Kunde_Adresse"), window.action(u"Zusaetzlich_UPN")}) {
     EXPECT_TRUE(MainWindow::isPending(pending)) << pending->objectName().toStdString();
     EXPECT_FALSE(pending->isEnabled()) << pending->objectName().toStdString();
   }
@@ -344,7 +342,7 @@ TEST_F(MainWindowTest, CommandsFollowSelectionClipboardAndPendingWindows) {
 
 TEST_F(MainWindowTest, ToolGroupKeepsOneToolDownAndReturnsToSingleSelection) {
   MainWindow window;
-  EXPECT_EQ(window.currentTool(), window.btnSelSin);
+  EXPECT_EQ(window.currentTool(), window.action(u"btnSelSin"));
   QSignalSpy toolChanges(&window, &MainWindow::toolChanged);
 
   // The "&Einfügen" entry presses the tool of its component.
@@ -352,22 +350,22 @@ TEST_F(MainWindowTest, ToolGroupKeepsOneToolDownAndReturnsToSingleSelection) {
   ASSERT_NE(entry, nullptr);
   entry->trigger();
   EXPECT_EQ(window.currentTool(), window.toolButton(QStringLiteral("VFL")));
-  EXPECT_FALSE(window.btnSelSin->isChecked());
+  EXPECT_FALSE(window.action(u"btnSelSin")->isChecked());
   EXPECT_EQ(toolChanges.count(), 1);
 
   // "alles zoomen" zooms like the menu entry and presses single selection again.
-  QSignalSpy zoomAll(window.Zoom_Gesamt, &QAction::triggered);
-  window.btnZoomAll->trigger();
+  QSignalSpy zoomAll(window.action(u"Zoom_Gesamt"), &QAction::triggered);
+  window.action(u"btnZoomAll")->trigger();
   EXPECT_EQ(zoomAll.count(), 1);
-  EXPECT_EQ(window.currentTool(), window.btnSelSin);
+  EXPECT_EQ(window.currentTool(), window.action(u"btnSelSin"));
   EXPECT_EQ(toolChanges.count(), 2);
 
   // "&Werkzeugleiste" hides and shows the creation tool bars.
   window.show();
-  EXPECT_TRUE(window.Werkzeugleiste_Grafik->isChecked());
-  window.Werkzeugleiste_Grafik->trigger();
+  EXPECT_TRUE(window.action(u"Werkzeugleiste_Grafik")->isChecked());
+  window.action(u"Werkzeugleiste_Grafik")->trigger();
   EXPECT_TRUE(window.ToolBarGrafik->isHidden());
-  window.Werkzeugleiste_Grafik->trigger();
+  window.action(u"Werkzeugleiste_Grafik")->trigger();
   EXPECT_FALSE(window.ToolBarGrafik->isHidden());
 }
 
@@ -457,7 +455,7 @@ TEST_F(MainWindowTest, SettingsSurviveARestart) {
   second.show();
   EXPECT_EQ(second.size(), QSize(900, 640));
   EXPECT_TRUE(second.ToolBarGrafik->isHidden());
-  EXPECT_FALSE(second.Werkzeugleiste_Grafik->isChecked());
+  EXPECT_FALSE(second.action(u"Werkzeugleiste_Grafik")->isChecked());
   EXPECT_EQ(AppSettings().lastFolder(QStringLiteral("Projekt")), QDir::cleanPath(folder.path()));
 
   // Eight entries were kept, newest first; the vanished file is not offered.

@@ -1,10 +1,9 @@
-// Shared pieces of the drawing view tests: the application object, a drawing with a fixed
-// mapping, and the comparison of rendered pictures with the reference images.
+// Shared pieces of the drawing view tests: a drawing with a fixed mapping, and the comparison of
+// rendered pictures with the reference images.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QString>
 
@@ -13,26 +12,9 @@
 #include "cad/drawing_fonts.h"
 #include "cad/model.h"
 #include "cad/view.h"
+#include "../gui_test_app.h"
 
 namespace lomira::gui::test {
-
-class GuiTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_cad";
-      static char* argv[] = {name, nullptr};
-      // Kept alive until the process ends: destroying it among the static objects at exit
-      // races with Qt's own teardown.
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-      // Pictures and text widths come from the drawing faces' own files, not from whatever
-      // the machine maps "Arial" to.
-      installDrawingFonts();
-    }
-  }
-};
 
 // A drawing that maps through its own view: zoom, lower-left corner and pixel size given.
 struct Drawing {

@@ -24,7 +24,7 @@
 #include "dialogs/error_list_dialog.h"
 #include "dialogs/graphics_dialog.h"
 #include "dialogs/search_dialog.h"
-#include "cad/drawing_fonts.h"
+#include "../gui_test_app.h"
 
 // Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -32,21 +32,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 namespace lomira::gui {
 namespace {
 
-class DialogsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_dialogs";
-      static char* argv[] = {name, nullptr};
-      QStandardPaths::setTestModeEnabled(true);
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-      // The drawing faces, as the program registers them at start.
-      installDrawingFonts();
-    }
-  }
-};
+class DialogsTest : public test::GuiTest {};
 
 // Three marked boxes of different sizes, marked in drawing order A, B, C.
 struct Boxes {
