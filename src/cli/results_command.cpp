@@ -34,10 +34,13 @@ class TResultsCommand : public TCliCommand {
 
   int Run() override {
     TDataModule2 store;
-    if (auto loaded = LoadResults(store, file_); !loaded) {
+    auto loaded = LoadResults(store, file_);
+    if (!loaded) {
       PrintError(FehlerText(loaded.error()));
       return kExitBadInput;
     }
+    // Tables of the set that could not be read stay empty; the rest is there.
+    if (!loaded->Message.empty()) PrintError(loaded->Message);
     const TTable* table = FindResultTable(store, table_);
     if (!table) {
       PrintError(file_ + ": Unbekannte Ergebnistabelle „" + table_ + "“");

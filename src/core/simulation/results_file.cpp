@@ -72,7 +72,8 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   const std::string folder = FolderOf(chosenPath);
 
   std::vector<TTable> fresh = TDataModule2::CreateTables();
-  std::string failures;
+  std::vector<std::string> failedFiles;
+  std::vector<std::string> failedTables;
   for (TTable& table : fresh) {
     const std::string file = ResultTableFile(folder, base, table.Name());
     auto packet = ReadPacketFile(file, table.Name());
@@ -85,14 +86,21 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
       }
     }
     if (!packet || foreign) {
-      if (!failures.empty()) failures += "\n";
-      failures += "Datei " + file + "konnte nicht geladen werden";
+      failedFiles.push_back(FileNameOf(file));
+      failedTables.push_back(table.Name());
       continue;
     }
     AppendRowsByName(*packet, table);
     table.First();
   }
-  if (!failures.empty()) return Fehler(failures, chosenPath);
+  // Not one table of the set could be read: there is no such set, and the store keeps what
+  // it held.
+  if (failedTables.size() == fresh.size()) {
+    std::string message = "Der Ergebnissatz " + folder + base + " konnte nicht geladen werden.\n" +
+                          "Keine seiner Tabellen ist lesbar; es fehlen:";
+    for (const std::string& t : failedTables) message += "\n" + t;
+    return Fehler(message, chosenPath);
+  }
 
   store.SwapTables(fresh);
   store.ClearFilterLists();
@@ -101,6 +109,14 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   store.ResetFilter();
 
   TResultsLoaded info;
+  info.FailedTables = failedTables;
+  if (!failedFiles.empty()) {
+    info.Message = "Ergebnissatz " + folder + base + ":";
+    for (const std::string& f : failedFiles) {
+      info.Message += "\nDatei " + f + " konnte nicht geladen werden";
+    }
+    info.Message += "\nDiese Tabellen bleiben leer; alle anderen wurden geladen.";
+  }
   const TTable& animation = store.Table("CDSAnimation");
   info.HasAnimation = animation.TotalCount() > 0;
   const int q = animation.FieldIndex("Q");

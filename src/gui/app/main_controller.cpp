@@ -30,6 +30,9 @@
 #include "dialogs/search_dialog.h"
 #include "model/element.h"
 #include "model/k7model.h"
+#include "simulation/simulation_hook.h"
+#include "simulation/run_control.h"
+#include "simulation/simulation_window.h"
 
 namespace lomira::gui {
 
@@ -38,7 +41,7 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-const QString kProjectFilter = QStringLiteral("Lomira21-Projekt (*.L21 *.l21);;Ältere Projekte (*.MOD *.TRE);;Alle Dateien (*)");
+const QString kProjectFilter = QStringLiteral("Lomira21-Projekt (*.L21 *.l21);;Ältere Projekte (*.MOD *.TRE);;Simulationsergebnisse (*.S21 *.s21);;Alle Dateien (*)");
 
 // Moves the keys of the element list box to the controller.
 class ElementBoxKeys : public QObject {
@@ -94,6 +97,7 @@ MainController::MainController(MainWindow& window, TAppPaths paths, UiHooks hook
   undoGroup_ = window_.UndoGroup;
   connectCommands();
   connectEditCommands();
+  simulation_ = InstallSimulation(*this);
   window_.setCloseQuery([this] { return closeAll(); });
 
   session_->New();
@@ -103,6 +107,8 @@ MainController::MainController(MainWindow& window, TAppPaths paths, UiHooks hook
 }
 
 MainController::~MainController() {
+  // A run must not outlive the models it reads.
+  if (simulation_) simulation_->cancelAndWait();
   // The models go with the session; the view must not look at them any more.
   if (view_) view_->forgetModel();
 }
@@ -165,6 +171,7 @@ void MainController::afterFileCommand() {
 
 bool MainController::openProject(const QString& fileName) {
   if (fileName.isEmpty()) return false;
+  if (IsResultSetFile(fileName)) return openResults(fileName);
   if (TK7Model* m = model()) view_->storeSettingsTo(m->Settings);
   if (!session_->Open(S(fileName))) {
     refreshAll();
@@ -214,6 +221,7 @@ bool MainController::newProject() {
 
 bool MainController::closeProject() {
   TK7Model* old = model();
+  if (!confirmRunStop(old)) return false;
   if (old) view_->storeSettingsTo(old->Settings);
   view_->forgetModel();
   const bool closed = session_->Close(true);
@@ -223,6 +231,7 @@ bool MainController::closeProject() {
 }
 
 bool MainController::closeAll() {
+  if (!confirmRunStop(nullptr)) return false;
   if (TK7Model* m = model()) view_->storeSettingsTo(m->Settings);
   std::vector<TCadModel*> before;
   for (int i = 0; i < session_->Count(); ++i) before.push_back(session_->Project(i).Model.get());
@@ -244,8 +253,11 @@ void MainController::switchProject(int index) {
   attachCurrentModel();
   TK7Model* m = model();
   if (!m->SelectedEntry() && m->Count() > 0) m->SelectEntry(m->Items(0));
-  m->Recalculate();
-  m->Recalculate();
+  // A model that a simulation run reads keeps its design values until the run ends.
+  if (m->RunLocks == 0) {
+    m->Recalculate();
+    m->Recalculate();
+  }
   current_ = nullptr;
   refreshAll();
 }
@@ -388,9 +400,17 @@ void MainController::recalculate() {
   if (TCadShape* entry = m->SelectedEntry()) m->CollectUpstream(entry);
 }
 
+bool MainController::refuseEdit() {
+  TK7Model* m = model();
+  if (!m) return false;
+  const auto refusal = EditRefusal(*m);
+  if (refusal) hooks_.warn(Q(*refusal));
+  return refusal.has_value();
+}
+
 void MainController::edit(const QString& text, const std::function<void()>& change) {
   TK7Model* m = model();
-  if (!m) return;
+  if (!m || refuseEdit()) return;
   DrawingSnapshot before = DrawingSnapshot::Capture(*m);
   change();
   DrawingSnapshot after = DrawingSnapshot::Capture(*m);
@@ -440,6 +460,7 @@ void MainController::deleteAll() {
 
 void MainController::renameSelected() {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m || m->Count() < 2 || !m->Items(m->Count() - 1)->Selected) {
     hooks_.warn(QStringLiteral("Es ist kein Element markiert!"));
     return;
@@ -512,6 +533,7 @@ void MainController::searchComponent() {
 
 void MainController::alignSelected() {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m || m->SelectedShapes().size() < 2) {
     hooks_.warn(QStringLiteral("Sie müssen mindestens 2 Elemente markieren"));
     return;
@@ -524,6 +546,7 @@ void MainController::alignSelected() {
 
 void MainController::graphicProperties() {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m) return;
   std::vector<TCadShape*> shapes = m->SelectedShapes();
   if (shapes.empty() && current_) shapes.push_back(current_);
@@ -535,6 +558,7 @@ void MainController::graphicProperties() {
 
 void MainController::editDefaults() {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m) return;
   // The field defaults belong to the project's own data module and are saved with it.
   DefaultsDialog dialog(m->Tables, &window_);
@@ -564,6 +588,7 @@ void MainController::chooseEntry(int index) {
 
 void MainController::nudge(int key, Qt::KeyboardModifiers modifiers) {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m || !m->AnySelected()) return;
   const bool shift = modifiers & Qt::ShiftModifier;
   const bool ctrl = modifiers & Qt::ControlModifier;

@@ -30,6 +30,7 @@ namespace lomira::gui {
 class CadNavigatorWidget;
 class CadViewWidget;
 class MainWindow;
+class SimulationWindow;
 struct CadMouseEvent;
 
 class MainController : public QObject {
@@ -65,6 +66,10 @@ class MainController : public QObject {
   // The close query of the main window: closes the projects one by one; false keeps the window.
   bool closeAll();
   void switchProject(int index);
+  // A result set (".S21") into the simulation window, which is shown.
+  bool openResults(const QString& fileName);
+  // The long-term simulation window (created with the controller).
+  SimulationWindow* simulationWindow() const { return simulation_.data(); }
 
   // --- mouse on the drawing view (pixel positions of the view)
   void mousePress(const CadMouseEvent& e);
@@ -100,6 +105,11 @@ class MainController : public QObject {
   void refreshResults();
 
  private:
+  // While a simulation run reads the current model, an edit is refused with a message (true).
+  bool refuseEdit();
+  // Before a project (model; nullptr: every project) closes while a run reads it: asks whether
+  // to cancel the run; false keeps it open.
+  bool confirmRunStop(const TK7Model* model);
   void connectCommands();
   void connectEditCommands();
   void attachCurrentModel();
@@ -136,6 +146,7 @@ class MainController : public QObject {
   // The drawing before a press that may move, resize or draw; pushed at the release.
   std::optional<DrawingSnapshot> pending_;
   QString pendingText_;
+  QPointer<SimulationWindow> simulation_;
 };
 
 }  // namespace lomira::gui

@@ -1,0 +1,53 @@
+// The run control: lock, progress and cancellation around one TSimulation.
+#include "simulation/run_control.h"
+
+#include "model/k7model.h"
+#include "simulation/run_results.h"
+
+namespace lomira {
+
+TModelRunLock::TModelRunLock(TK7Model& model) : model_(&model) { ++model_->RunLocks; }
+
+TModelRunLock::~TModelRunLock() { --model_->RunLocks; }
+
+std::optional<std::string> EditRefusal(const TK7Model& model) {
+  if (model.RunLocks > 0) return std::string(kRunLockedMessage);
+  return std::nullopt;
+}
+
+TRunProgress TRunControl::Progress() const {
+  TRunProgress p;
+  p.Clock = SecondsToDateTime(clockSeconds_.load());
+  p.Steps = steps_.load();
+  p.Percent = percent_.load();
+  return p;
+}
+
+TResult<TRunOutcome> TRunControl::Run(TK7Model& model, const std::filesystem::path& projectFolder,
+                                      TDateTime start, TDateTime end) {
+  struct TRunning {
+    std::atomic<bool>& flag;
+    explicit TRunning(std::atomic<bool>& f) : flag(f) { flag.store(true); }
+    ~TRunning() { flag.store(false); }
+  } running(running_);
+  cancel_.store(false);
+  steps_.store(0);
+  percent_.store(0);
+  modelState_.store(model.ModificationCount);
+
+  TResultRecorder recorder(*store_);
+  recorder.BeginRun();
+  TSimulation run(model, recorder);
+  run.ProjectFolder = projectFolder;
+  clockSeconds_.store(DateTimeToSeconds(start));
+  // Once per simulated day: the date box shows the clock, the step box the step about to run.
+  return run.Run(start, end, [&](TDateTime, int percent) {
+    clockSeconds_.store(run.ClockSeconds());
+    steps_.store(run.Context.StepCount + 1);
+    percent_.store(percent);
+    if (OnProgress) OnProgress();
+    return !cancel_.load();
+  });
+}
+
+}  // namespace lomira
