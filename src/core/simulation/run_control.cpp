@@ -41,13 +41,20 @@ TResult<TRunOutcome> TRunControl::Run(TK7Model& model, const std::filesystem::pa
   run.ProjectFolder = projectFolder;
   clockSeconds_.store(DateTimeToSeconds(start));
   // Once per simulated day: the date box shows the clock, the step box the step about to run.
-  return run.Run(start, end, [&](TDateTime, int percent) {
+  auto outcome = run.Run(start, end, [&](TDateTime, int percent) {
     clockSeconds_.store(run.ClockSeconds());
     steps_.store(run.Context.StepCount + 1);
     percent_.store(percent);
     if (OnProgress) OnProgress();
     return !cancel_.load();
   });
+  // A finished run shows its final clock and the steps it made.
+  if (outcome && outcome->Status == TRunStatus::Finished) {
+    clockSeconds_.store(run.ClockSeconds());
+    steps_.store(run.Context.StepCount);
+    percent_.store(100);
+  }
+  return outcome;
 }
 
 }  // namespace lomira

@@ -40,7 +40,9 @@ class TModelRunLock {
 // The message refusing an edit of a locked model; nothing when the model may be edited.
 std::optional<std::string> EditRefusal(const TK7Model& model);
 
-// Progress of a run: the simulated clock, the steps done and the percent of the balance period.
+// Progress of a run: the simulated clock, the step count and the percent of the balance period.
+// While it runs: the clock of the day that begins and the step about to run; after it has
+// finished: the final clock and the steps made.
 struct TRunProgress {
   TDateTime Clock = 0;
   long long Steps = 0;

@@ -69,7 +69,7 @@ class MainController : public QObject {
   // A result set (".S21") into the simulation window, which is shown.
   bool openResults(const QString& fileName);
   // The long-term simulation window (created with the controller).
-  SimulationWindow* simulationWindow() const { return simulation_.data(); }
+  SimulationWindow* simulationWindow() const;
 
   // --- mouse on the drawing view (pixel positions of the view)
   void mousePress(const CadMouseEvent& e);
@@ -146,7 +146,7 @@ class MainController : public QObject {
   // The drawing before a press that may move, resize or draw; pushed at the release.
   std::optional<DrawingSnapshot> pending_;
   QString pendingText_;
-  QPointer<SimulationWindow> simulation_;
+  QPointer<QWidget> simulation_;  // the SimulationWindow
 };
 
 }  // namespace lomira::gui

@@ -50,21 +50,27 @@ SimulationWindow* InstallSimulation(MainController& controller) {
   return simulation;
 }
 
+SimulationWindow* MainController::simulationWindow() const {
+  return static_cast<SimulationWindow*>(simulation_.data());
+}
+
 bool MainController::openResults(const QString& fileName) {
-  if (simulation_ == nullptr) return false;
-  const bool loaded = simulation_->loadResults(fileName);
-  simulation_->show();
-  simulation_->raise();
+  SimulationWindow* simulation = simulationWindow();
+  if (simulation == nullptr) return false;
+  const bool loaded = simulation->loadResults(fileName);
+  simulation->show();
+  simulation->raise();
   return loaded;
 }
 
 bool MainController::confirmRunStop(const TK7Model* model) {
-  if (simulation_ == nullptr || !simulation_->isRunning()) return true;
-  if (model != nullptr && !simulation_->runs(model)) return true;
+  SimulationWindow* simulation = simulationWindow();
+  if (simulation == nullptr || !simulation->isRunning()) return true;
+  if (model != nullptr && !simulation->runs(model)) return true;
   const TAnswer answer = hooks_.ask(
       QStringLiteral("Die Simulation läuft noch.\nSoll die Berechnung abgebrochen werden?"), TButtons::YesNo);
   if (answer != TAnswer::Yes) return false;
-  simulation_->cancelAndWait();
+  simulation->cancelAndWait();
   return true;
 }
 

@@ -18,7 +18,9 @@ TEST(ResultPages, EveryPageShowsATableOfTheStoreUnderItsOwnName) {
     SCOPED_TRACE(std::string(page.Id));
     EXPECT_TRUE(ids.insert(page.Id).second);
     EXPECT_NO_THROW((void)store.Table(page.Table));
-    if (page.Filter) EXPECT_EQ(store.Page(*page.Filter).Table, page.Table);
+    if (page.Filter) {
+      EXPECT_EQ(store.Page(*page.Filter).Table, page.Table);
+    }
   }
 }
 
@@ -130,6 +132,14 @@ TEST(ResultPages, PageRowsFollowTheChosenFilterEntries) {
   AddSum(t, "2000", "RÜB A", 1, 0, 0, 0);
   AddSum(t, "2001", "RÜB A", 1, 0, 0, 0);
   AddSum(t, "2001", "RÜ B", 1, 0, 0, 0);
+  // The element lists of loaded results come from the system table.
+  TTable& system = store.Table("CDSBilSystem");
+  for (const char* name : {"RÜB A", "RÜ B"}) {
+    system.Append();
+    (void)system.SetString("Element", name);
+    (void)system.SetString("Typ", "RUB");
+    system.Post();
+  }
   store.FillFilterListsFromTables();
   const TPageDef& page = *FindPageDef("PageBauwerke");
   EXPECT_EQ(*PageRows(store, page), (std::vector<int>{0, 1, 2}));

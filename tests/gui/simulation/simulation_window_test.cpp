@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -172,7 +173,7 @@ TEST_F(SimulationWindowTest, TwoYearRunShowsTheCommandLinesOverflowsAndRoundTrip
   EXPECT_TRUE(button("ButtonStart")->isEnabled());
   EXPECT_FALSE(button("ButtonAbbruch")->isEnabled());
   EXPECT_EQ(controller->model()->RunLocks, 0);
-  EXPECT_EQ(simulation->findChild<QLineEdit*>(QStringLiteral("DateBox"))->text(), QStringLiteral("01.01.1995 00:00:00"));
+  EXPECT_EQ(simulation->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value(), 100);
 
   QProcess cli;
   cli.start(QStringLiteral(LOMIRA_CLI_PATH),
@@ -276,6 +277,11 @@ void SaveSmallSet(const std::string& path) {
     (void)sum.SetString("Typ", "RUB");
     (void)sum.SetFloat("QKUE", 1234.5);
     sum.Post();
+    TTable& system = store.Table("CDSBilSystem");
+    system.Append();
+    (void)system.SetString("Element", name);
+    (void)system.SetString("Typ", "RUB");
+    system.Post();
   }
   ASSERT_TRUE(SaveResults(store, path));
 }
