@@ -58,8 +58,6 @@ class TK7Model : public TCadModel {
   int ModificationCount = 0;        // raised by every editing action
   bool Loading = false;             // set while a file is read (no recalculation)
   bool OlderFormatImport = false;   // set while an older project is imported
-  // Held (> 0) while a simulation run reads the model (TModelRunLock); editing is refused.
-  int RunLocks = 0;
   // The collector of the last upstream collection (CollectUpstream); nullptr before the first.
   std::unique_ptr<TElement> SystemSum;
 

@@ -1,17 +1,35 @@
 // The run control: lock, progress and cancellation around one TSimulation.
 #include "simulation/run_control.h"
 
+#include <map>
+
 #include "model/k7model.h"
 #include "simulation/run_results.h"
 
 namespace lomira {
 
-TModelRunLock::TModelRunLock(TK7Model& model) : model_(&model) { ++model_->RunLocks; }
+namespace {
 
-TModelRunLock::~TModelRunLock() { --model_->RunLocks; }
+// The locked models with the number of their holders. Only the thread that edits the models
+// touches it.
+std::map<const TK7Model*, int>& Locks() {
+  static std::map<const TK7Model*, int> locks;
+  return locks;
+}
+
+}  // namespace
+
+TModelRunLock::TModelRunLock(TK7Model& model) : model_(&model) { ++Locks()[model_]; }
+
+TModelRunLock::~TModelRunLock() {
+  auto it = Locks().find(model_);
+  if (it != Locks().end() && --it->second <= 0) Locks().erase(it);
+}
+
+bool IsRunLocked(const TK7Model& model) { return Locks().count(&model) > 0; }
 
 std::optional<std::string> EditRefusal(const TK7Model& model) {
-  if (model.RunLocks > 0) return std::string(kRunLockedMessage);
+  if (IsRunLocked(model)) return std::string(kRunLockedMessage);
   return std::nullopt;
 }
 

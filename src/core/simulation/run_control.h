@@ -24,8 +24,8 @@ inline constexpr const char* kRunLockedMessage =
     "Das Modell kann während der Simulation nicht geändert werden.\n"
     "Warten Sie das Ende der Berechnung ab oder brechen Sie sie ab.";
 
-// Holds the model's run lock while it lives. Taken and released on the thread that edits the
-// model (the window's thread), before the run starts and after it has ended.
+// Holds the model's run lock while it lives. Taken, released and asked on the thread that edits
+// the model (the window's thread): before the run starts and after it has ended.
 class TModelRunLock {
  public:
   explicit TModelRunLock(TK7Model& model);
@@ -37,6 +37,8 @@ class TModelRunLock {
   TK7Model* model_;
 };
 
+// Whether a run lock on the model is held.
+bool IsRunLocked(const TK7Model& model);
 // The message refusing an edit of a locked model; nothing when the model may be edited.
 std::optional<std::string> EditRefusal(const TK7Model& model);
 

@@ -254,7 +254,7 @@ void MainController::switchProject(int index) {
   TK7Model* m = model();
   if (!m->SelectedEntry() && m->Count() > 0) m->SelectEntry(m->Items(0));
   // A model that a simulation run reads keeps its design values until the run ends.
-  if (m->RunLocks == 0) {
+  if (!IsRunLocked(*m)) {
     m->Recalculate();
     m->Recalculate();
   }

@@ -47,6 +47,8 @@ SimulationWindow* InstallSimulation(MainController& controller) {
     *paused = window.UndoGroup->activeStack();
     window.UndoGroup->setActiveStack(nullptr);
   });
+  // Results of a model that was changed since the run say so in the caption.
+  QObject::connect(window.UndoGroup, &QUndoGroup::indexChanged, simulation, &SimulationWindow::updateCaption);
   return simulation;
 }
 

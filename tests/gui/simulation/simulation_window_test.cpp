@@ -172,7 +172,7 @@ TEST_F(SimulationWindowTest, TwoYearRunShowsTheCommandLinesOverflowsAndRoundTrip
   EXPECT_EQ(informed, QStringList{QStringLiteral("Simulation abgeschlossen")});
   EXPECT_TRUE(button("ButtonStart")->isEnabled());
   EXPECT_FALSE(button("ButtonAbbruch")->isEnabled());
-  EXPECT_EQ(controller->model()->RunLocks, 0);
+  EXPECT_FALSE(IsRunLocked(*controller->model()));
   EXPECT_EQ(simulation->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->value(), 100);
 
   QProcess cli;
@@ -203,6 +203,15 @@ TEST_F(SimulationWindowTest, TwoYearRunShowsTheCommandLinesOverflowsAndRoundTrip
   EXPECT_EQ(gridOf("PageBauwerke"), expected);
   EXPECT_EQ(gridOf("PageReport"), report);
   EXPECT_EQ(gridOf("PageEreignisse"), events);
+
+  // Loaded results belong to no model state; those of a run warn once the model changes.
+  ended.clear();
+  simulation->setPeriod(QDateTime(QDate(1993, 1, 1), QTime(0, 0)), QDateTime(QDate(1993, 2, 1), QTime(0, 0)));
+  button("ButtonStart")->click();
+  ASSERT_TRUE(waitForEnd(ended, 600));
+  EXPECT_EQ(simulation->windowTitle(), QStringLiteral("Simulation abgeschlossen"));
+  controller->deleteAll();
+  EXPECT_EQ(simulation->windowTitle(), QStringLiteral("Simulation,  Modell wurde geändert!"));
 }
 
 TEST_F(SimulationWindowTest, CancelLeavesTheAbbruchRowAndAReadyWindow) {
