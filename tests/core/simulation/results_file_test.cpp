@@ -155,7 +155,7 @@ TEST_F(ResultsFile, WrongExtensionsAreRefused) {
             "Lauf1_CDSSumKEZ.xml\nist keine gültige Lomira21 - Simulations - Datei");
 }
 
-TEST_F(ResultsFile, MissingOrDamagedTablesKeepTheLoadedResults) {
+TEST_F(ResultsFile, MissingOrDamagedTablesStayEmptyWhileTheOthersLoad) {
   TDataModule2 saved;
   Fill(saved);
   ASSERT_TRUE(SaveResults(saved, Path("Lauf1.S21")));
