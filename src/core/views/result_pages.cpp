@@ -383,10 +383,16 @@ TChartTable BuildChart(TChartKind kind, const TTable& table, std::span<const int
   return chart;
 }
 
-TResult<std::vector<int>> PageRows(const TDataModule2& store, const TPageDef& page) {
-  const TTable& table = store.Table(page.Table);
-  const std::string text = page.Filter ? store.FilterText(*page.Filter) : std::string();
-  return ApplyFilter(table, text);
+std::string PageFilterText(const TDataModule2& store, const TPageDef& page, bool valueCondition) {
+  if (!page.Filter) return {};
+  TResultPage lists = store.Page(*page.Filter);
+  lists.HasValueCondition = lists.HasValueCondition && valueCondition;
+  return BuildFilterText(lists, store.Table(page.Table));
+}
+
+TResult<std::vector<int>> PageRows(const TDataModule2& store, const TPageDef& page,
+                                   bool valueCondition) {
+  return ApplyFilter(store.Table(page.Table), PageFilterText(store, page, valueCondition));
 }
 
 }  // namespace lomira

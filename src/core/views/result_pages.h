@@ -74,8 +74,13 @@ struct TChartTable {
 // The chart of a kind from the given rows of the table.
 TChartTable BuildChart(TChartKind kind, const TTable& table, std::span<const int> rows);
 
+// The filter text of a page from its lists. The value condition counts only when it is switched
+// on: its lists always have a column chosen, and "column >= '0'" alone would hide the rows whose
+// column is empty or negative.
+std::string PageFilterText(const TDataModule2& store, const TPageDef& page, bool valueCondition);
 // The rows of a page that pass its filter text (all rows when empty); the error of a filter
 // text that cannot be read.
-TResult<std::vector<int>> PageRows(const TDataModule2& store, const TPageDef& page);
+TResult<std::vector<int>> PageRows(const TDataModule2& store, const TPageDef& page,
+                                   bool valueCondition = false);
 
 }  // namespace lomira

@@ -108,7 +108,7 @@ MainController::MainController(MainWindow& window, TAppPaths paths, UiHooks hook
 
 MainController::~MainController() {
   // A run must not outlive the models it reads.
-  if (SimulationWindow* simulation = simulationWindow()) simulation->cancelAndWait();
+  if (SimulationWindow* simulation = simulationWindow()) simulation->detach();
   // The models go with the session; the view must not look at them any more.
   if (view_) view_->forgetModel();
 }

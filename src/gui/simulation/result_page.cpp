@@ -4,6 +4,7 @@
 #include <QBarSeries>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -203,7 +204,13 @@ void ResultPage::buildFilterBar() {
     });
   }
   if (page.HasValueCondition) {
-    parameters_ = combo("ParameterList", QStringLiteral("Bedingung:"));
+    valueOn_ = new QCheckBox(QStringLiteral("Bedingung:"));
+    valueOn_->setObjectName(QStringLiteral("ValueCondition"));
+    bar->addWidget(valueOn_);
+    connect(valueOn_, &QCheckBox::toggled, this, refilter);
+    parameters_ = new QComboBox;
+    parameters_->setObjectName(QStringLiteral("ParameterList"));
+    bar->addWidget(parameters_);
     comparisons_ = new QComboBox;
     comparisons_->setObjectName(QStringLiteral("ComparisonList"));
     bar->addWidget(comparisons_);
@@ -212,17 +219,26 @@ void ResultPage::buildFilterBar() {
     value_->setPlaceholderText(QStringLiteral("0"));
     value_->setMaximumWidth(100);
     bar->addWidget(value_);
-    connect(parameters_, &QComboBox::currentIndexChanged, this, [this, refilter](int i) {
+    // Choosing a column, a comparison or a value switches the condition on.
+    auto conditionChanged = [this, refilter] {
+      if (filling_) return;
+      if (!valueOn_->isChecked()) {
+        valueOn_->setChecked(true);  // refilters
+      } else {
+        refilter();
+      }
+    };
+    connect(parameters_, &QComboBox::currentIndexChanged, this, [this, conditionChanged](int i) {
       store_.Page(*def_.Filter).Parameters.ItemIndex = std::max(i, 0);
-      refilter();
+      conditionChanged();
     });
-    connect(comparisons_, &QComboBox::currentIndexChanged, this, [this, refilter](int i) {
+    connect(comparisons_, &QComboBox::currentIndexChanged, this, [this, conditionChanged](int i) {
       store_.Page(*def_.Filter).Comparisons.ItemIndex = std::max(i, 0);
-      refilter();
+      conditionChanged();
     });
-    connect(value_, &QLineEdit::textEdited, this, [this, refilter](const QString& text) {
+    connect(value_, &QLineEdit::textEdited, this, [this, conditionChanged](const QString& text) {
       store_.Page(*def_.Filter).Value = text.toStdString();
-      refilter();
+      conditionChanged();
     });
   }
   bar->addStretch(1);
@@ -252,6 +268,7 @@ void ResultPage::reload() {
     fillCombo(linkColumns_, page.LinkColumns.Items, page.LinkColumns.ItemIndex);
     fillCombo(linkedElements_, page.LinkedElements.Items, page.LinkedElements.ItemIndex);
     if (value_) value_->setText(Q(page.Value));
+    if (valueOn_) valueOn_->setChecked(false);
   }
   if (assessedPoint_) {
     const QString before = assessedPoint_->currentText();
@@ -271,12 +288,12 @@ void ResultPage::reload() {
 }
 
 QString ResultPage::filterText() const {
-  return def_.Filter ? Q(store_.FilterText(*def_.Filter)) : QString();
+  return Q(PageFilterText(store_, def_, valueOn_ != nullptr && valueOn_->isChecked()));
 }
 
 void ResultPage::refreshRows() {
   const TTable& table = store_.Table(def_.Table);
-  auto rows = PageRows(store_, def_);
+  auto rows = PageRows(store_, def_, valueOn_ != nullptr && valueOn_->isChecked());
   if (filterLabel_) {
     const QString text = filterText();
     filterLabel_->setText(rows ? (text.isEmpty() ? QStringLiteral("Filter: keiner") : QStringLiteral("Filter: ") + text)

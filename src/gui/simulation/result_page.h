@@ -10,6 +10,7 @@
 #include "views/result_pages.h"
 
 class QChart;
+class QCheckBox;
 class QChartView;
 class QComboBox;
 class QLabel;
@@ -56,6 +57,7 @@ class ResultPage : public QWidget {
   bool filling_ = false;
   QComboBox* elements_ = nullptr;
   QComboBox* times_ = nullptr;
+  QCheckBox* valueOn_ = nullptr;
   QComboBox* parameters_ = nullptr;
   QComboBox* comparisons_ = nullptr;
   QLineEdit* value_ = nullptr;

@@ -185,7 +185,19 @@ SimulationWindow::SimulationWindow(UiHooks hooks, std::function<TK7Model*()> cur
   resize(1100, 760);
 }
 
-SimulationWindow::~SimulationWindow() { cancelAndWait(); }
+SimulationWindow::~SimulationWindow() {
+  cancelAndWait();
+  // The pages refer to the store, which goes before the child widgets would.
+  for (ResultPage* page : pageWidgets_) delete page;
+  pageWidgets_.clear();
+}
+
+void SimulationWindow::detach() {
+  cancelAndWait();
+  currentModel_ = nullptr;
+  projectFolder_ = nullptr;
+  runModel_ = nullptr;
+}
 
 void SimulationWindow::setPeriod(const QDateTime& start, const QDateTime& end) {
   startDate_->setDate(start.date());

@@ -58,6 +58,9 @@ class SimulationWindow : public QWidget {
   void cancelRun();
   // Cancels a running run and waits for its thread (closing the project or the program).
   void cancelAndWait();
+  // Cancels a run and forgets the projects (their owner goes): the window then only shows
+  // results.
+  void detach();
   bool isRunning() const { return thread_ != nullptr; }
   // Whether this model is the one a running run reads.
   bool runs(const TK7Model* model) const { return isRunning() && runModel_ == model; }

@@ -151,8 +151,12 @@ TEST(ResultPages, PageRowsFollowTheChosenFilterEntries) {
   const auto& years = filter.Times.Items;
   filter.Times.ItemIndex =
       static_cast<int>(std::find(years.begin(), years.end(), "2001") - years.begin());
-  EXPECT_EQ(store.FilterText(TResultPageKind::Bauwerke), "Element = 'RÜB A' and Jahr = '2001'");
+  EXPECT_EQ(PageFilterText(store, page, false), "Element = 'RÜB A' and Jahr = '2001'");
   EXPECT_EQ(*PageRows(store, page), (std::vector<int>{1}));
+  // Switched on, the value condition starts with the first column, AU, which these rows leave
+  // empty: an empty field meets no comparison.
+  EXPECT_EQ(PageFilterText(store, page, true), "Element = 'RÜB A' and Jahr = '2001' and AU >= '0'");
+  EXPECT_TRUE(PageRows(store, page, true)->empty());
 }
 
 }  // namespace

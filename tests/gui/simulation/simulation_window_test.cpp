@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -309,9 +310,11 @@ TEST_F(SimulationWindowTest, FilterListsOfAPageBuildItsFilterText) {
   EXPECT_EQ(label->text(), QStringLiteral("Filter: keiner"));
   EXPECT_EQ(gridOf("PageRegenschreiber").size(), 2u);
 
-  // The example of the gauge page: R1, 2003, N >= (empty value box).
+  // The example of the gauge page: R1, 2003, the condition on with N >= (empty value box).
   combo("ElementList")->setCurrentText(QStringLiteral("R1"));
   combo("TimeList")->setCurrentText(QStringLiteral("2003"));
+  EXPECT_EQ(page->filterText(), QStringLiteral("Regenschreiber = 'R1' and Jahr = '2003'"));
+  page->findChild<QCheckBox*>(QStringLiteral("ValueCondition"))->setChecked(true);
   combo("ParameterList")->setCurrentText(QStringLiteral("N"));
   EXPECT_EQ(combo("ComparisonList")->currentText(), QStringLiteral(">="));
   EXPECT_EQ(page->filterText(), QStringLiteral("Regenschreiber = 'R1' and Jahr = '2003' and N >= '0'"));
