@@ -181,6 +181,7 @@ void ResultPage::buildFilterBar() {
   };
   elements_ = combo("ElementList", QStringLiteral("Element:"));
   connect(elements_, &QComboBox::currentIndexChanged, this, [this, refilter](int i) {
+    if (filling_) return;
     store_.Page(*def_.Filter).Elements.ItemIndex = std::max(i, 0);
     refilter();
   });
@@ -188,10 +189,12 @@ void ResultPage::buildFilterBar() {
     linkColumns_ = combo("LinkColumnList", QStringLiteral("Verknüpfung:"));
     linkedElements_ = combo("LinkedElementList", QStringLiteral("mit:"));
     connect(linkColumns_, &QComboBox::currentIndexChanged, this, [this, refilter](int i) {
+      if (filling_) return;
       store_.Page(*def_.Filter).LinkColumns.ItemIndex = std::max(i, 0);
       refilter();
     });
     connect(linkedElements_, &QComboBox::currentIndexChanged, this, [this, refilter](int i) {
+      if (filling_) return;
       store_.Page(*def_.Filter).LinkedElements.ItemIndex = std::max(i, 0);
       refilter();
     });
@@ -199,6 +202,7 @@ void ResultPage::buildFilterBar() {
   if (page.HasTimeList) {
     times_ = combo("TimeList", page.TimeIsEvent ? QStringLiteral("Ereignis:") : QStringLiteral("Zeitraum:"));
     connect(times_, &QComboBox::currentIndexChanged, this, [this, refilter](int i) {
+      if (filling_) return;
       store_.Page(*def_.Filter).Times.ItemIndex = std::max(i, 0);
       refilter();
     });
@@ -229,14 +233,17 @@ void ResultPage::buildFilterBar() {
       }
     };
     connect(parameters_, &QComboBox::currentIndexChanged, this, [this, conditionChanged](int i) {
-      store_.Page(*def_.Filter).Parameters.ItemIndex = std::max(i, 0);
+      if (filling_) return;
+      store_.Page(*def_.Filter).Parameters.ItemIndex = i;
       conditionChanged();
     });
     connect(comparisons_, &QComboBox::currentIndexChanged, this, [this, conditionChanged](int i) {
-      store_.Page(*def_.Filter).Comparisons.ItemIndex = std::max(i, 0);
+      if (filling_) return;
+      store_.Page(*def_.Filter).Comparisons.ItemIndex = i;
       conditionChanged();
     });
     connect(value_, &QLineEdit::textEdited, this, [this, conditionChanged](const QString& text) {
+      if (filling_) return;
       store_.Page(*def_.Filter).Value = text.toStdString();
       conditionChanged();
     });
@@ -254,7 +261,8 @@ void ResultPage::fillCombo(QComboBox* combo, const std::vector<std::string>& ite
   if (combo == nullptr) return;
   combo->clear();
   for (const std::string& item : items) combo->addItem(Q(item));
-  combo->setCurrentIndex(std::clamp(index, 0, std::max(0, combo->count() - 1)));
+  // -1 is a list with nothing chosen (the value condition's column before the user picks one).
+  combo->setCurrentIndex(index < combo->count() ? std::max(index, -1) : 0);
 }
 
 void ResultPage::reload() {

@@ -153,10 +153,14 @@ TEST(ResultPages, PageRowsFollowTheChosenFilterEntries) {
       static_cast<int>(std::find(years.begin(), years.end(), "2001") - years.begin());
   EXPECT_EQ(PageFilterText(store, page, false), "Element = 'RÜB A' and Jahr = '2001'");
   EXPECT_EQ(*PageRows(store, page), (std::vector<int>{1}));
-  // Switched on, the value condition starts with the first column, AU, which these rows leave
-  // empty: an empty field meets no comparison.
+  // No column of the value condition is chosen yet: switched on, it adds nothing.
+  EXPECT_EQ(PageFilterText(store, page, true), "Element = 'RÜB A' and Jahr = '2001'");
+  // AU chosen, which these rows leave empty: an empty field meets no comparison. Switched off,
+  // the chosen condition does not count.
+  filter.Parameters.ItemIndex = 0;
   EXPECT_EQ(PageFilterText(store, page, true), "Element = 'RÜB A' and Jahr = '2001' and AU >= '0'");
   EXPECT_TRUE(PageRows(store, page, true)->empty());
+  EXPECT_EQ(*PageRows(store, page, false), (std::vector<int>{1}));
 }
 
 }  // namespace
