@@ -114,6 +114,8 @@ ResultPage::ResultPage(TDataModule2& store, const TPageDef& def, QWidget* parent
   table_->setAlternatingRowColors(true);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  // Column widths from the first rows only: measuring every cell of a long table takes seconds.
+  table_->horizontalHeader()->setResizeContentsPrecision(100);
 
   if (def.Charts.empty() && !def.Assessment) {
     layout->addWidget(table_, 1);
@@ -266,6 +268,7 @@ void ResultPage::fillCombo(QComboBox* combo, const std::vector<std::string>& ite
 }
 
 void ResultPage::reload() {
+  stale_ = false;
   filling_ = true;
   if (def_.Filter) {
     const TResultPage& page = store_.Page(*def_.Filter);

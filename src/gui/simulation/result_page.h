@@ -36,10 +36,19 @@ class ResultPage : public QWidget {
   const TPageDef& definition() const { return def_; }
   // Takes over the lists of the store (after a run or a load) and shows the rows.
   void reload();
+  // The store changed: the page reloads when it is next looked at (a run leaves tens of
+  // thousands of rows; only the pages the user opens are formatted).
+  void invalidate() { stale_ = true; }
+  void ensureFresh() {
+    if (stale_) reload();
+  }
   // Shows the rows that pass the page's current filter text.
   void refreshRows();
   QString filterText() const;
-  ResultTableModel& gridModel() { return *grid_; }
+  ResultTableModel& gridModel() {
+    ensureFresh();
+    return *grid_;
+  }
 
  private:
   struct BarChart {
@@ -55,6 +64,7 @@ class ResultPage : public QWidget {
   TDataModule2& store_;
   const TPageDef& def_;
   bool filling_ = false;
+  bool stale_ = true;
   QComboBox* elements_ = nullptr;
   QComboBox* times_ = nullptr;
   QCheckBox* valueOn_ = nullptr;

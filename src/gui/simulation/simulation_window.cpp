@@ -161,6 +161,7 @@ SimulationWindow::SimulationWindow(UiHooks hooks, std::function<TK7Model*()> cur
   connect(pageList_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
     if (item != nullptr && item->data(Qt::UserRole).isValid()) {
       pages_->setCurrentIndex(item->data(Qt::UserRole).toInt());
+      if (auto* page = qobject_cast<ResultPage*>(pages_->currentWidget())) page->ensureFresh();
     }
   });
   split->addWidget(pageList_);
@@ -341,7 +342,8 @@ void SimulationWindow::setRunning(bool running) {
 }
 
 void SimulationWindow::reloadPages() {
-  for (ResultPage* page : pageWidgets_) page->reload();
+  for (ResultPage* page : pageWidgets_) page->invalidate();
+  if (auto* current = qobject_cast<ResultPage*>(pages_->currentWidget())) current->ensureFresh();
 }
 
 bool SimulationWindow::saveWithDialog() {
@@ -395,6 +397,7 @@ void SimulationWindow::showPage(const QString& id) {
     if (pages_->widget(item->data(Qt::UserRole).toInt())->objectName() == id) {
       pageList_->setCurrentItem(item);
       pages_->setCurrentIndex(item->data(Qt::UserRole).toInt());
+      if (auto* page = qobject_cast<ResultPage*>(pages_->currentWidget())) page->ensureFresh();
       return;
     }
   }
@@ -402,7 +405,10 @@ void SimulationWindow::showPage(const QString& id) {
 
 ResultPage* SimulationWindow::page(const QString& id) const {
   for (ResultPage* p : pageWidgets_) {
-    if (p->objectName() == id) return p;
+    if (p->objectName() == id) {
+      p->ensureFresh();
+      return p;
+    }
   }
   return nullptr;
 }
