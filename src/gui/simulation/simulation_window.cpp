@@ -20,6 +20,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <exception>
 
 #include "base/datetime.h"
@@ -232,8 +233,13 @@ bool SimulationWindow::startRun() {
   dateBox_->clear();
   stepBox_->clear();
   setRunning(true);
+  lastProgress_ = std::chrono::steady_clock::time_point{};
   control_.OnProgress = [this] {
-    // One pending update at a time: the run never waits for the window.
+    // At most ten updates a second, one pending at a time: the run never waits for the
+    // window, and the window does not repaint for every simulated day.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastProgress_ < std::chrono::milliseconds(100)) return;
+    lastProgress_ = now;
     if (!progressQueued_.exchange(true)) {
       QMetaObject::invokeMethod(this, [this] {
         progressQueued_.store(false);

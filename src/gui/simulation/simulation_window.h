@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +106,7 @@ class SimulationWindow : public QWidget {
   std::optional<TResult<TRunOutcome>> outcome_;
   std::string failure_;  // an exception that ended the run
   std::atomic<bool> progressQueued_{false};
+  std::chrono::steady_clock::time_point lastProgress_;  // read and written by the run's thread
   QString caption_;
 
   QDateEdit* startDate_ = nullptr;
