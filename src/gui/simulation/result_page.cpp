@@ -327,6 +327,8 @@ void ResultPage::refreshRows() {
     auto* categories = new QBarCategoryAxis;
     for (const std::string& c : data.Categories) categories->append(Q(c));
     categories->setTitleText(Q(data.CategoryTitle));
+    // Decades of years only fit upright.
+    if (data.Categories.size() > 8) categories->setLabelsAngle(-90);
     auto* values = new QValueAxis;
     values->setTitleText(Q(data.ValueTitle));
     values->setLabelFormat(QStringLiteral("%.0f"));
