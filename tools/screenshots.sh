@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates the pictures in docs/screenshots/ with the desktop program's --grab option:
-# the main window on the example project and every component form (docs/screenshots/forms/).
+# the main window on the example project, every component form (docs/screenshots/forms/) and
+# the simulation window after a run of the example over 1993–2020.
 # Kinds the example project lacks (natural catchment, AEK area, infiltration facilities) are
 # shown on the program's sample drawing (--demo).
 # Usage: tools/screenshots.sh [path/to/lomira21]   (default build/dev/src/gui/lomira21)
@@ -57,3 +58,6 @@ form vbe.png "Becken" --demo
 form vmu.png "Mulde" --demo
 form vri.png "Rigole" --demo
 form vsc.png "Schacht" --demo
+
+"$program" "$project" --simulate 1993-01-01 2021-01-01 --grab "$out/simulation.png"
+echo "$out/simulation.png"

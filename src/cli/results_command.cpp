@@ -45,6 +45,8 @@ class TResultsCommand : public TCliCommand {
       return kExitBadInput;
     }
     if (!loaded->Notice.empty()) PrintError(loaded->Notice);
+    // Tables of the set that could not be read stay empty; the rest is there.
+    if (!loaded->Message.empty()) PrintError(loaded->Message);
     const TTable* table = FindResultTable(store, table_);
     if (!table) {
       PrintError(file_ + ": Unbekannte Ergebnistabelle „" + table_ + "“");

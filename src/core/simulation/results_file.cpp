@@ -267,17 +267,20 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   }
 
   std::vector<TTable> fresh = TDataModule2::CreateTables();
-  std::string failures;
   bool carriesRun = false;
+  std::vector<std::string> failedFiles;
+  std::vector<std::string> failedTables;
   for (TTable& table : fresh) {
     const std::string file = ResultTableFile(folder, base, table.Name());
     auto bytes = ReadWholeFile(file);
     std::string mismatch;
     if (bytes && manifest) mismatch = ManifestMismatch(*manifest, table.Name(), *bytes);
     if (bytes && !ReadPacketParam(*bytes, kRunParam).empty()) carriesRun = true;
+    // Named by the table of contents as another run's, another table or changed since the
+    // save: not this run's data, so it stays empty like a damaged one.
     if (!mismatch.empty()) {
-      if (!failures.empty()) failures += "\n";
-      failures += "Datei " + file + "konnte nicht geladen werden (" + mismatch + ")";
+      failedFiles.push_back(FileNameOf(file) + " (" + mismatch + ")");
+      failedTables.push_back(table.Name());
       continue;
     }
     auto packet = bytes ? ReadPacket(*bytes, file, table.Name())
@@ -291,8 +294,8 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
       }
     }
     if (!packet || foreign) {
-      if (!failures.empty()) failures += "\n";
-      failures += "Datei " + file + "konnte nicht geladen werden";
+      failedFiles.push_back(FileNameOf(file));
+      failedTables.push_back(table.Name());
       continue;
     }
     AppendRowsByName(*packet, table);
@@ -306,7 +309,14 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
                       "Inhaltsverzeichnis \"" + manifestFile + "\" fehlt.",
                   chosenPath);
   }
-  if (!failures.empty()) return Fehler(failures, chosenPath);
+  // Not one table of the set could be read: there is no such set, and the store keeps what
+  // it held.
+  if (failedTables.size() == fresh.size()) {
+    std::string message = "Der Ergebnissatz " + folder + base + " konnte nicht geladen werden.\n" +
+                          "Keine seiner Tabellen ist lesbar; es fehlen:";
+    for (const std::string& t : failedTables) message += "\n" + t;
+    return Fehler(message, chosenPath);
+  }
 
   store.SwapTables(fresh);
   store.ClearFilterLists();
@@ -319,6 +329,14 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
     info.Notice = "Der Ergebnissatz \"" + folder + base +
                   "\" hat kein Inhaltsverzeichnis (mit einer älteren Version gespeichert); "
                   "ob seine Tabellen aus einem Lauf stammen, kann nicht geprüft werden.";
+  }
+  info.FailedTables = failedTables;
+  if (!failedFiles.empty()) {
+    info.Message = "Ergebnissatz " + folder + base + ":";
+    for (const std::string& f : failedFiles) {
+      info.Message += "\nDatei " + f + " konnte nicht geladen werden";
+    }
+    info.Message += "\nDiese Tabellen bleiben leer; alle anderen wurden geladen.";
   }
   const TTable& animation = store.Table("CDSAnimation");
   info.HasAnimation = animation.TotalCount() > 0;

@@ -48,6 +48,12 @@ TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPa
 
 // What a successful load found for the result views.
 struct TResultsLoaded {
+  // Tables of the set that could not be read (missing, damaged or another table's packet);
+  // they stay empty while the others are loaded.
+  std::vector<std::string> FailedTables;
+  // The message for them: the set, one line per file "Datei <name> konnte nicht geladen
+  // werden", and that those tables stay empty; empty when every table loaded.
+  std::string Message;
   double AnimationMax = 0;    // largest Q of CDSAnimation (0 without rows)
   bool HasAnimation = false;  // CDSAnimation has rows
   // The animation object named by the last report row ("Animationsobjekt"), if any.
@@ -59,13 +65,14 @@ struct TResultsLoaded {
   std::string Notice;
 };
 
-// Loads a saved set into the store ("Simulation laden"). Every table is read into fresh
-// tables first; only when all of them could be read are they swapped in and the views
-// prepared. Otherwise the store keeps what it held and the error lists one line per file that
-// could not be loaded ("Datei " + name + "konnte nicht geladen werden", followed by the
-// reason in brackets when the table of contents tells it: missing from it, of another run,
-// another table, content changed). A set whose tables carry a run identifier but that has
-// no table of contents, or an unreadable one, is refused as incomplete.
+// Loads a saved set into the store ("Simulation laden"). Every table is read into fresh tables
+// first. A table whose file is missing, damaged or holds another table, or that the table of
+// contents names as another run's, another table or changed since the save, stays empty and is
+// named in Message with the reason in brackets; the others are loaded and the views prepared.
+// The store keeps what it held when the set is incomplete (tables that carry a run identifier
+// without a readable table of contents) or when not one table can be read; the error then
+// names the set's folder and base on its first line and the missing tables one per line. A set
+// without a table of contents (older) loads with a Notice.
 // A chosen file without the extension ".S21" (any case) gives its name, a line break and
 // "ist keine gültige Lomira21 - Simulations - Datei".
 TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chosenPath);

@@ -35,6 +35,9 @@
 #include "report/print_selection_dialog.h"
 #include "report/report_printing.h"
 #include "tools/tool_commands.h"
+#include "simulation/simulation_hook.h"
+#include "simulation/run_control.h"
+#include "simulation/simulation_window.h"
 
 namespace lomira::gui {
 
@@ -43,7 +46,7 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-const QString kProjectFilter = QStringLiteral("Lomira21-Projekt (*.L21 *.l21);;Ältere Projekte (*.MOD *.TRE);;Alle Dateien (*)");
+const QString kProjectFilter = QStringLiteral("Lomira21-Projekt (*.L21 *.l21);;Ältere Projekte (*.MOD *.TRE);;Simulationsergebnisse (*.S21 *.s21);;Alle Dateien (*)");
 
 // Moves the keys of the element list box to the controller.
 class ElementBoxKeys : public QObject {
@@ -100,6 +103,7 @@ MainController::MainController(MainWindow& window, TAppPaths paths, UiHooks hook
   connectCommands();
   connectEditCommands();
   ConnectToolCommands(window_, *this);
+  simulation_ = InstallSimulation(*this);
   window_.setCloseQuery([this] { return closeAll(); });
 
   session_->New();
@@ -109,6 +113,8 @@ MainController::MainController(MainWindow& window, TAppPaths paths, UiHooks hook
 }
 
 MainController::~MainController() {
+  // A run must not outlive the models it reads.
+  if (SimulationWindow* simulation = simulationWindow()) simulation->detach();
   // The models go with the session; the view must not look at them any more.
   if (view_) view_->forgetModel();
 }
@@ -173,6 +179,7 @@ void MainController::afterFileCommand() {
 
 bool MainController::openProject(const QString& fileName) {
   if (fileName.isEmpty()) return false;
+  if (IsResultSetFile(fileName)) return openResults(fileName);
   if (TK7Model* m = model()) view_->storeSettingsTo(m->Settings);
   if (!session_->Open(S(fileName))) {
     refreshAll();
@@ -180,10 +187,7 @@ bool MainController::openProject(const QString& fileName) {
   }
   window_.noteProjectFile(QFileInfo(fileName).absoluteFilePath());
   // The design values and notes of every component are shown from the start.
-  if (TK7Model* m = model()) {
-    m->Recalculate();
-    m->Recalculate();
-  }
+  if (TK7Model* m = model()) m->DesignSystem();
   afterFileCommand();
   return true;
 }
@@ -227,6 +231,7 @@ bool MainController::newProject() {
 
 bool MainController::closeProject() {
   TK7Model* old = model();
+  if (!confirmRunStop(old)) return false;
   if (old) view_->storeSettingsTo(old->Settings);
   view_->forgetModel();
   const bool closed = session_->Close(true);
@@ -236,6 +241,7 @@ bool MainController::closeProject() {
 }
 
 bool MainController::closeAll() {
+  if (!confirmRunStop(nullptr)) return false;
   if (TK7Model* m = model()) view_->storeSettingsTo(m->Settings);
   std::vector<TCadModel*> before;
   for (int i = 0; i < session_->Count(); ++i) before.push_back(session_->Project(i).Model.get());
@@ -257,7 +263,8 @@ void MainController::switchProject(int index) {
   attachCurrentModel();
   TK7Model* m = model();
   if (!m->SelectedEntry() && m->Count() > 0) m->SelectEntry(m->Items(0));
-  m->DesignSystem();
+  // A model that a simulation run reads keeps its design values until the run ends.
+  if (!IsRunLocked(*m)) m->DesignSystem();
   current_ = nullptr;
   refreshAll();
 }
@@ -354,6 +361,14 @@ void MainController::recalculate() {
   if (TCadShape* entry = m->SelectedEntry()) m->CollectUpstream(entry);
 }
 
+bool MainController::refuseEdit() {
+  TK7Model* m = model();
+  if (!m) return false;
+  const auto refusal = EditRefusal(*m);
+  if (refusal) hooks_.warn(Q(*refusal));
+  return refusal.has_value();
+}
+
 void MainController::edit(const QString& text, const std::function<void()>& change) {
   edit(text, QString(), change);
 }
@@ -361,7 +376,7 @@ void MainController::edit(const QString& text, const std::function<void()>& chan
 void MainController::edit(const QString& text, const QString& mergeKey,
                           const std::function<void()>& change) {
   TK7Model* m = model();
-  if (!m) return;
+  if (!m || refuseEdit()) return;
   DrawingSnapshot before = DrawingSnapshot::Capture(*m);
   change();
   DrawingSnapshot after = DrawingSnapshot::Capture(*m);
@@ -415,6 +430,7 @@ void MainController::deleteAll() {
 
 void MainController::renameSelected() {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m || m->Count() < 2 || !m->Items(m->Count() - 1)->Selected) {
     hooks_.warn(QStringLiteral("Es ist kein Element markiert!"));
     return;
@@ -486,6 +502,7 @@ void MainController::searchComponent() {
 
 void MainController::alignSelected() {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m || m->SelectedShapes().size() < 2) {
     hooks_.warn(QStringLiteral("Sie müssen mindestens 2 Elemente markieren"));
     return;
@@ -498,6 +515,7 @@ void MainController::alignSelected() {
 
 void MainController::graphicProperties() {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m) return;
   std::vector<TCadShape*> shapes = m->SelectedShapes();
   if (shapes.empty() && current_) shapes.push_back(current_);
@@ -509,6 +527,7 @@ void MainController::graphicProperties() {
 
 void MainController::editDefaults() {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m) return;
   // The field defaults belong to the project's own data module and are saved with it.
   DefaultsDialog dialog(m->Tables, &window_);
@@ -538,6 +557,7 @@ void MainController::chooseEntry(int index) {
 
 void MainController::nudge(int key, Qt::KeyboardModifiers modifiers) {
   TK7Model* m = model();
+  if (refuseEdit()) return;
   if (!m || !m->AnySelected()) return;
   const bool shift = modifiers & Qt::ShiftModifier;
   const bool ctrl = modifiers & Qt::ControlModifier;

@@ -31,6 +31,7 @@ class CadNavigatorWidget;
 class CadViewWidget;
 class DrawingTool;
 class MainWindow;
+class SimulationWindow;
 struct CadMouseEvent;
 
 class MainController : public QObject {
@@ -66,6 +67,10 @@ class MainController : public QObject {
   // The close query of the main window: closes the projects one by one; false keeps the window.
   bool closeAll();
   void switchProject(int index);
+  // A result set (".S21") into the simulation window, which is shown.
+  bool openResults(const QString& fileName);
+  // The long-term simulation window (created with the controller).
+  SimulationWindow* simulationWindow() const;
 
   // --- mouse on the drawing view (pixel positions of the view)
   void mousePress(const CadMouseEvent& e);
@@ -107,6 +112,11 @@ class MainController : public QObject {
   // The tools work on the mouse state below and use the element creation and undo helpers.
   friend class DrawingTool;
 
+  // While a simulation run reads the current model, an edit is refused with a message (true).
+  bool refuseEdit();
+  // Before a project (model; nullptr: every project) closes while a run reads it: asks whether
+  // to cancel the run; false keeps it open.
+  bool confirmRunStop(const TK7Model* model);
   void connectCommands();
   // One tool per button of the tool group; the plain tool serves when no button is down.
   void createTools();
@@ -151,6 +161,7 @@ class MainController : public QObject {
   // The drawing before a press that may move, resize or draw; pushed at the release.
   std::optional<DrawingSnapshot> pending_;
   QString pendingText_;
+  QPointer<QWidget> simulation_;  // the SimulationWindow
 };
 
 }  // namespace lomira::gui

@@ -94,7 +94,7 @@ void MainController::closePolyline(bool dropLast) {
 
 void MainController::mousePress(const CadMouseEvent& e) {
   TK7Model* m = model();
-  if (!m) return;
+  if (!m || refuseEdit()) return;
   mouse_ = e.screen;
   const QPoint at = e.screen;
   const bool shift = e.modifiers & Qt::ShiftModifier;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/datetime.h"
 
@@ -155,7 +157,7 @@ TEST_F(ResultsFile, WrongExtensionsAreRefused) {
             "Lauf1_CDSSumKEZ.xml\nist keine gültige Lomira21 - Simulations - Datei");
 }
 
-TEST_F(ResultsFile, MissingOrDamagedTablesKeepTheLoadedResults) {
+TEST_F(ResultsFile, MissingOrDamagedTablesStayEmptyWhileTheOthersLoad) {
   TDataModule2 saved;
   Fill(saved);
   ASSERT_TRUE(SaveResults(saved, Path("Lauf1.S21")));
@@ -173,31 +175,43 @@ TEST_F(ResultsFile, MissingOrDamagedTablesKeepTheLoadedResults) {
   fs::copy_file(dir_ / "Lauf1_CDSReport.s21", dir_ / "Lauf1_CDSEreignisse.xml",
                 fs::copy_options::overwrite_existing);
 
-  // The store holds earlier results; they stay as they were.
+  // The four unreadable tables stay empty, named one per line; every other table loads.
   TDataModule2 current;
-  current.AddReport("alt", "bleibt");
+  current.AddReport("alt", "ersetzt");
   auto result = LoadResults(current, Path("Lauf1_CDSReport.s21"));
-  ASSERT_FALSE(result);
-  const std::string& msg = result.error().message;
-  EXPECT_NE(msg.find("Datei " + Path("Lauf1_CDSSumKEZ.xml") + "konnte nicht geladen werden"),
-            std::string::npos)
-      << msg;
-  EXPECT_NE(msg.find("Datei " + Path("Lauf1_CDSFehler.xml") + "konnte nicht geladen werden"),
-            std::string::npos);
-  EXPECT_NE(msg.find("Datei " + Path("Lauf1_CDSAnimation.xml") + "konnte nicht geladen werden"),
-            std::string::npos);
-  EXPECT_NE(msg.find("Datei " + Path("Lauf1_CDSEreignisse.xml") + "konnte nicht geladen werden"),
-            std::string::npos);
-  EXPECT_EQ(std::count(msg.begin(), msg.end(), '\n'), 3);
-  const TTable& report = current.Table("CDSReport");
-  ASSERT_EQ(report.TotalCount(), 1);
-  EXPECT_EQ(report.AsString("S1"), "alt");
-  EXPECT_EQ(current.Table("CDSEreignisse").TotalCount(), 0);
+  ASSERT_TRUE(result) << result.error().message;
+  const std::string expected = "Ergebnissatz " + (dir_ / "Lauf1").string() +
+                               ":\n"
+                               "Datei Lauf1_CDSFehler.xml konnte nicht geladen werden\n"
+                               "Datei Lauf1_CDSEreignisse.xml konnte nicht geladen werden\n"
+                               "Datei Lauf1_CDSSumKEZ.xml konnte nicht geladen werden\n"
+                               "Datei Lauf1_CDSAnimation.xml konnte nicht geladen werden\n"
+                               "Diese Tabellen bleiben leer; alle anderen wurden geladen.";
+  EXPECT_EQ(result->Message, expected);
+  EXPECT_EQ(result->FailedTables,
+            (std::vector<std::string>{"CDSFehler", "CDSEreignisse", "CDSSumKEZ", "CDSAnimation"}));
+  for (const TTable& table : current.Tables()) {
+    SCOPED_TRACE(table.Name());
+    const bool failed = table.Name() == "CDSFehler" || table.Name() == "CDSEreignisse" ||
+                        table.Name() == "CDSSumKEZ" || table.Name() == "CDSAnimation";
+    if (failed) {
+      EXPECT_EQ(table.TotalCount(), 0);
+    } else {
+      EXPECT_EQ(table.Rows(), saved.Table(table.Name()).Rows());
+    }
+  }
 
-  // A set that does not exist at all.
+  // A set that does not exist at all: the store keeps what it held, and the message names the
+  // set on its first line and each missing table on a line of its own.
   auto none = LoadResults(current, Path("Fehlt.S21"));
   ASSERT_FALSE(none);
-  EXPECT_EQ(current.Table("CDSReport").TotalCount(), 1);
+  EXPECT_EQ(current.Table("CDSReport").Rows(), saved.Table("CDSReport").Rows());
+  const std::string& msg = none.error().message;
+  EXPECT_EQ(msg.substr(0, msg.find('\n')),
+            "Der Ergebnissatz " + (dir_ / "Fehlt").string() + " konnte nicht geladen werden.");
+  EXPECT_EQ(std::count(msg.begin(), msg.end(), '\n'),
+            static_cast<long>(saved.Tables().size()) + 1);
+  EXPECT_NE(msg.find("\nCDSReport\nCDSFehler\n"), std::string::npos) << msg;
 }
 
 }  // namespace

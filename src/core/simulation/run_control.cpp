@@ -1,0 +1,78 @@
+// The run control: lock, progress and cancellation around one TSimulation.
+#include "simulation/run_control.h"
+
+#include <map>
+
+#include "model/k7model.h"
+#include "simulation/run_results.h"
+
+namespace lomira {
+
+namespace {
+
+// The locked models with the number of their holders. Only the thread that edits the models
+// touches it.
+std::map<const TK7Model*, int>& Locks() {
+  static std::map<const TK7Model*, int> locks;
+  return locks;
+}
+
+}  // namespace
+
+TModelRunLock::TModelRunLock(TK7Model& model) : model_(&model) { ++Locks()[model_]; }
+
+TModelRunLock::~TModelRunLock() {
+  auto it = Locks().find(model_);
+  if (it != Locks().end() && --it->second <= 0) Locks().erase(it);
+}
+
+bool IsRunLocked(const TK7Model& model) { return Locks().count(&model) > 0; }
+
+std::optional<std::string> EditRefusal(const TK7Model& model) {
+  if (IsRunLocked(model)) return std::string(kRunLockedMessage);
+  return std::nullopt;
+}
+
+TRunProgress TRunControl::Progress() const {
+  TRunProgress p;
+  p.Clock = SecondsToDateTime(clockSeconds_.load());
+  p.Steps = steps_.load();
+  p.Percent = percent_.load();
+  return p;
+}
+
+TResult<TRunOutcome> TRunControl::Run(TK7Model& model, const std::filesystem::path& projectFolder,
+                                      TDateTime start, TDateTime end) {
+  struct TRunning {
+    std::atomic<bool>& flag;
+    explicit TRunning(std::atomic<bool>& f) : flag(f) { flag.store(true); }
+    ~TRunning() { flag.store(false); }
+  } running(running_);
+  cancel_.store(false);
+  steps_.store(0);
+  percent_.store(0);
+  modelState_.store(model.ModificationCount);
+
+  TResultRecorder recorder(*store_);
+  recorder.BeginRun();
+  TSimulation run(model, recorder);
+  run.ProjectFolder = projectFolder;
+  clockSeconds_.store(DateTimeToSeconds(start));
+  // Once per simulated day: the date box shows the clock, the step box the step about to run.
+  auto outcome = run.Run(start, end, [&](TDateTime, int percent) {
+    clockSeconds_.store(run.ClockSeconds());
+    steps_.store(run.Context.StepCount + 1);
+    percent_.store(percent);
+    if (OnProgress) OnProgress();
+    return !cancel_.load();
+  });
+  // A finished run shows its final clock and the steps it made.
+  if (outcome && outcome->Status == TRunStatus::Finished) {
+    clockSeconds_.store(run.ClockSeconds());
+    steps_.store(run.Context.StepCount);
+    percent_.store(100);
+  }
+  return outcome;
+}
+
+}  // namespace lomira

@@ -1,0 +1,100 @@
+// The run control: a run of the example project with progress, cancellation at a daily
+// progress point, and the lock that refuses edits while a run reads the model.
+#include "simulation/run_control.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "base/datetime.h"
+#include "model/k7model.h"
+#include "project/app_paths.h"
+#include "project/project_session.h"
+
+namespace lomira {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / "lomira_run_control";
+    fs::create_directories(folder_);
+    TAppPaths paths;
+    paths.UserDataDir = folder_.string();
+    TFileUi ui;
+    ui.Ask = [](const std::string&, TButtons) { return TAnswer::No; };
+    ui.Message = [](const std::string&) {};
+    ui.ShowProtocol = [](const std::vector<std::string>&) {};
+    session_ = std::make_unique<TProjectSession>(paths, ui);
+    ASSERT_TRUE(session_->Open(Example().string()));
+    model_ = dynamic_cast<TK7Model*>(session_->CurrentModel());
+    ASSERT_NE(model_, nullptr);
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::remove_all(folder_);
+  }
+  static fs::path Example() {
+    return fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt" / "Kleinstadt.L21";
+  }
+  static TDateTime Date(int y, int m, int d) { return *EncodeDate(y, m, d); }
+
+  fs::path folder_;
+  std::unique_ptr<TProjectSession> session_;
+  TK7Model* model_ = nullptr;
+};
+
+TEST_F(RunControl, CancelAtADailyProgressPointLeavesTheAbbruchRow) {
+  TDataModule2 store;
+  TRunControl control(store);
+  int calls = 0;
+  // The third progress point asks to stop; the run reads the flag right there.
+  control.OnProgress = [&] {
+    if (++calls == 3) control.RequestCancel();
+  };
+  auto outcome = control.Run(*model_, Example().parent_path(), Date(1993, 1, 1), Date(1993, 3, 1));
+  ASSERT_TRUE(outcome) << outcome.error().message;
+  EXPECT_EQ(outcome->Status, TRunStatus::Cancelled);
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(control.Running());
+  // The clock starts at 31.12.1992 00:00, so the third progress point shows 02.01.1993 00:00
+  // with two whole days done; a day has 288 five-minute slots of 1, 2, 4, 5, 10 or 20 steps,
+  // so the steps done are a multiple of 2 · 288, and the step box shows the next one.
+  const TRunProgress p = control.Progress();
+  EXPECT_EQ(p.Clock, Date(1993, 1, 2));
+  EXPECT_GT(p.Steps, 1);
+  EXPECT_EQ((p.Steps - 1) % (2 * 288), 0) << p.Steps;
+  const TTable& report = store.Table("CDSReport");
+  ASSERT_GT(report.TotalCount(), 0);
+  const TRecord& last = report.Row(report.TotalCount() - 1);
+  EXPECT_EQ(std::get<std::string>(last.values[report.FieldIndex("S1")]), "Abbruch!");
+  EXPECT_EQ(control.ModelState(), model_->ModificationCount);
+}
+
+TEST_F(RunControl, FinishedRunReportsFullProgress) {
+  TDataModule2 store;
+  TRunControl control(store);
+  auto outcome = control.Run(*model_, Example().parent_path(), Date(1993, 1, 1), Date(1993, 1, 15));
+  ASSERT_TRUE(outcome) << outcome.error().message;
+  EXPECT_EQ(outcome->Status, TRunStatus::Finished);
+  EXPECT_EQ(control.Progress().Percent, 100);
+  EXPECT_GT(store.Table("CDSSumA128").TotalCount(), 0);
+}
+
+TEST_F(RunControl, LockRefusesEditsWhileHeld) {
+  EXPECT_FALSE(EditRefusal(*model_));
+  {
+    TModelRunLock lock(*model_);
+    auto refusal = EditRefusal(*model_);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, kRunLockedMessage);
+    TModelRunLock second(*model_);  // nested holders count
+  }
+  EXPECT_FALSE(EditRefusal(*model_));
+}
+
+}  // namespace
+}  // namespace lomira
