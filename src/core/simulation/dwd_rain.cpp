@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <map>
 
+#include <unzip.h>
+
 #include "data/atomic_file.h"
 
 namespace lomira {
@@ -177,6 +179,52 @@ TResult<TParsedFile> ParseFile(const TDwdFile& file, int order, std::vector<TRec
   }
   if (header.empty()) return Fehler("Die Datei \"" + file.name + "\" ist leer.", file.name);
   return parsed;
+}
+
+// The station data inside a DWD zip: every member "produkt_*.txt" (the zip also holds
+// station descriptions, which are not read).
+TResult<std::vector<TDwdFile>> ReadZip(const std::string& path) {
+  unzFile zip = unzOpen64(path.c_str());
+  if (zip == nullptr) return Fehler("Die ZIP-Datei \"" + path + "\" kann nicht gelesen werden.", path);
+  std::vector<TDwdFile> files;
+  std::string failure;
+  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+    unz_file_info64 info{};
+    char name[512] = {};
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      failure = "Inhaltsverzeichnis beschädigt";
+      break;
+    }
+    const std::string member = name;
+    const std::string base = member.substr(member.find_last_of('/') == std::string::npos ? 0 : member.find_last_of('/') + 1);
+    if (base.rfind("produkt_", 0) != 0 || Upper(base).size() < 4 || Upper(base).substr(base.size() - 4) != ".TXT") continue;
+    if (info.uncompressed_size > (std::uint64_t{1} << 31)) {
+      failure = member + " ist zu groß";
+      break;
+    }
+    std::string text(static_cast<std::size_t>(info.uncompressed_size), '\0');
+    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+      failure = member + " kann nicht entpackt werden";
+      break;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(text.size() - done, 1u << 20));
+      const int got = unzReadCurrentFile(zip, text.data() + done, chunk);
+      if (got <= 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    const bool crcOk = unzCloseCurrentFile(zip) == UNZ_OK;
+    if (done != text.size() || !crcOk) {
+      failure = member + " ist beschädigt";
+      break;
+    }
+    files.push_back({path + ":" + member, std::move(text)});
+  }
+  unzClose(zip);
+  if (!failure.empty()) return Fehler("Die ZIP-Datei \"" + path + "\" ist fehlerhaft: " + failure + ".", path);
+  if (files.empty()) return Fehler("Die ZIP-Datei \"" + path + "\" enthält keine Datei produkt_*.txt.", path);
+  return files;
 }
 
 std::string Mm(double mm, int decimals) {
@@ -402,9 +450,10 @@ TResult<TDwdSeries> ImportDwdRain(const std::vector<std::string>& inputs, const 
   std::vector<TDwdFile> files;
   for (const std::string& input : inputs) {
     if (Upper(std::filesystem::path(input).extension().string()) == ".ZIP") {
-      return Fehler("ZIP-Archive werden nicht gelesen: bitte die Datei produkt_*.txt aus \"" + input +
-                        "\" auspacken und angeben.",
-                    input);
+      TResult<std::vector<TDwdFile>> members = ReadZip(input);
+      if (!members) return tl::unexpected(members.error());
+      for (TDwdFile& member : *members) files.push_back(std::move(member));
+      continue;
     }
     TResult<std::string> text = ReadWholeFile(input);
     if (!text) return tl::unexpected(text.error());

@@ -71,7 +71,7 @@ std::string RainGapListText(const TDwdSeries& series);
 // The companion file of a rain file: "NAME_Luecken.txt" in the same folder.
 std::string GapListPathFor(const std::string& rainFile);
 
-// Reads the files (a zip is refused with a clear message), merges, writes the rain file and
+// Reads the files (a station's zip: its produkt_*.txt members), merges, writes the rain file and
 // its gap list atomically. Nothing is written when any input is damaged.
 TResult<TDwdSeries> ImportDwdRain(const std::vector<std::string>& inputs, const std::string& outFile,
                                   const TDwdImportOptions& options);

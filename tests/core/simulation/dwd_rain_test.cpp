@@ -2,6 +2,7 @@
 #include "simulation/dwd_rain.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,16 @@ TEST(DwdRain, OneMinuteFileGivesFiveOrOneMinuteSeries) {
   const TResult<std::string> text = RainFileText(*s1, "Test");
   ASSERT_TRUE(text);
   const std::vector<std::string> lines = Lines(*text);
+  {
+    const fs::path file = fs::path(testing::TempDir()) / "dwd_layout_m.REG";
+    std::ofstream(file, std::ios::binary) << *text;
+    TRainSeries gauge;
+    ASSERT_TRUE(gauge.OpenSeries(file));
+    EXPECT_EQ(gauge.Header().Layout, 'M');
+    EXPECT_EQ(gauge.Header().Interval, 1);
+    EXPECT_EQ(gauge.Header().UnitExponent, -3);
+    EXPECT_EQ(gauge.Header().StationNumber, "00003");
+  }
   // Layout M: station, " 0 0   0", name from column 21; line 2 from column 21: interval 1,
   // exponent -3, period 01.06.2021 00:00:00 to 01.06.2021 23:59:00 (ddmmyyyyhhnnss), one
   // further header line. Data lines: ddmmyyyyhhnn in columns 6-17, values from column 21;
@@ -211,8 +222,46 @@ TEST(DwdRain, DamagedFileNamesFileAndLineAndWritesNothing) {
     EXPECT_EQ(old, "alt");
     EXPECT_FALSE(fs::exists(GapListPathFor(out.string())));
   }
-  EXPECT_FALSE(ImportDwdRain({(dir / "x.zip").string()}, out.string(), {}));
+  EXPECT_FALSE(ImportDwdRain({(dir / "fehlt.zip").string()}, out.string(), {}));
   EXPECT_FALSE(ReadDwdFiles({{"a.txt", "Datum;Wert\n1;2\n"}}, {}));  // not a DWD rain file
+}
+
+void WriteZip(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& members) {
+  zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, text] : members) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+TEST(DwdRain, StationZipIsReadThroughItsProductFile) {
+  const fs::path dir = fs::path(testing::TempDir()) / "dwd_zip";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path zip = dir / "5minutenwerte_nieder_04928_akt.zip";
+  WriteZip(zip, {{"Metadaten_Geographie_04928.txt", "Stations_id;Stationshoehe\n4928;100\n"},
+                 {"produkt_5min_rr_20191231_20200101_04928.txt", k5Min}});
+  const TResult<TDwdSeries> s = ImportDwdRain({zip.string()}, (dir / "R.REG").string(), {});
+  ASSERT_TRUE(s) << s.error().message;
+  EXPECT_EQ(s->station, "04928");
+  EXPECT_EQ(s->values[Slot(*s, RainMinuteOf(2019, 12, 31, 23, 55))], 1250);
+
+  // A zip cut short is refused and nothing is written.
+  std::string bytes;
+  {
+    std::ifstream in(zip, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  const fs::path cut = dir / "kaputt.zip";
+  { std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2); }
+  EXPECT_FALSE(ImportDwdRain({cut.string()}, (dir / "K.REG").string(), {}));
+  EXPECT_FALSE(fs::exists(dir / "K.REG"));
 }
 
 TEST(DwdRain, DaysAreReadInBothForms) {
