@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_settings.h"
+#include "dialogs/help_window.h"
 
 // The resources live in the static library; naming them here keeps the linker from dropping them.
 static void InitLomiraResources() { Q_INIT_RESOURCE(lomira); }
@@ -331,7 +332,7 @@ void MainWindow::createOtherMenus() {
   HilfeMenu->setObjectName(QStringLiteral("HilfeMenu"));
   Hilfe_Inhalt = AddEntry(this, HilfeMenu, "Hilfe_Inhalt", QStringLiteral("&Inhalt"));
   Hilfe_Benutzen = AddEntry(this, HilfeMenu, "Hilfe_Benutzen", QStringLiteral("&Hilfe benutzen"));
-  Hilfe_Inhalt->setVisible(false);
+  connect(Hilfe_Inhalt, &QAction::triggered, this, [this] { lomira::gui::ShowHelp(this); });
   Hilfe_Benutzen->setVisible(false);
   Hilfe_Info = AddEntry(this, HilfeMenu, "Hilfe_Info", QStringLiteral("In&fo..."));
   connect(Hilfe_Info, &QAction::triggered, this, &MainWindow::showInfo);

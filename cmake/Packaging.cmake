@@ -1,0 +1,28 @@
+# The Debian package: `cmake --build build --target package` writes lomira21_<version>_<arch>.deb
+# with both programs, the desktop entry and icon, the manual and the example with its rain.
+include(GNUInstallDirs)
+
+# Read-only data of the installation (<prefix>/share/lomira21, found by the programs next to
+# their bin folder): the manual, and the example project with the measured rain side by side,
+# because the gauge names its rain file relative to the project folder.
+install(DIRECTORY docs/hilfe/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lomira21/hilfe)
+install(DIRECTORY examples/Kleinstadt examples/Regen DESTINATION ${CMAKE_INSTALL_DATADIR}/lomira21/beispiele)
+install(FILES examples/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/lomira21/beispiele)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lomira21)
+set(CPACK_PACKAGE_VENDOR "Lomira21")
+set(CPACK_PACKAGE_CONTACT "Lomira21 <lomira21@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Nachweis von Misch- und Niederschlagswassereinleitungen")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Zeichnung, Bemessung und Langzeitsimulation von Entwässerungssystemen mit Gewässernachweis; "
+    "Programm lomira21 und Kommandozeilenwerkzeug lomira21-cli, Handbuch und Beispielprojekt.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# Dependencies from the shared libraries the programs link (dpkg-shlibdeps), plus the Qt
+# platform plugin, which is loaded at run time and therefore not seen by shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
