@@ -33,6 +33,7 @@
 
 #include "app/app_settings.h"
 #include "dialogs/help_window.h"
+#include "dialogs/rain_import_dialog.h"
 
 // The resources live in the static library; naming them here keeps the linker from dropping them.
 static void InitLomiraResources() { Q_INIT_RESOURCE(lomira); }
@@ -319,6 +320,8 @@ void MainWindow::createOtherMenus() {
   Zusaetzlich_Regio = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_Regio", QStringLiteral("&Regionalisierungs-Rechner"));
   Zusaetzlich_UPN = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_UPN", QStringLiteral("&UPN-Rechner"));
   Zusaetzlich_RegenEditor = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_RegenEditor", QStringLiteral("Regen-Editor"));
+  connect(AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_RegenImport", QStringLiteral("Regenreihe importieren (DWD)...")),
+          &QAction::triggered, this, [this] { lomira::gui::ImportDwdRainInteractively(this); });
   markPending(Zusaetzlich_Regio);
   markPending(Zusaetzlich_UPN);
   markPending(Zusaetzlich_RegenEditor);
