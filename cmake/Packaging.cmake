@@ -9,6 +9,21 @@ install(DIRECTORY docs/hilfe/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lomira21/hilf
 install(DIRECTORY examples/Kleinstadt examples/Regen DESTINATION ${CMAKE_INSTALL_DATADIR}/lomira21/beispiele)
 install(FILES examples/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/lomira21/beispiele)
 
+# The read-only defaults: the program-wide hydrograph lists a new project writes for a user
+# who has none yet, made by the command-line tool itself so that they match the program.
+set(LOMIRA_DEFAULTS_DIR ${CMAKE_BINARY_DIR}/defaults)
+add_custom_command(
+  OUTPUT ${LOMIRA_DEFAULTS_DIR}/lomira21/TWGanglinien.XML ${LOMIRA_DEFAULTS_DIR}/lomira21/FWGanglinien.XML
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${LOMIRA_DEFAULTS_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${LOMIRA_DEFAULTS_DIR}/projekt
+  COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${LOMIRA_DEFAULTS_DIR}
+          $<TARGET_FILE:lomira21-cli> new ${LOMIRA_DEFAULTS_DIR}/projekt/Neu.L21
+  DEPENDS lomira21-cli
+  COMMENT "Vorgaben der Installation (Ganglinien)")
+add_custom_target(lomira_defaults ALL DEPENDS ${LOMIRA_DEFAULTS_DIR}/lomira21/TWGanglinien.XML)
+install(FILES ${LOMIRA_DEFAULTS_DIR}/lomira21/TWGanglinien.XML ${LOMIRA_DEFAULTS_DIR}/lomira21/FWGanglinien.XML
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lomira21)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lomira21)
 set(CPACK_PACKAGE_VENDOR "Lomira21")
