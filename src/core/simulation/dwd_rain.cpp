@@ -277,25 +277,60 @@ std::string FormatRainMinute(TRainMinute minute) {
   return Two(c.day) + "." + Two(c.month) + "." + std::to_string(c.year) + " " + Two(c.hour) + ":" + Two(c.minute);
 }
 
-TResult<TDwdSeries> ReadDwdFiles(const std::vector<TDwdFile>& files, const TDwdImportOptions& options) {
+namespace {
+
+// Collects the records of one station's files one file at a time, so that the text of a file
+// can go before the next one is read.
+class TRecordCollector {
+ public:
+  TResult<void> Add(const TDwdFile& file) {
+    TResult<TParsedFile> parsed = ParseFile(file, order_++, records_);
+    if (!parsed) return tl::unexpected(parsed.error());
+    if (common_.product == 0) {
+      common_ = *parsed;
+      firstName_ = file.name;
+    }
+    if (parsed->product != common_.product ||
+        (!parsed->station.empty() && !common_.station.empty() && parsed->station != common_.station)) {
+      return Fehler("Die Datei \"" + file.name + "\" gehört nicht zur selben Station und Zeitauflösung wie \"" +
+                        firstName_ + "\".",
+                    file.name);
+    }
+    if (common_.station.empty()) common_.station = parsed->station;
+    return {};
+  }
+
+  TResult<TDwdSeries> Finish(const TDwdImportOptions& options);
+
+ private:
+  std::vector<TRecord> records_;
+  TParsedFile common_;
+  std::string firstName_;
+  int order_ = 0;
+};
+
+TResult<void> CheckOptions(const TDwdImportOptions& options, std::size_t fileCount) {
   if (options.interval != 1 && options.interval != 5) {
     return Fehler("Die Intervallbreite muss 5 oder 1 Minute betragen.");
   }
-  if (files.empty()) return Fehler("Keine DWD-Datei angegeben.");
-  std::vector<TRecord> records;
-  TParsedFile common;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    TResult<TParsedFile> parsed = ParseFile(files[i], static_cast<int>(i), records);
-    if (!parsed) return tl::unexpected(parsed.error());
-    if (common.product == 0) common = *parsed;
-    if (parsed->product != common.product || (!parsed->station.empty() && !common.station.empty() &&
-                                              parsed->station != common.station)) {
-      return Fehler("Die Datei \"" + files[i].name +
-                        "\" gehört nicht zur selben Station und Zeitauflösung wie \"" + files[0].name + "\".",
-                    files[i].name);
-    }
-    if (common.station.empty()) common.station = parsed->station;
+  if (fileCount == 0) return Fehler("Keine DWD-Datei angegeben.");
+  return {};
+}
+
+}  // namespace
+
+TResult<TDwdSeries> ReadDwdFiles(const std::vector<TDwdFile>& files, const TDwdImportOptions& options) {
+  if (TResult<void> ok = CheckOptions(options, files.size()); !ok) return tl::unexpected(ok.error());
+  TRecordCollector collector;
+  for (const TDwdFile& file : files) {
+    if (TResult<void> added = collector.Add(file); !added) return tl::unexpected(added.error());
   }
+  return collector.Finish(options);
+}
+
+TResult<TDwdSeries> TRecordCollector::Finish(const TDwdImportOptions& options) {
+  std::vector<TRecord>& records = records_;
+  const TParsedFile& common = common_;
   if (options.interval == 1 && common.product != 1) {
     return Fehler("1-Minuten-Werte lassen sich nur aus 1-Minuten-Dateien des DWD (RS_01) bilden.");
   }
@@ -447,19 +482,22 @@ std::string GapListPathFor(const std::string& rainFile) {
 
 TResult<TDwdSeries> ImportDwdRain(const std::vector<std::string>& inputs, const std::string& outFile,
                                   const TDwdImportOptions& options) {
-  std::vector<TDwdFile> files;
+  if (TResult<void> ok = CheckOptions(options, inputs.size()); !ok) return tl::unexpected(ok.error());
+  TRecordCollector collector;
   for (const std::string& input : inputs) {
     if (Upper(std::filesystem::path(input).extension().string()) == ".ZIP") {
       TResult<std::vector<TDwdFile>> members = ReadZip(input);
       if (!members) return tl::unexpected(members.error());
-      for (TDwdFile& member : *members) files.push_back(std::move(member));
+      for (const TDwdFile& member : *members) {
+        if (TResult<void> added = collector.Add(member); !added) return tl::unexpected(added.error());
+      }
       continue;
     }
     TResult<std::string> text = ReadWholeFile(input);
     if (!text) return tl::unexpected(text.error());
-    files.push_back({input, std::move(*text)});
+    if (TResult<void> added = collector.Add({input, std::move(*text)}); !added) return tl::unexpected(added.error());
   }
-  TResult<TDwdSeries> series = ReadDwdFiles(files, options);
+  TResult<TDwdSeries> series = collector.Finish(options);
   if (!series) return series;
   const std::string name = "DWD " + series->station + ", " + std::to_string(series->interval) + " min, UTC";
   TResult<std::string> text = RainFileText(*series, name);
