@@ -29,9 +29,9 @@ set(CPACK_PACKAGE_NAME lomira21)
 set(CPACK_PACKAGE_VENDOR "Lomira21")
 set(CPACK_PACKAGE_CONTACT "Lomira21 <lomira21@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Nachweis von Misch- und Niederschlagswassereinleitungen")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Zeichnung, Bemessung und Langzeitsimulation von Entwässerungssystemen mit Gewässernachweis; "
-    "Programm lomira21 und Kommandozeilenwerkzeug lomira21-cli, Handbuch und Beispielprojekt.")
+set(CPACK_PACKAGE_DESCRIPTION "Zeichnung, Bemessung und Langzeitsimulation von Entwässerungssystemen \
+mit Gewässernachweis: Programm lomira21 und Kommandozeilenwerkzeug lomira21-cli, Handbuch und \
+Beispielprojekt mit gemessener Regenreihe.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
