@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libqt6svg6 libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
-  libpugixml-dev libexpected-dev libfmt-dev libxlsxwriter-dev libcli11-dev
+  libpugixml-dev libexpected-dev libfmt-dev libxlsxwriter-dev libcli11-dev libminizip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   poppler-utils unzip

@@ -12,6 +12,7 @@
 #include "import_command.h"
 #include "model/k7model.h"
 #include "proof_command.h"
+#include "rain_command.h"
 #include "report_command.h"
 #include "results_command.h"
 #include "script_command.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     const auto proof = lomira::cli::AddProofCommand(app);
     const auto report = lomira::cli::AddReportCommand(app);
     const auto exportCommand = lomira::cli::AddExportCommand(app);
+    const auto rain = lomira::cli::AddRainCommand(app);
 
     for (CLI::App* sub : app.get_subcommands({})) sub->group("Befehle");
 
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
     if (proof->Parsed()) return proof->Run();
     if (report->Parsed()) return report->Run();
     if (exportCommand->Parsed()) return exportCommand->Run();
+    if (rain->Parsed()) return rain->Run();
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {

@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include "app/app_settings.h"
+#include "dialogs/help_window.h"
+#include "dialogs/rain_import_dialog.h"
 
 // The resources live in the static library; naming them here keeps the linker from dropping them.
 static void InitLomiraResources() { Q_INIT_RESOURCE(lomira); }
@@ -323,6 +325,8 @@ void MainWindow::createOtherMenus() {
   Zusaetzlich_Regio = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_Regio", QStringLiteral("&Regionalisierungs-Rechner"));
   Zusaetzlich_UPN = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_UPN", QStringLiteral("&UPN-Rechner"));
   Zusaetzlich_RegenEditor = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_RegenEditor", QStringLiteral("Regen-Editor"));
+  connect(AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_RegenImport", QStringLiteral("Regenreihe importieren (DWD)...")),
+          &QAction::triggered, this, [this] { lomira::gui::ImportDwdRainInteractively(this); });
   markPending(Zusaetzlich_Regio);
   markPending(Zusaetzlich_UPN);
   markPending(Zusaetzlich_RegenEditor);
@@ -336,7 +340,7 @@ void MainWindow::createOtherMenus() {
   HilfeMenu->setObjectName(QStringLiteral("HilfeMenu"));
   Hilfe_Inhalt = AddEntry(this, HilfeMenu, "Hilfe_Inhalt", QStringLiteral("&Inhalt"));
   Hilfe_Benutzen = AddEntry(this, HilfeMenu, "Hilfe_Benutzen", QStringLiteral("&Hilfe benutzen"));
-  Hilfe_Inhalt->setVisible(false);
+  connect(Hilfe_Inhalt, &QAction::triggered, this, [this] { lomira::gui::ShowHelp(this); });
   Hilfe_Benutzen->setVisible(false);
   Hilfe_Info = AddEntry(this, HilfeMenu, "Hilfe_Info", QStringLiteral("In&fo..."));
   connect(Hilfe_Info, &QAction::triggered, this, &MainWindow::showInfo);

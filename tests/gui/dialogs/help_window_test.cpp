@@ -1,0 +1,57 @@
+// The manual window: opens at the start page, and every page the start page links exists.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QWidget>
+
+#include <cstdlib>
+
+#include "dialogs/help_window.h"
+
+namespace lomira::gui {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test_gui_dialogs";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+  return *qobject_cast<QApplication*>(QApplication::instance());
+}
+
+TEST(HelpWindow, OpensTheManualAndFollowsItsLinks) {
+  App();
+  const QString index = HelpIndexPath();
+  ASSERT_FALSE(index.isEmpty());
+
+  QWidget parent;
+  ShowHelp(&parent);
+  auto* browser = parent.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Lomira21 – Handbuch")));
+
+  // Every page named in the table of contents is there and opens in the window.
+  const QString markdown = browser->toMarkdown();
+  const QRegularExpression link(QStringLiteral(R"(\]\(([a-z_]+\.md)\))"));
+  int pages = 0;
+  for (auto it = link.globalMatch(markdown); it.hasNext();) {
+    const QString page = it.next().captured(1);
+    ++pages;
+    EXPECT_TRUE(QFileInfo(QFileInfo(index).dir().filePath(page)).isFile()) << page.toStdString();
+  }
+  EXPECT_EQ(pages, 11);  // workflow, eight component pages, simulation, command line
+
+  browser->setSource(QUrl(QStringLiteral("regenschreiber.md")), QTextDocument::MarkdownResource);
+  EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Import von DWD-Daten")));
+  if (const char* grab = std::getenv("LOMIRA_GUI_GRAB")) {
+    browser->window()->grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/hilfe.png"));
+  }
+  delete browser->window();
+}
+
+}  // namespace
+}  // namespace lomira::gui
