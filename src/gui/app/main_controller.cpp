@@ -663,10 +663,10 @@ void MainController::connectCommands() {
 
   // Component sheets through the print selection, the selected components' sheets, and the
   // project workbook.
-  for (QAction* ready : {w.Datei_Drucken, w.Objekt_Drucken, w.Export_Excel}) {
+  for (QAction* ready : {w.action(u"Datei_Drucken"), w.action(u"Objekt_Drucken"), w.action(u"Export_Excel")}) {
     MainWindow::markPending(ready, false);
   }
-  connect(w.Datei_Drucken, &QAction::triggered, this, [this] {
+  connect(w.action(u"Datei_Drucken"), &QAction::triggered, this, [this] {
     TK7Model* m = model();
     if (!m) return;
     const std::vector<std::string> before = m->PrintSelection;
@@ -675,7 +675,7 @@ void MainController::connectCommands() {
     if (m->PrintSelection != before) ++m->ModificationCount;
     refreshStatus();
   });
-  connect(w.Objekt_Drucken, &QAction::triggered, this, [this] {
+  connect(w.action(u"Objekt_Drucken"), &QAction::triggered, this, [this] {
     TK7Model* m = model();
     if (!m) return;
     std::vector<std::string> names;
@@ -689,7 +689,7 @@ void MainController::connectCommands() {
     }
     previewDocument(&window_, sheets, QStringLiteral("Vorschau"));
   });
-  connect(w.Export_Excel, &QAction::triggered, this, [this] {
+  connect(w.action(u"Export_Excel"), &QAction::triggered, this, [this] {
     QString file = hooks_.saveFileName(QStringLiteral("EXCEL-Mappe"),
                                        QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
     if (file.isEmpty() || !model()) return;

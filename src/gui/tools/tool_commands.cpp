@@ -131,12 +131,12 @@ int ExecGanglinienEditor(MainController& controller, TK7Model& model, TGanglinie
 void ConnectToolCommands(MainWindow& window, MainController& controller) {
   MainController* c = &controller;
   QWidget* parent = &window;
-  QObject::connect(window.Zusaetzlich_RegenEditor, &QAction::triggered, c, [c] { EditRainTable(*c); });
-  QObject::connect(window.Zusaetzlich_Regio, &QAction::triggered, c, [c, parent] { OpenRegio(*c, parent); });
-  QObject::connect(window.Zusaetzlich_UPN, &QAction::triggered, c, [parent] { ShowUpnRechner(parent); });
-  QObject::connect(window.Kunde_Adresse, &QAction::triggered, c, [c, parent] { EditAddress(*c, parent); });
-  for (QAction* action : {window.Zusaetzlich_RegenEditor, window.Zusaetzlich_Regio, window.Zusaetzlich_UPN,
-                          window.Kunde_Adresse})
+  QObject::connect(window.action(u"Zusaetzlich_RegenEditor"), &QAction::triggered, c, [c] { EditRainTable(*c); });
+  QObject::connect(window.action(u"Zusaetzlich_Regio"), &QAction::triggered, c, [c, parent] { OpenRegio(*c, parent); });
+  QObject::connect(window.action(u"Zusaetzlich_UPN"), &QAction::triggered, c, [parent] { ShowUpnRechner(parent); });
+  QObject::connect(window.action(u"Kunde_Adresse"), &QAction::triggered, c, [c, parent] { EditAddress(*c, parent); });
+  for (QAction* action : {window.action(u"Zusaetzlich_RegenEditor"), window.action(u"Zusaetzlich_Regio"), window.action(u"Zusaetzlich_UPN"),
+                          window.action(u"Kunde_Adresse")})
     MainWindow::markPending(action, false);
 }
 

@@ -212,7 +212,7 @@ TEST_F(CliSimulate, BadInputExitsWithTwoAndNamesTheProblem) {
       {"simulate " + Quote(dir_ / "fehlt.L21") + period, (dir_ / "fehlt.L21").string()},
       {"simulate " + Quote(dir_ / "kaputt.L21") + period, (dir_ / "kaputt.L21").string()},
       {"simulate " + project + " --from 2002-12-30", "--to"},
-      {"results " + Quote(dir_ / "fehlt.S21") + " CDSSumA128", "fehlt_CDSReport.s21"},
+      {"results " + Quote(dir_ / "fehlt.S21") + " CDSSumA128", "fehlt konnte nicht geladen werden"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.args);

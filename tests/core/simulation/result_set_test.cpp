@@ -70,8 +70,8 @@ void Rewrite(const fs::path& file, const std::string& from, const std::string& t
 }
 
 // Every write and every rename of a save over an older set fails once in turn (a full disk, a
-// kill). Afterwards the older set loads unchanged, or the load refuses the set and names the
-// tables that are not the run's; no temporary file is left; the next good save loads whole.
+// kill). Afterwards the older set loads unchanged, or the load names the tables that are not
+// the run's and leaves them empty; no temporary file is left; the next good save loads whole.
 TEST_F(ResultSet, FailureAtEveryStepLeavesTheOldSetOrNamesTheIncompleteSet) {
   TDataModule2 oldRun, newRun;
   Fill(oldRun, "alt");
@@ -92,16 +92,26 @@ TEST_F(ResultSet, FailureAtEveryStepLeavesTheOldSetOrNamesTheIncompleteSet) {
       auto result = LoadResults(loaded, chosen);
       // Nothing was replaced when a write or the first rename failed.
       const bool oldIntact = !renameFails || n == 1;
-      ASSERT_EQ(static_cast<bool>(result), oldIntact);
+      // Every table already new while the contents are still the old run's: nothing is this run's.
+      const bool allReplaced = renameFails && n == files;
+      ASSERT_EQ(static_cast<bool>(result), !allReplaced);
       if (oldIntact) {
         EXPECT_TRUE(SameStore(loaded, oldRun));
         EXPECT_TRUE(result->Notice.empty());
+        EXPECT_TRUE(result->Message.empty());
+      } else if (allReplaced) {
+        EXPECT_NE(result.error().message.find("Keine seiner Tabellen ist lesbar"), std::string::npos);
       } else {
-        // n − 1 tables are already new: each is named as another run's.
-        const std::string& msg = result.error().message;
-        EXPECT_EQ(std::count(msg.begin(), msg.end(), '\n'), n - 2) << msg;
-        EXPECT_NE(msg.find("stammt aus einem anderen Lauf als der Ergebnissatz"), std::string::npos);
-        EXPECT_EQ(loaded.Table("CDSReport").TotalCount(), 0);
+        // n − 1 tables are already new: each is named as another run's and stays empty.
+        ASSERT_EQ(result->FailedTables.size(), static_cast<std::size_t>(n - 1));
+        const std::string& msg = result->Message;
+        std::size_t named = 0;
+        for (std::size_t at = msg.find("stammt aus einem anderen Lauf"); at != std::string::npos;
+             at = msg.find("stammt aus einem anderen Lauf", at + 1)) {
+          ++named;
+        }
+        EXPECT_EQ(named, static_cast<std::size_t>(n - 1)) << msg;
+        for (const std::string& t : result->FailedTables) EXPECT_EQ(loaded.Table(t).TotalCount(), 0) << t;
       }
     }
   }
@@ -142,22 +152,24 @@ TEST_F(ResultSet, TableOfContentsChecks) {
     bool loads;
     std::string expected;  // part of the message (the notice when the set loads)
   };
-  const std::string named = "Datei " + a128.string() + "konnte nicht geladen werden";
+  // A damaged table stays empty and is named with its reason; the others load.
+  const std::string named = "Datei Lauf_CDSSumA128.xml";
+  const std::string failed = " konnte nicht geladen werden";
   const TCase cases[] = {
-      {"table missing", [&] { fs::remove(a128); }, false, named},
+      {"table missing", [&] { fs::remove(a128); }, true, named + failed},
       {"table of another run",
        [&] {
          ASSERT_TRUE(SaveResults(b, Path("B/Lauf.S21")));
          fs::copy_file(dir_ / "B/Lauf_CDSSumA128.xml", a128, fs::copy_options::overwrite_existing);
        },
-       false, named + " (stammt aus einem anderen Lauf als der Ergebnissatz)"},
-      {"content changed", [&] { Rewrite(a128, "CDSSumA128 A", "CDSSumA128 X"); }, false,
-       named + " (Inhalt stimmt nicht mit dem Inhaltsverzeichnis überein)"},
+       true, named + " (stammt aus einem anderen Lauf als der Ergebnissatz)" + failed},
+      {"content changed", [&] { Rewrite(a128, "CDSSumA128 A", "CDSSumA128 X"); }, true,
+       named + " (Inhalt stimmt nicht mit dem Inhaltsverzeichnis überein)" + failed},
       {"another table copied over it",
        [&] {
          fs::copy_file(folder / "Lauf_CDSSumOMA.xml", a128, fs::copy_options::overwrite_existing);
        },
-       false, named + " (enthält die Tabelle CDSSumOMA)"},
+       true, named + " (enthält die Tabelle CDSSumOMA)" + failed},
       {"table not listed",
        [&] {
          std::ifstream in(contents);
@@ -172,7 +184,7 @@ TEST_F(ResultSet, TableOfContentsChecks) {
          }
          std::ofstream(contents, std::ios::trunc) << kept << "Ende: " << tables << "\n";
        },
-       false, named + " (nicht im Inhaltsverzeichnis des Ergebnissatzes)"},
+       true, named + " (nicht im Inhaltsverzeichnis des Ergebnissatzes)" + failed},
       {"contents cut short", [&] { Rewrite(contents, "Ende: ", "En"); }, false,
        "ist unvollständig: sein Inhaltsverzeichnis"},
       {"contents missing", [&] { fs::remove(contents); }, false,
@@ -195,12 +207,19 @@ TEST_F(ResultSet, TableOfContentsChecks) {
     TDataModule2 loaded;
     auto result = LoadResults(loaded, Path("A/Lauf_CDSReport.s21"));
     ASSERT_EQ(static_cast<bool>(result), c.loads);
-    const std::string message = result ? result->Notice : result.error().message;
+    const std::string message = !result                    ? result.error().message
+                                : !result->Message.empty() ? result->Message
+                                                           : result->Notice;
     EXPECT_NE(message.find(c.expected), std::string::npos) << message;
-    // Only the damaged table is named.
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 0) << message;
-    if (c.loads) {
-      EXPECT_TRUE(SameStore(loaded, a));
+    if (result && !result->FailedTables.empty()) {
+      // Only the damaged table is named; it stays empty.
+      EXPECT_EQ(result->FailedTables, std::vector<std::string>{"CDSSumA128"});
+      EXPECT_EQ(loaded.Table("CDSSumA128").TotalCount(), 0);
+    } else {
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 0) << message;
+      if (c.loads) {
+        EXPECT_TRUE(SameStore(loaded, a));
+      }
     }
   }
 }

@@ -175,17 +175,21 @@ TEST_F(ResultsFile, MissingOrDamagedTablesStayEmptyWhileTheOthersLoad) {
   fs::copy_file(dir_ / "Lauf1_CDSReport.s21", dir_ / "Lauf1_CDSEreignisse.xml",
                 fs::copy_options::overwrite_existing);
 
-  // The four unreadable tables stay empty, named one per line; every other table loads.
+  // The four unreadable tables stay empty, named one per line with what the table of contents
+  // tells of them; every other table loads.
   TDataModule2 current;
   current.AddReport("alt", "ersetzt");
   auto result = LoadResults(current, Path("Lauf1_CDSReport.s21"));
   ASSERT_TRUE(result) << result.error().message;
   const std::string expected = "Ergebnissatz " + (dir_ / "Lauf1").string() +
                                ":\n"
-                               "Datei Lauf1_CDSFehler.xml konnte nicht geladen werden\n"
-                               "Datei Lauf1_CDSEreignisse.xml konnte nicht geladen werden\n"
+                               "Datei Lauf1_CDSFehler.xml (Inhalt stimmt nicht mit dem "
+                               "Inhaltsverzeichnis überein) konnte nicht geladen werden\n"
+                               "Datei Lauf1_CDSEreignisse.xml (enthält die Tabelle CDSReport) "
+                               "konnte nicht geladen werden\n"
                                "Datei Lauf1_CDSSumKEZ.xml konnte nicht geladen werden\n"
-                               "Datei Lauf1_CDSAnimation.xml konnte nicht geladen werden\n"
+                               "Datei Lauf1_CDSAnimation.xml (Inhalt stimmt nicht mit dem "
+                               "Inhaltsverzeichnis überein) konnte nicht geladen werden\n"
                                "Diese Tabellen bleiben leer; alle anderen wurden geladen.";
   EXPECT_EQ(result->Message, expected);
   EXPECT_EQ(result->FailedTables,

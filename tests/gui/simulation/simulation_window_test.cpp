@@ -350,7 +350,7 @@ TEST_F(SimulationWindowTest, ASetWithADamagedTableLoadsTheRestWithAMessage) {
   ASSERT_TRUE(simulation->loadResults(QString::fromStdString(set)));
   ASSERT_EQ(warnings.size(), 1);
   EXPECT_EQ(warnings.front(), QStringLiteral("Ergebnissatz ") + QDir(folder.path()).filePath(QStringLiteral("Klein")) +
-                                  QStringLiteral(":\nDatei Klein_CDSSumREG.xml konnte nicht geladen werden\n"
+                                  QStringLiteral(":\nDatei Klein_CDSSumREG.xml (Inhalt stimmt nicht mit dem Inhaltsverzeichnis überein) konnte nicht geladen werden\n"
                                                  "Diese Tabellen bleiben leer; alle anderen wurden geladen."));
   EXPECT_TRUE(gridOf("PageRegenschreiber").empty());
   EXPECT_EQ(gridOf("PageBauwerke").size(), 2u);
