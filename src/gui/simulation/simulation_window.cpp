@@ -1,6 +1,7 @@
 #include "simulation/simulation_window.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QFont>
@@ -26,6 +27,9 @@
 #include "base/datetime.h"
 #include "base/formats.h"
 #include "model/k7model.h"
+#include "model/nodes.h"
+#include "report/report_printing.h"
+#include "report/simulation_report.h"
 #include "simulation/result_page.h"
 #include "simulation/results_file.h"
 
@@ -104,11 +108,13 @@ SimulationWindow::SimulationWindow(UiHooks hooks, std::function<TK7Model*()> cur
   cancel_ = button("ButtonAbbruch", QStringLiteral("Berechnung abbrechen"));
   save_ = button("ButtonSpeichern", QStringLiteral("Simulation speichern"));
   load_ = button("ButtonLaden", QStringLiteral("Simulation laden"));
+  print_ = button("ButtonDrucken", QStringLiteral("Ergebnisse drucken"));
   period->addWidget(start_, 0, 3);
   period->addWidget(cancel_, 1, 3);
   period->addWidget(save_, 0, 4);
   period->addWidget(load_, 1, 4);
-  period->setColumnStretch(5, 1);
+  period->addWidget(print_, 0, 5);
+  period->setColumnStretch(6, 1);
   layout->addLayout(period);
 
   auto* progressRow = new QHBoxLayout;
@@ -174,6 +180,20 @@ SimulationWindow::SimulationWindow(UiHooks hooks, std::function<TK7Model*()> cur
   connect(cancel_, &QPushButton::clicked, this, &SimulationWindow::cancelRun);
   connect(save_, &QPushButton::clicked, this, [this] { saveWithDialog(); });
   connect(load_, &QPushButton::clicked, this, [this] { loadWithDialog(); });
+  connect(print_, &QPushButton::clicked, this, [this] {
+    // The report's title block names the current project.
+    TReportHeader header;
+    if (TK7Model* model = currentModel_ ? currentModel_() : nullptr) {
+      if (const TNET* node = model->CurrentNet()) {
+        header.ProjectName = node->PROJEKTNAME;
+        header.ProjectNumber = node->NUMMER;
+        header.Variant = node->VARIANTE;
+        header.Client = node->AUFTRAGGEBER;
+      }
+    }
+    header.DateTimeText = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yy hh:mm:ss")).toStdString();
+    printSimulationReport(this, store_, header);
+  });
 
   QSettings settings;
   const QDateTime start = settings.value(QStringLiteral("simulation/start"),
@@ -340,6 +360,7 @@ void SimulationWindow::setRunning(bool running) {
   cancel_->setEnabled(running);
   save_->setEnabled(!running);
   load_->setEnabled(!running);
+  print_->setEnabled(!running);
   for (QWidget* w : {static_cast<QWidget*>(startDate_), static_cast<QWidget*>(startTime_),
                      static_cast<QWidget*>(endDate_), static_cast<QWidget*>(endTime_),
                      static_cast<QWidget*>(pageList_), static_cast<QWidget*>(pages_)}) {

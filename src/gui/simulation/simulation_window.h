@@ -117,6 +117,7 @@ class SimulationWindow : public QWidget {
   QPushButton* cancel_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* load_ = nullptr;
+  QPushButton* print_ = nullptr;  // "Ergebnisse drucken": the run report
   QProgressBar* progress_ = nullptr;
   QLineEdit* dateBox_ = nullptr;
   QLineEdit* stepBox_ = nullptr;
