@@ -35,6 +35,7 @@
 #include "model/element.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
+#include "tools/upn_window.h"
 
 namespace lomira::gui {
 
@@ -235,8 +236,8 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
   print->setToolTip(QStringLiteral("Das Komponentenblatt druckt der Befehl \"Drucken...\" im Kontextmenü."));
   auto* calc = new QPushButton(QStringLiteral("&Rechner..."));
   calc->setObjectName(QStringLiteral("btnRechner"));
-  calc->setEnabled(false);
-  calc->setToolTip(QStringLiteral("Der Rechner steht noch nicht zur Verfügung."));
+  // The calculator opens modally over the form; its state is the program's one calculator.
+  connect(calc, &QPushButton::clicked, this, [this] { ExecUpnRechner(this); });
   flowSide_ = new QPushButton(QStringLiteral("Anzeige Zufluss"));
   flowSide_->setObjectName(QStringLiteral("btnAnzeige"));
   connect(ok, &QPushButton::clicked, this, &ComponentForm::accept);
