@@ -12,16 +12,12 @@
 
 #include "dialogs/help_window.h"
 
+#include "../gui_test_app.h"
+
 namespace lomira::gui {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_gui_dialogs";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-  return *qobject_cast<QApplication*>(QApplication::instance());
-}
+QApplication& App() { return test::TestApplication(); }
 
 TEST(HelpWindow, OpensTheManualAndFollowsItsLinks) {
   App();

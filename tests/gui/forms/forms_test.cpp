@@ -31,26 +31,15 @@
 #include "model/k7model.h"
 #include "model/structures.h"
 
+#include "../gui_test_app.h"
+
 namespace lomira::gui {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FormsTest : public ::testing::Test {
+class FormsTest : public test::GuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_forms";
-      static char* argv[] = {name, nullptr};
-      QStandardPaths::setTestModeEnabled(true);
-      QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
-      QApplication::setApplicationName(QStringLiteral("Lomira21Test"));
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-    }
-  }
-
   void SetUp() override {
     QSettings().clear();
     ASSERT_TRUE(folder.isValid());

@@ -35,26 +35,15 @@
 #include "simulation/simulation_window.h"
 #include "views/result_pages.h"
 
+#include "../gui_test_app.h"
+
 namespace lomira::gui {
 namespace {
 
 const QString kExample = QStringLiteral(LOMIRA_SOURCE_DIR "/examples/Kleinstadt/Kleinstadt.L21");
 
-class SimulationWindowTest : public ::testing::Test {
+class SimulationWindowTest : public test::GuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_simulation";
-      static char* argv[] = {name, nullptr};
-      QStandardPaths::setTestModeEnabled(true);
-      QApplication::setOrganizationName(QStringLiteral("Lomira21Test"));
-      QApplication::setApplicationName(QStringLiteral("Lomira21Test"));
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-    }
-  }
-
   void SetUp() override {
     QSettings().clear();
     ASSERT_TRUE(folder.isValid());

@@ -37,21 +37,13 @@
 // Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+#include "../gui_test_app.h"
+
 namespace lomira::gui {
 namespace {
 
-class ToolsTest : public ::testing::Test {
+class ToolsTest : public test::GuiTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "test_gui_tools";
-      static char* argv[] = {name, nullptr};
-      QStandardPaths::setTestModeEnabled(true);
-      static QApplication* app = new QApplication(argc, argv);
-      (void)app;
-    }
-  }
   // With LOMIRA_GUI_GRAB set, the window is saved there as a picture.
   static void Grab(QWidget& w, const char* file) {
     if (const char* dir = std::getenv("LOMIRA_GUI_GRAB")) {
