@@ -38,6 +38,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # Dependencies from the shared libraries the programs link (dpkg-shlibdeps), plus the Qt
 # platform plugin, which is loaded at run time and therefore not seen by shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+# The drawings use the Liberation faces in place of Arial, Times New Roman and Courier New, and the
+# component icons are lettered in DejaVu Sans Condensed: without them a drawing would look
+# different on every machine.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, fonts-liberation2, fonts-dejavu-extra")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
