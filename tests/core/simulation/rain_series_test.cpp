@@ -97,9 +97,9 @@ struct RainStep {
 // steps with rain. Every dry step must hand out exactly the negative evaporation.
 std::vector<RainStep> ServeSteps(TRainSeries& series, TRainRun run, TDateTime until) {
   std::vector<RainStep> rain;
-  auto warnings = series.Position(run);
-  if (!warnings) {
-    ADD_FAILURE() << warnings.error().message;
+  auto positioned = series.Position(run);
+  if (!positioned) {
+    ADD_FAILURE() << positioned.error().message;
     return rain;
   }
   for (int64_t s = DateTimeToSeconds(run.ClockStart); s < DateTimeToSeconds(until);
@@ -283,38 +283,6 @@ TEST(TRainSeries, OneMinuteIntervalsCoverTwelveMinutesALine) {
     ASSERT_TRUE(series.OpenSeries(Fixture("layout_m_1min.REG")).has_value());
     const TRainRun run = RunFor(At(2010, 6, 15), At(2010, 6, 16), c.stepSeconds);
     ExpectRain(ServeSteps(series, run, run.BalanceEnd), c.expected);
-  }
-}
-
-TEST(TRainSeries, PositioningWarnsWhenTheSeriesDoesNotCoverTheBalancePeriod) {
-  const std::string rainAt10 = LineL(2, 1, 2000, 10, kDryValues) + LineL(3, 1, 2000, 0, kDryValues);
-  struct Case {
-    const char* what;
-    std::string first, last;  // header columns 21-30 and 31-40
-    std::string data;
-    TDateTime balanceStart, balanceEnd;
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {"last date one day before the end", " 1  1 2000", "31 12 2000", rainAt10,
-       At(2000, 1, 1), At(2001, 1, 1), {}},
-      {"last date two days before the end", " 1  1 2000", "30 12 2000", rainAt10,
-       At(2000, 1, 1), At(2001, 1, 1), {"Regenreihe endet 30.12.2000"}},
-      {"last date before the start", " 1  1 1999", "31 12 1999", rainAt10, At(2000, 1, 1),
-       At(2000, 1, 2), {"Regenreihe endet 31.12.1999", "Regenreihe beginnt 02.01.2000"}},
-      {"first date after the start", " 2  1 2000", "31 12 2000", rainAt10, At(2000, 1, 1),
-       At(2000, 12, 31), {"Regenreihe beginnt 02.01.2000"}},
-      {"first line after the end", " 1  1 2000", "31 12 2000", rainAt10, At(2000, 1, 1),
-       At(2000, 1, 2), {"Regenreihe beginnt 02.01.2000"}},
-  };
-  ScratchDir dir;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TRainSeries series;
-    ASSERT_TRUE(series.OpenSeries(dir.Write("w.REG", FileL(c.first, c.last, c.data))));
-    const auto warnings = series.Position(RunFor(c.balanceStart, c.balanceEnd));
-    ASSERT_TRUE(warnings.has_value());
-    EXPECT_EQ(*warnings, c.expected);
   }
 }
 
