@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     const auto rain = lomira::cli::AddRainCommand(app);
 
     for (CLI::App* sub : app.get_subcommands({})) sub->group("Befehle");
+    lomira::cli::GermanCommandLine(app);
 
     try {
       app.parse(argc, argv);

@@ -170,22 +170,21 @@ TRainPeriodCheck CheckRainPeriod(const TRainCoverage& coverage, TDateTime from, 
   if (missing == 0) return check;
 
   const std::string periodText = RainTimeText(from) + " bis " + RainTimeText(to);
-  const std::string dataText =
+  const std::string dataRange =
       coverage.HasData
-          ? "Regendaten von " + RainTimeText(coverage.DataStart) + " bis " +
-                RainTimeText(coverage.DataEnd)
-          : "keine Regendaten";
+          ? RainTimeText(coverage.DataStart) + " bis " + RainTimeText(coverage.DataEnd)
+          : "keine";
   if (inside == 0) {
     check.Verdict = TRainPeriodVerdict::Refused;
-    check.Text = "Der Zeitraum " + periodText + " liegt außerhalb der Regendaten (" + dataText + ")";
+    check.Text = "Der Zeitraum " + periodText + " liegt außerhalb der Regendaten (" + dataRange + ")";
     return check;
   }
   const std::string hours = RainHoursText(check.MissingHours) + " von " +
                             RainHoursText(check.PeriodHours) + " Stunden";
   if (2 * missing > period) {
     check.Verdict = TRainPeriodVerdict::Refused;
-    check.Text = "Für " + hours + " des Zeitraums " + periodText + " fehlen Regendaten (" +
-                 dataText + (gapCount > 0 ? ", " + std::to_string(gapCount) + " Lücken" : "") +
+    check.Text = "Für " + hours + " des Zeitraums " + periodText + " fehlen Regendaten (Regendaten " +
+                 dataRange + (gapCount > 0 ? ", " + std::to_string(gapCount) + " Lücken" : "") +
                  ")";
     return check;
   }
@@ -220,7 +219,7 @@ TRainGaugeCheck CheckRainGauge(const TREG& gauge, const fs::path& projectFolder)
     check.ReadError = scan.error();
     return check;
   }
-  const std::string fileText = "Regendatei " + file.string();
+  const std::string fileText = "Regendatei " + file.lexically_normal().string();
   for (std::size_t i = 0; i < scan->Faults.size() && i < kRainFaultRowLimit; ++i) {
     add("Warnung!", fileText + ", " + scan->Faults[i].Text);
   }
