@@ -163,15 +163,14 @@ std::string GermanParseError(const CLI::ParseError& error) {
     }
     return "Falsche Zahl von Werten für " + what.substr(0, what.find(':'));
   }
-  if (kind == "ExtrasError") {
-    for (std::string_view mark : {"The following argument was not expected: ",
-                                  "The following arguments were not expected: "}) {
-      if (auto pos = what.find(mark); pos != std::string::npos) {
-        return "Unerwartete Angabe: " + what.substr(pos + mark.size());
-      }
+  // Arguments left over: the error's name is then the app's, so it is known by its text.
+  for (std::string_view mark : {"The following argument was not expected: ",
+                                "The following arguments were not expected: "}) {
+    if (auto pos = what.find(mark); pos != std::string::npos) {
+      return "Unerwartete Angabe: " + what.substr(pos + mark.size());
     }
-    return "Unerwartete Angabe";
   }
+  if (kind == "ExtrasError") return "Unerwartete Angabe";
   if (kind == "ConversionError" || kind == "ValidationError") return GermanValueError(what);
   if (kind == "RequiresError") {
     if (auto name = Before(what, " requires ")) {

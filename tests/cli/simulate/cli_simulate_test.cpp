@@ -260,7 +260,11 @@ TEST_F(CliSimulate, DamagedRainFileIsBadInput) {
 TEST_F(CliSimulate, InterruptCancelsTheRunWithExitStatus130) {
   const fs::path project = WriteProject("Lang");
   ASSERT_TRUE(ProjectKeepsRainFile(project));
-  // Two hundred years take far longer than the interrupt needs to arrive.
+  // Two hundred years take far longer than the interrupt needs to arrive; a dry series
+  // covers them (a period mostly without rain data is refused before the run).
+  std::ofstream(dir_ / "regen.REG", std::ios::binary)
+      << "12345  5Teststation Lang\r\n" << std::string(20, ' ') << "30 12 200231 12 2202\r\n"
+      << "Kopfzeile 3\r\n12345     1 12203  0" << std::string(12 * 5, ' ') << "\r\n";
   const std::string cmd =
       Command("simulate " + Quote(project) + " --from 2002-12-30 --to 2202-12-30", true);
   const pid_t pid = fork();
