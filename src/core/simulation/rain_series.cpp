@@ -369,7 +369,7 @@ void TRainSeries::NoteFault(int lineNumber, TRainFaultKind kind, TDateTime time,
     case TRainFaultKind::BadTime: {
       const std::string_view field =
           header_.Layout == 'L' ? Columns(current_, 10, 20) : Columns(current_, 6, 17);
-      text += "Datum und Uhrzeit sind ungültig (\"" + Cp1252ToUtf8(field) +
+      text += "Datum und Uhrzeit sind ungültig (\"" + Cp1252ToUtf8(TrimBlanks(field)) +
               "\"); Zeile übergangen";
       break;
     }
@@ -394,7 +394,7 @@ void TRainSeries::NoteFault(int lineNumber, TRainFaultKind kind, TDateTime time,
         const std::string_view field = Columns(current_, 16 + 5 * i, 20 + 5 * i);
         if (FieldValue(field)) continue;
         text += "Wert " + std::to_string(i) + " (Spalten " + std::to_string(16 + 5 * i) + "-" +
-                std::to_string(20 + 5 * i) + ") ist keine Regenhöhe (\"" + Cp1252ToUtf8(field) +
+                std::to_string(20 + 5 * i) + ") ist keine Regenhöhe (\"" + Cp1252ToUtf8(TrimBlanks(field)) +
                 "\"); als 0 gerechnet";
         break;
       }
