@@ -14,6 +14,7 @@
 #include "model/design_rain.h"
 #include "model/k7model.h"
 #include "model/rain_gauge.h"
+#include "simulation/dwd_rain.h"
 #include "simulation/simulation.h"
 
 namespace lomira {
@@ -218,6 +219,27 @@ TEST(RainCoverage, TheGaugeCheckRowsAreWhatTheCommandLineShows) {
   ASSERT_EQ(damage.size(), 1u);
   EXPECT_EQ(damage[0].Severity, "Fehler!");
   EXPECT_NE(damage[0].Text.find("Anfangsdatum in Zeile 2"), std::string::npos) << damage[0].Text;
+}
+
+TEST(RainCoverage, TheGapListOfTheImportReadsBackAsItsGaps) {
+  // One day of 5-minute values from 10.02.2001 00:00; 06:00 to 12:00 (72 intervals) and the
+  // last interval 23:55 are missing.
+  TDwdSeries series;
+  series.station = "01684";
+  series.first = RainMinuteOf(2001, 2, 10);
+  series.values.assign(288, 0);
+  for (int i = 72; i < 144; ++i) series.values[i] = -1;
+  series.values[287] = -1;
+  const fs::path rain = TestFolder() / "import.REG";
+  std::ofstream(GapListPathFor(rain.string()), std::ios::binary) << RainGapListText(series);
+  const std::vector<TRainSpan> gaps = ReadRainGapList(GapListPathFor(rain.string()), 5);
+  ASSERT_EQ(gaps.size(), 2u);
+  EXPECT_EQ(RainTimeText(gaps[0].From), "10.02.2001 06:00");
+  EXPECT_EQ(RainTimeText(gaps[0].To), "10.02.2001 12:00");
+  EXPECT_EQ(RainTimeText(gaps[1].From), "10.02.2001 23:55");
+  EXPECT_EQ(RainTimeText(gaps[1].To), "11.02.2001 00:00");
+  // No list beside a file: no gaps.
+  EXPECT_TRUE(ReadRainGapList(TestFolder() / "fehlt_Luecken.txt", 5).empty());
 }
 
 TEST(SimulationPeriod, LessThanOneCalendarYearFromTheStartDate) {
