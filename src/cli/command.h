@@ -32,6 +32,11 @@ void GermanHelp(CLI::App& app);
 // The German message for a faulty command line (the parser's own texts are English).
 std::string GermanParseError(const CLI::ParseError& error);
 
+// The whole command line in German, for app and every subcommand it has now: the help's
+// captions and value types (a formatter of its own), the groups "Optionen" and "Befehle"
+// and the parser's failure message. Called once all subcommands are added.
+void GermanCommandLine(CLI::App& app);
+
 // File commands without a user, for the project file `project`: messages go to stderr naming
 // the file, the load protocol too unless quiet; questions are answered No/Cancel.
 TFileUi ConsoleFileUi(const std::string& project, bool quiet);
@@ -40,6 +45,8 @@ int BadInput(const std::string& text);
 
 // Writes "lomira21-cli: " + text to stderr as one line (line breaks become blanks).
 void PrintError(const std::string& text);
+// Writes "lomira21-cli: " + text to stderr keeping its lines (a list after its heading).
+void PrintErrorLines(const std::string& text);
 // The message of a failure, preceded by its file when the message does not name it, and
 // followed by the line when known.
 std::string FehlerText(const TFehler& fehler);

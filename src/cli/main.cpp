@@ -12,6 +12,7 @@
 #include "import_command.h"
 #include "model/k7model.h"
 #include "proof_command.h"
+#include "rain_check.h"
 #include "rain_command.h"
 #include "report_command.h"
 #include "results_command.h"
@@ -52,6 +53,9 @@ int Summary(const std::string& file) {
   TProjectSession session(TAppPaths::FromEnvironment(), cli.Ui());
   if (!session.Open(file)) return kBadInput;
   std::fputs(session.CurrentModel()->ExportSummary().c_str(), stdout);
+  if (const auto* model = dynamic_cast<const TK7Model*>(session.CurrentModel())) {
+    lomira::cli::PrintRainGaugeCheck(*model, file);
+  }
   return kOk;
 }
 
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
     const auto rain = lomira::cli::AddRainCommand(app);
 
     for (CLI::App* sub : app.get_subcommands({})) sub->group("Befehle");
+    lomira::cli::GermanCommandLine(app);
 
     try {
       app.parse(argc, argv);

@@ -81,7 +81,7 @@ class TReportCommand : public TCliCommand {
       }
       TDataModule2 store;
       if (auto loaded = LoadResults(store, results_); !loaded) {
-        PrintError(FehlerText(loaded.error()));
+        PrintErrorLines(FehlerText(loaded.error()));
         return kExitBadInput;
       }
       TReportHeader header;

@@ -41,12 +41,12 @@ class TResultsCommand : public TCliCommand {
     TDataModule2 store;
     auto loaded = LoadResults(store, file_);
     if (!loaded) {
-      PrintError(FehlerText(loaded.error()));
+      PrintErrorLines(FehlerText(loaded.error()));
       return kExitBadInput;
     }
     if (!loaded->Notice.empty()) PrintError(loaded->Notice);
     // Tables of the set that could not be read stay empty; the rest is there.
-    if (!loaded->Message.empty()) PrintError(loaded->Message);
+    if (!loaded->Message.empty()) PrintErrorLines(loaded->Message);
     const TTable* table = FindResultTable(store, table_);
     if (!table) {
       PrintError(file_ + ": Unbekannte Ergebnistabelle „" + table_ + "“");

@@ -123,6 +123,7 @@ TRainSeries& TRainSeries::operator=(TRainSeries&& other) noexcept {
   lineTime_ = other.lineTime_;
   lineValues_ = other.lineValues_;
   faults_ = other.faults_;
+  faultSink_ = std::exchange(other.faultSink_, nullptr);
   return *this;
 }
 
@@ -334,25 +335,72 @@ bool TRainSeries::ParseLineTime(const std::string& line, TDateTime& time) const 
   return d && m && y && hh && mm && MakeDateTime(*y, *m, *d, *hh, *mm, 0, true, time);
 }
 
-bool TRainSeries::ParseLineValues(const std::string& line) {
-  bool ok = line.size() >= kDataLineWidth;
+std::optional<TRainFaultKind> TRainSeries::ParseLineValues(const std::string& line) {
+  std::optional<TRainFaultKind> fault;
+  if (line.size() < kDataLineWidth) fault = TRainFaultKind::ShortLine;
   const std::string_view view(line);
   for (std::size_t i = 1; i <= 12; ++i) {
-    const auto v = FieldValue(Columns(view, 16 + 5 * i, 20 + 5 * i));
+    const std::string_view field = Columns(view, 16 + 5 * i, 20 + 5 * i);
+    const auto v = FieldValue(field);
     if (v) {
       lineValues_[i] = *v / divisor_;
     } else {
       lineValues_[i] = 0.0;
-      ok = false;
+      // Fields missing from a short line are the short line's fault.
+      if (!fault && !field.empty()) fault = TRainFaultKind::BadValue;
     }
   }
   lineValues_[0] = 0.0;
-  return ok;
+  return fault;
 }
 
-void TRainSeries::NoteFault(int lineNumber) {
+bool TRainSeries::InsideHeader(TDateTime t) const {
+  return !TimeBefore(t, header_.FirstDate) && !TimeBefore(header_.LastDate + 1.0, t);
+}
+
+void TRainSeries::NoteFault(int lineNumber, TRainFaultKind kind, TDateTime time,
+                            TDateTime other) {
   if (faults_.Count == 0) faults_.FirstLine = lineNumber;
   ++faults_.Count;
+  if (faultSink_ == nullptr || faultSink_->size() >= kRainFaultListLimit) return;
+  auto stamp = [](TDateTime t) { return FormatDateTime("dd.mm.yyyy hh:nn", t); };
+  std::string text = "Zeile " + std::to_string(lineNumber) + ": ";
+  switch (kind) {
+    case TRainFaultKind::BadTime: {
+      const std::string_view field =
+          header_.Layout == 'L' ? Columns(current_, 10, 20) : Columns(current_, 6, 17);
+      text += "Datum und Uhrzeit sind ungültig (\"" + Cp1252ToUtf8(TrimBlanks(field)) +
+              "\"); Zeile übergangen";
+      break;
+    }
+    case TRainFaultKind::OutsideHeader:
+      text += "Zeitstempel " + stamp(time) +
+              " liegt außerhalb des Zeitraums im Dateikopf; Zeile übergangen";
+      break;
+    case TRainFaultKind::Backwards:
+      text += "Zeitstempel " + stamp(time) + " liegt vor dem der vorigen Zeile (" +
+              stamp(other) + "); Zeile übergangen";
+      break;
+    case TRainFaultKind::OutOfPlace:
+      text += "Zeitstempel " + stamp(time) + " liegt nach dem der folgenden Zeile (" +
+              stamp(other) + "); Zeile übergangen";
+      break;
+    case TRainFaultKind::ShortLine:
+      text += "unvollständig (" + std::to_string(current_.size()) + " statt " +
+              std::to_string(kDataLineWidth) + " Zeichen); fehlende Werte als 0 gerechnet";
+      break;
+    case TRainFaultKind::BadValue:
+      for (std::size_t i = 1; i <= 12; ++i) {
+        const std::string_view field = Columns(current_, 16 + 5 * i, 20 + 5 * i);
+        if (FieldValue(field)) continue;
+        text += "Wert " + std::to_string(i) + " (Spalten " + std::to_string(16 + 5 * i) + "-" +
+                std::to_string(20 + 5 * i) + ") ist keine Regenhöhe (\"" + Cp1252ToUtf8(TrimBlanks(field)) +
+                "\"); als 0 gerechnet";
+        break;
+      }
+      break;
+  }
+  faultSink_->push_back({lineNumber, kind, time, std::move(text)});
 }
 
 TResult<bool> TRainSeries::ReadNextLine(const TRainRun& run) {
@@ -386,52 +434,61 @@ TResult<bool> TRainSeries::ReadNextLine(const TRainRun& run) {
       return false;
     }
 
+    // A line whose time cannot be trusted is passed over; the lines after it are read on.
     TDateTime t = 0;
     if (!ParseLineTime(current_, t)) {
-      NoteFault(lineNo);
+      NoteFault(lineNo, TRainFaultKind::BadTime, 0, 0);
+      continue;
+    }
+    if (!InsideHeader(t)) {
+      NoteFault(lineNo, TRainFaultKind::OutsideHeader, t, 0);
       continue;
     }
     if (lineTimeSet_ && !TimeBefore(lineTime_, t)) {
-      if (TimeBefore(t, lineTime_)) NoteFault(lineNo);  // running backwards; equal: skipped
+      // Equal times: the second line is skipped, as always.
+      if (TimeBefore(t, lineTime_)) NoteFault(lineNo, TRainFaultKind::Backwards, t, lineTime_);
       continue;
+    }
+    // A line that jumps past the next one while the next one still follows the line before:
+    // the jump is the damage (a flipped digit), not every line after it.
+    if (hasNext_) {
+      TDateTime following = 0;
+      if (ParseLineTime(next_, following) && InsideHeader(following) &&
+          TimeBefore(following, t) && (!lineTimeSet_ || TimeBefore(lineTime_, following))) {
+        NoteFault(lineNo, TRainFaultKind::OutOfPlace, t, following);
+        continue;
+      }
     }
     lineTime_ = t;
     lineTimeSet_ = true;
-    // The last line of a file closes the series and is never data.
-    if (!hasNext_ || !TimeBefore(t, run.BalanceEnd) || TimeBefore(t, run.ClockStart)) {
+    if (!hasNext_) {
+      // The last line of a file closes the series and is never data; cut short, it shows a
+      // file that ends in the middle of a line.
+      if (current_.size() < kDataLineWidth) NoteFault(lineNo, TRainFaultKind::ShortLine, t, 0);
       ClearValues();
-    } else if (!ParseLineValues(current_)) {
-      NoteFault(lineNo);
+    } else if (!TimeBefore(t, run.BalanceEnd) || TimeBefore(t, run.ClockStart)) {
+      ClearValues();
+    } else if (const auto fault = ParseLineValues(current_)) {
+      NoteFault(lineNo, *fault, t, 0);
     }
     return true;
   }
 }
 
-TResult<std::vector<std::string>> TRainSeries::Position(const TRainRun& run) {
-  std::vector<std::string> warnings;
-  if (file_ == nullptr) return warnings;
+TResult<void> TRainSeries::Position(const TRainRun& run) {
+  if (file_ == nullptr) return {};
   lineValues_[0] = 0.0;
-  const TRainHeader& h = header_;
-  if (TimeBefore(h.LastDate + 1.0, run.BalanceEnd) || TimeBefore(h.LastDate, run.BalanceStart)) {
-    warnings.push_back("Regenreihe endet " + DateToStr(h.LastDate));
-  }
-  if (TimeBefore(run.BalanceStart, h.FirstDate)) {
-    warnings.push_back("Regenreihe beginnt " + DateToStr(h.FirstDate));
-  }
   TRainRun start = run;
   start.Clock = run.ClockStart;
   auto first = ReadNextLine(start);
   if (!first) return tl::unexpected(first.error());
-  if (lineTimeSet_ && TimeBefore(run.BalanceEnd, lineTime_)) {
-    warnings.push_back("Regenreihe beginnt " + DateToStr(lineTime_));
-    return warnings;
-  }
+  if (lineTimeSet_ && TimeBefore(run.BalanceEnd, lineTime_)) return {};
   while (lineTimeSet_ && TimeBefore(lineTime_, start.Clock) && hasNext_) {
     auto r = ReadNextLine(start);
     if (!r) return tl::unexpected(r.error());
     if (!*r) break;
   }
-  return warnings;
+  return {};
 }
 
 TResult<TRainServed> TRainSeries::ServeRain(const TRainRun& run) {

@@ -52,12 +52,33 @@ struct TRainServed {
   bool Rain = false;
 };
 
-// Faulty data lines met while reading (unreadable times or values, short lines, times
-// running backwards); they count as dry and are reported once per file.
+// Faulty data lines met while reading (unreadable times or values, short lines, times out of
+// order or outside the header's period); what cannot be read counts as dry.
 struct TRainDataFaults {
   int FirstLine = 0;  // line number of the first faulty line, 0 when none
   int Count = 0;      // number of faulty lines
 };
+
+// What is wrong with a data line.
+enum class TRainFaultKind {
+  BadTime,        // date or hour unreadable or impossible; the line is passed over
+  OutsideHeader,  // time before the header's first date or after the day of its last date
+  Backwards,      // time before that of the line taken before it; passed over
+  OutOfPlace,     // time later than the next line's, which follows the line before it
+  ShortLine,      // fewer than 80 columns; the fields present count
+  BadValue,       // a value field that is no depth; it counts as 0
+};
+
+// One line that the reader could not use as it stands, with what is wrong with it.
+struct TRainLineFault {
+  int Line = 0;  // 1-based line number in the file
+  TRainFaultKind Kind = TRainFaultKind::BadTime;
+  TDateTime Time = 0;  // the line's time where it could be read (value faults), else 0
+  std::string Text;    // German: "Zeile 17: Zeitstempel 01.01.9999 00:00 liegt ..."
+};
+
+// The most faults with their texts one reader keeps; beyond it they are only counted.
+inline constexpr std::size_t kRainFaultListLimit = 1000;
 
 // One rain file, open for an inspection or a run. Move-only; closes its file when destroyed.
 class TRainSeries {
@@ -87,9 +108,9 @@ class TRainSeries {
   // error only for a line longer than kRainLineLimit.
   TResult<bool> ReadNextLine(const TRainRun& run);
 
-  // Positions the open series for a run starting at run.ClockStart and returns the warnings
-  // for the run's error table ("Regenreihe endet dd.mm.yyyy", "Regenreihe beginnt ...").
-  TResult<std::vector<std::string>> Position(const TRainRun& run);
+  // Positions the open series for a run starting at run.ClockStart. Whether the series covers
+  // the run is judged before, from the whole file (simulation/rain_coverage.h).
+  TResult<void> Position(const TRainRun& run);
 
   // The rain of the step starting at run.Clock: the value of the interval holding the clock
   // spread evenly over the steps of that interval, or -StepEvaporation when the interval is
@@ -103,6 +124,9 @@ class TRainSeries {
   bool AtEnd() const { return !hasNext_; }                   // no further line to read
 
   TRainDataFaults DataFaults() const { return faults_; }
+  // Keeps every faulty line (up to kRainFaultListLimit) with its text in *sink from now on;
+  // nullptr stops it. A run leaves it off: the check before the run has listed them.
+  void CollectFaults(std::vector<TRainLineFault>* sink) { faultSink_ = sink; }
   // The one row text summarising the data faults of this file, nothing when there were none.
   std::optional<std::string> DataFaultWarning() const;
 
@@ -112,8 +136,14 @@ class TRainSeries {
   TResult<void> FetchNext();
   TResult<std::string> HeaderLine(int number);
   bool ParseLineTime(const std::string& line, TDateTime& time) const;
-  bool ParseLineValues(const std::string& line);
-  void NoteFault(int lineNumber);
+  // The values of a data line into LineValues; the kind of its first fault when it has one.
+  std::optional<TRainFaultKind> ParseLineValues(const std::string& line);
+  // Whether a line's time lies in the header's period (the day of the last date included, for
+  // the closing line after the last data).
+  bool InsideHeader(TDateTime t) const;
+  // Counts a fault of the line just taken (current_); with a sink, keeps it with its text.
+  // other: the neighbour's time for faults of order.
+  void NoteFault(int lineNumber, TRainFaultKind kind, TDateTime time, TDateTime other);
   void ClearValues() { lineValues_.fill(0.0); }
 
   std::FILE* file_ = nullptr;
@@ -138,6 +168,7 @@ class TRainSeries {
   std::array<double, 13> lineValues_{};
 
   TRainDataFaults faults_;
+  std::vector<TRainLineFault>* faultSink_ = nullptr;
 };
 
 // The editor's information on a rain file: the five lines "Nummer des Regenschreibers: " ...

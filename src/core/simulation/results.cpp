@@ -41,6 +41,9 @@ void AddLoadGroups(TFieldList& fields) {
 }
 
 TFieldList ReportFields() { return {Str("S1", 32), Str("S2", 64), Str("S3", 32)}; }
+// The error table's text quotes whole file names (a path has up to 4096 bytes) and what is
+// wrong in a line of the file.
+TFieldList ErrorFields() { return {Str("S1", 32), Str("S2", 64), Str("S3", 4352)}; }
 
 TFieldList EventStructureFields() {
   TFieldList f = {Int("Nr"),       Str("Name", kNameWidth), Str("Typ", 3),
@@ -75,7 +78,7 @@ struct TTableDef {
 std::vector<TTableDef> TableDefs() {
   std::vector<TTableDef> defs;
   defs.push_back({"CDSReport", ReportFields()});
-  defs.push_back({"CDSFehler", ReportFields()});
+  defs.push_back({"CDSFehler", ErrorFields()});
   defs.push_back({"CDSEreignisse",
                   {Int("Nr."), DateTimeField("Beginn"), DateTimeField("Ende"),
                    Str("Dauer", kTextWidth), Bool("Entlastung")}});

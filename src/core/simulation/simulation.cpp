@@ -16,6 +16,7 @@
 #include "model/discharge_point.h"
 #include "model/structures.h"
 #include "model/water_chemistry.h"
+#include "simulation/rain_coverage.h"
 #include "simulation/script_runner.h"
 
 namespace lomira {
@@ -41,6 +42,17 @@ bool IsCombinedOrFoul(const TElement* e) {
 }
 
 }  // namespace
+
+bool ShorterThanOneYear(TDateTime start, TDateTime end) {
+  const TDateTimeParts s = DecodeDateTime(start);
+  // The same day and time a year later; 29 February counts to 28 February.
+  int day = s.date.day;
+  if (s.date.month == 2 && day == 29 && !IsLeapYear(s.date.year + 1)) day = 28;
+  const auto later = EncodeDateTime(s.date.year + 1, s.date.month, day, s.time.hour,
+                                    s.time.minute, s.time.second);
+  if (!later) return true;  // no year after the start in the calendar
+  return DateTimeToSeconds(end) < DateTimeToSeconds(*later);
+}
 
 // --- recorder --------------------------------------------------------------------------------
 
@@ -181,13 +193,7 @@ bool TSimulation::Vorlauf() {
   };
 
   if (Gauges.empty()) fail("Das System enthält keinen Regenschreiber", "Abbruch");
-  for (TREG* g : Gauges) {
-    std::error_code ec;
-    const std::filesystem::path file = ResolveRainFile(ProjectFolder, g->FileName);
-    if (g->FileName.empty() || !std::filesystem::is_regular_file(file, ec)) {
-      fail(g->Name(), "Regendatei nicht gefunden");
-    }
-  }
+  CheckGauges(ok);
   if (Elements.size() < 2) fail("Das System enthält keine Komponenten", "Abbruch");
 
   const TCadShape* nodeShape = projectNode_ ? projectNode_->Shape : nullptr;
@@ -244,13 +250,41 @@ bool TSimulation::Vorlauf() {
     }
   }
 
-  // Whole years of 365.25 days.
-  const double days = double(BalanceEndSeconds - BalanceStartSeconds) / double(kSecondsPerDay);
-  if (std::trunc(days / 365.25) < 1) {
+  if (ShorterThanOneYear(Context.BalanceStart, Context.BalanceEnd)) {
     warn("Simulationsdauer < 1 Jahr", "Ergebnisse werden hochgerechnet");
   }
   Context.Scripts = ok && scripts_->HasScripts() ? scripts_.get() : nullptr;
   return ok;
+}
+
+void TSimulation::CheckGauges(bool& ok) {
+  GaugeMissingHours.assign(Gauges.size(), 0.0);
+  for (std::size_t i = 0; i < Gauges.size(); ++i) {
+    const TREG* g = Gauges[i];
+    // A file that cannot be read at all stops the run when it is opened, with its message.
+    const TRainGaugeCheck check = CheckRainGauge(*g, ProjectFolder);
+    for (const TRainFinding& f : check.Findings) {
+      recorder_->AddErrorRow(f.Severity, f.Subject, f.Text);
+      if (f.Severity == kSeverityFehler) ok = false;
+    }
+    if (!check.Coverage || !check.Coverage->HasData) continue;
+    const TRainPeriodCheck period =
+        CheckRainPeriod(*check.Coverage, Context.BalanceStart, Context.BalanceEnd);
+    switch (period.Verdict) {
+      case TRainPeriodVerdict::Covered:
+        break;
+      case TRainPeriodVerdict::PartlyCovered:
+        recorder_->AddErrorRow(kSeverityWarnung, g->Name(), period.Text);
+        notices_.push_back(g->Name() + "\n" + period.Text);
+        GaugeMissingHours[i] = period.MissingHours;
+        break;
+      case TRainPeriodVerdict::Refused:
+        recorder_->AddErrorRow(kSeverityFehler, g->Name(), period.Text);
+        notices_.push_back(g->Name() + "\n" + period.Text);
+        ok = false;
+        break;
+    }
+  }
 }
 
 TResult<void> TSimulation::OpenGauges() {
@@ -265,12 +299,8 @@ TResult<void> TSimulation::OpenGauges() {
     run.Gauge = g;
     run.File = ResolveRainFile(ProjectFolder, g->FileName);
     if (auto r = run.Series.OpenSeries(run.File); !r) return tl::unexpected(r.error());
-    auto warnings = run.Series.Position(rainRun_);
-    if (!warnings) return tl::unexpected(warnings.error());
-    for (const std::string& w : *warnings) {
-      recorder_->AddErrorRow("Warnung", g->Name(), w);
-      notices_.push_back(g->Name() + "\n" + w);
-    }
+    // Whether the series covers the period was checked before the run (CheckGauges).
+    if (auto r = run.Series.Position(rainRun_); !r) return tl::unexpected(r.error());
     // The nets and catchments whose rain gauge this is.
     if (const TCadShape* gs = g->Shape) {
       for (TCadShape* s : gs->Inflows()) {
@@ -422,6 +452,12 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
   recorder_->AddReportRow("Bilanzierungsbeginn", Stamp(BalanceStartSeconds), "");
   recorder_->AddReportRow("Bilanzierungsende", Stamp(BalanceEndSeconds), "");
   recorder_->AddReportRow("erstes Intervall", Stamp(Context.ClockSeconds), "");
+  for (std::size_t i = 0; i < Gauges.size() && i < GaugeMissingHours.size(); ++i) {
+    if (GaugeMissingHours[i] > 0) {
+      recorder_->AddReportRow("Stunden ohne Regendaten", RainHoursText(GaugeMissingHours[i]),
+                              Gauges[i]->Name());
+    }
+  }
   Context.OverflowThreshold = FlowThreshold(Context.StepMinutes);
   LastRainSeconds = Context.ClockSeconds;
   Context.LastRainTime = Context.Clock;
@@ -592,9 +628,6 @@ void TSimulation::CloseYear() {
 void TSimulation::EndProcessing() {
   for (TGaugeRun& g : gauges_) {
     if (g.Series.LineTimeSet()) Context.RainEnd = std::max(Context.RainEnd, g.Series.LineTime());
-    if (auto w = g.Series.DataFaultWarning()) {
-      recorder_->AddErrorRow("Warnung", g.Gauge->Name(), *w);
-    }
     g.Series.Close();
   }
   for (TElement* e : Elements) hooks_->AddRemainingVolume(*e, *this);

@@ -176,6 +176,10 @@ struct TRunOutcome {
   std::vector<std::string> Notices;
 };
 
+// Whether the period [start, end) is shorter than one calendar year: the end lies before the
+// same day and time a year after the start (a start on 29 February counts to 28 February).
+bool ShorterThanOneYear(TDateTime start, TDateTime end);
+
 // One run of the model. The caller owns it (the program keeps the current one); the model,
 // the recorder and the hooks must outlive it. Times are kept in whole seconds inside; the
 // date-time accessors convert at the edge.
@@ -210,7 +214,7 @@ class TSimulation {
   // Active scripts are compiled and test-run here; when any is fit to run, Context.Scripts
   // is set so that the structures run them in their steps.
   bool Vorlauf();
-  // Opens and positions every gauge's series; warnings into the error table and Notices.
+  // Opens and positions every gauge's series.
   TResult<void> OpenGauges();
   // The step, the counters and the first day's climate.
   void PrepareStep();
@@ -273,12 +277,17 @@ class TSimulation {
 
   std::vector<TElement*> Elements;  // computation order; the project node last
   std::vector<TREG*> Gauges;
+  // Hours of the balance period without rain data, per gauge (Gauges' order), from Vorlauf.
+  std::vector<double> GaugeMissingHours;
   std::vector<TEreignis> Events;  // recorded rain events
   // The system-level balances per group are kept by the result store (TDataModule2::SystemSums).
 
  private:
   enum class TLoopEnd { Finished, Cancelled };
 
+  // The rain-gauge check of every gauge and whether its data cover the balance period;
+  // rows into the error table, notices; ok := false on a "Fehler!" row.
+  void CheckGauges(bool& ok);
   TResult<TLoopEnd> TimeLoop(const TProgressCallback& progress);
   TResult<void> ServeGauges();
   void StepElements();

@@ -148,6 +148,10 @@ TEST_F(CliProject, FaultyCommandLinesGetGermanMessages) {
       {"simulate x.L21 --from", "Falsche Zahl von Werten für --from"},
       {"gibtsnicht", "Unerwartete Angabe: gibtsnicht"},
       {"summary x.L21 --zzz", "Unerwartete Angabe: --zzz"},
+      {"rain import --out x.REG --interval 7 a.txt",
+       "Ungültiger Wert „7“ für --interval (zulässig: 5/1)"},
+      {"rain import --out x.REG --interval abc a.txt", "Ungültiger Wert „abc“ für --interval"},
+      {"rain", "Ein Befehl fehlt"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.args);
@@ -162,4 +166,25 @@ TEST_F(CliProject, FaultyCommandLinesGetGermanMessages) {
   for (const char* english : {"Options", "Subcommands", "SUBCOMMAND", "Display"}) {
     EXPECT_EQ(help.out.find(english), std::string::npos) << english << "\n" << help.out;
   }
+  // The help of every command, and of the commands within commands, as well.
+  for (const char* command : {"summary", "new", "import", "simulate", "results", "script",
+                              "script check", "proof", "report", "export", "rain", "rain import"}) {
+    SCOPED_TRACE(command);
+    const TRun sub = RunCli(dir_, std::string(command) + " --help");
+    EXPECT_EQ(sub.exitCode, 0);
+    EXPECT_NE(sub.out.find("\nOptionen:\n"), std::string::npos) << sub.out;
+    for (const char* english : {"Options", "Subcommands", "REQUIRED", " INT"}) {
+      EXPECT_EQ(sub.out.find(english), std::string::npos) << english << "\n" << sub.out;
+    }
+  }
+}
+
+TEST_F(CliProject, AMissingResultSetNamesItsBaseAndListsTheMissingTablesLineByLine) {
+  const TRun run = RunCli(dir_, "results '" + (dir_ / "Lauf.S21").string() + "' CDSReport");
+  EXPECT_EQ(run.exitCode, 2);
+  const std::string head = "Der Ergebnissatz " + (dir_ / "Lauf").string() +
+                           " konnte nicht geladen werden.\nKeine seiner Tabellen ist lesbar; es "
+                           "fehlen:\nCDSReport\nCDSFehler\n";
+  EXPECT_NE(run.err.find(head), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\nCDSAnimation\n"), std::string::npos) << run.err;
 }

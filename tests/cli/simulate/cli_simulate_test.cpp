@@ -257,10 +257,79 @@ TEST_F(CliSimulate, DamagedRainFileIsBadInput) {
   EXPECT_NE(run.err.find((dir_ / "regen.REG").string()), std::string::npos) << run.err;
 }
 
+TEST_F(CliSimulate, PeriodsOutsideTheRainDataAreRefusedAndPartlyOutsideWarned) {
+  // The rain file states 30.12.2002-02.01.2003; its records agree, so its data run from
+  // 30.12.2002 00:00 to 03.01.2003 00:00 (the day of the last date included).
+  const fs::path project = WriteProject("Anlage");
+  ASSERT_TRUE(ProjectKeepsRainFile(project));
+  struct TCase {
+    std::string period;
+    int exitCode;
+    std::string row;  // the gauge's line on stderr
+  };
+  const TCase cases[] = {
+      // 01.01.-04.01.2003: 72 h, the last 24 of them after the data.
+      {"--from 2003-01-01 --to 2003-01-04", 0,
+       "Warnung!\tRegenschreiber\tRegenreihe endet 03.01.2003 00:00: 24 von 72 Stunden ohne "
+       "Regendaten, als trocken gerechnet"},
+      {"--from 2004-01-01 --to 2005-01-01", 1,
+       "Fehler!\tRegenschreiber\tDer Zeitraum 01.01.2004 00:00 bis 01.01.2005 00:00 liegt "
+       "außerhalb der Regendaten (30.12.2002 00:00 bis 03.01.2003 00:00)"},
+      {"--from 1990-01-01 --to 1991-01-01", 1,
+       "Fehler!\tRegenschreiber\tDer Zeitraum 01.01.1990 00:00 bis 01.01.1991 00:00 liegt "
+       "außerhalb der Regendaten (30.12.2002 00:00 bis 03.01.2003 00:00)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.period);
+    const TRun run = Cli("simulate " + Quote(project) + " " + c.period + " --quiet");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_TRUE(HasLine(run.err, c.row)) << run.err;
+    EXPECT_EQ(run.out.find("Bilanzierungsdauer") != std::string::npos, c.exitCode == 0);
+  }
+  const TRun warned = Cli("simulate " + Quote(project) + " " + cases[0].period + " --quiet");
+  EXPECT_TRUE(HasLine(warned.out, "Stunden ohne Regendaten\t24\tRegenschreiber")) << warned.out;
+
+  // To the last day of the calendar: thousands of years without data.
+  const TRun endless = Cli("simulate " + Quote(project) + " --from 2003-01-01 --to 9999-12-31");
+  EXPECT_EQ(endless.exitCode, 1) << endless.err;
+  EXPECT_NE(endless.err.find("Stunden des Zeitraums 01.01.2003 00:00 bis 31.12.9999 00:00 fehlen "
+                             "Regendaten (Regendaten 30.12.2002 00:00 bis 03.01.2003 00:00)"),
+            std::string::npos)
+      << endless.err;
+  EXPECT_NE(endless.err.find("Der Systemaufbau ist fehlerhaft"), std::string::npos);
+}
+
+TEST_F(CliSimulate, SummaryShowsTheRainGaugeCheck) {
+  const fs::path project = WriteProject("Anlage");
+  ASSERT_TRUE(ProjectKeepsRainFile(project));
+  // The header promises the whole of 2003; the records end on 02.01.2003, and line 5 holds
+  // the year 9999.
+  std::ofstream(dir_ / "regen.REG", std::ios::binary | std::ios::trunc)
+      << "12345  5Teststation\r\n" << std::string(20, ' ') << "30 12 200231 12 2003\r\nKopf\r\n"
+      << "12345     1 12003 14 1000    0    0    0    0    0    0    0    0    0    0    0\r\n"
+      << "12345     1 19999 15 1000    0    0    0    0    0    0    0    0    0    0    0\r\n"
+      << "12345     2 12003 12    0    0    0    0    0    0    0    0    0    0    0    0\r\n";
+  const TRun run = Cli("summary " + Quote(project));
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string file = (dir_ / "regen.REG").string();
+  EXPECT_TRUE(HasLine(run.err, "Warnung!\tRegenschreiber\tRegendatei " + file +
+                                   ", Zeile 5: Zeitstempel 01.01.9999 15:00 liegt außerhalb des "
+                                   "Zeitraums im Dateikopf; Zeile übergangen"))
+      << run.err;
+  EXPECT_TRUE(HasLine(run.err, "Warnung!\tRegenschreiber\tKopf der Regendatei " + file +
+                                   " nennt 30.12.2002 bis 31.12.2003, die Datensätze reichen von "
+                                   "01.01.2003 14:00 bis 02.01.2003 12:00"))
+      << run.err;
+}
+
 TEST_F(CliSimulate, InterruptCancelsTheRunWithExitStatus130) {
   const fs::path project = WriteProject("Lang");
   ASSERT_TRUE(ProjectKeepsRainFile(project));
-  // Two hundred years take far longer than the interrupt needs to arrive.
+  // Two hundred years take far longer than the interrupt needs to arrive; a dry series
+  // covers them (a period mostly without rain data is refused before the run).
+  std::ofstream(dir_ / "regen.REG", std::ios::binary)
+      << "12345  5Teststation Lang\r\n" << std::string(20, ' ') << "30 12 200231 12 2202\r\n"
+      << "Kopfzeile 3\r\n12345     1 12203  0" << std::string(12 * 5, ' ') << "\r\n";
   const std::string cmd =
       Command("simulate " + Quote(project) + " --from 2002-12-30 --to 2202-12-30", true);
   const pid_t pid = fork();

@@ -13,6 +13,7 @@
 
 #include "base/datetime.h"
 #include "base/formats.h"
+#include "simulation/rain_coverage.h"
 
 // Counts every allocation of this test program, to show the per-step path makes none.
 std::atomic<long> gAllocations{0};
@@ -97,9 +98,9 @@ struct RainStep {
 // steps with rain. Every dry step must hand out exactly the negative evaporation.
 std::vector<RainStep> ServeSteps(TRainSeries& series, TRainRun run, TDateTime until) {
   std::vector<RainStep> rain;
-  auto warnings = series.Position(run);
-  if (!warnings) {
-    ADD_FAILURE() << warnings.error().message;
+  auto positioned = series.Position(run);
+  if (!positioned) {
+    ADD_FAILURE() << positioned.error().message;
     return rain;
   }
   for (int64_t s = DateTimeToSeconds(run.ClockStart); s < DateTimeToSeconds(until);
@@ -286,38 +287,6 @@ TEST(TRainSeries, OneMinuteIntervalsCoverTwelveMinutesALine) {
   }
 }
 
-TEST(TRainSeries, PositioningWarnsWhenTheSeriesDoesNotCoverTheBalancePeriod) {
-  const std::string rainAt10 = LineL(2, 1, 2000, 10, kDryValues) + LineL(3, 1, 2000, 0, kDryValues);
-  struct Case {
-    const char* what;
-    std::string first, last;  // header columns 21-30 and 31-40
-    std::string data;
-    TDateTime balanceStart, balanceEnd;
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {"last date one day before the end", " 1  1 2000", "31 12 2000", rainAt10,
-       At(2000, 1, 1), At(2001, 1, 1), {}},
-      {"last date two days before the end", " 1  1 2000", "30 12 2000", rainAt10,
-       At(2000, 1, 1), At(2001, 1, 1), {"Regenreihe endet 30.12.2000"}},
-      {"last date before the start", " 1  1 1999", "31 12 1999", rainAt10, At(2000, 1, 1),
-       At(2000, 1, 2), {"Regenreihe endet 31.12.1999", "Regenreihe beginnt 02.01.2000"}},
-      {"first date after the start", " 2  1 2000", "31 12 2000", rainAt10, At(2000, 1, 1),
-       At(2000, 12, 31), {"Regenreihe beginnt 02.01.2000"}},
-      {"first line after the end", " 1  1 2000", "31 12 2000", rainAt10, At(2000, 1, 1),
-       At(2000, 1, 2), {"Regenreihe beginnt 02.01.2000"}},
-  };
-  ScratchDir dir;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TRainSeries series;
-    ASSERT_TRUE(series.OpenSeries(dir.Write("w.REG", FileL(c.first, c.last, c.data))));
-    const auto warnings = series.Position(RunFor(c.balanceStart, c.balanceEnd));
-    ASSERT_TRUE(warnings.has_value());
-    EXPECT_EQ(*warnings, c.expected);
-  }
-}
-
 TEST(TRainSeries, DataFaultsAreDryAndReportedOncePerFile) {
   const std::string data =
       LineL(1, 1, 2000, 1, "  100    0    0    0    0    0    0    0    0    0    0    0") +
@@ -342,6 +311,104 @@ TEST(TRainSeries, DataFaultsAreDryAndReportedOncePerFile) {
   EXPECT_EQ(series.DataFaultWarning(),
             "Regendatei " + (dir.path() / "fault.REG").string() +
                 ": 4 fehlerhafte Datenzeilen ab Zeile 5 als trocken gerechnet");
+}
+
+TEST(TRainSeries, UnusableLinesAreReportedAndTheLinesAfterThemAreRead) {
+  // Header 01.01.2000 to 31.12.2000; data lines from file line 4, each hour's first value
+  // (and the second where given) in 1/1000 mm; the last line closes the series.
+  auto values = [](const char* first, const char* second = "    0") {
+    return std::string(first) + second + "    0    0    0    0    0    0    0    0    0    0";
+  };
+  const std::string close = LineL(2, 1, 2000, 0, kDryValues);
+  struct Fault {
+    int line;
+    TRainFaultKind kind;
+  };
+  struct Case {
+    const char* what;
+    std::string data;
+    std::vector<RainStep> rain;  // first value / 1000 mm at the hour; second at hh:05
+    std::vector<Fault> faults;
+    int records;  // usable lines, the closing line included
+  };
+  const Case cases[] = {
+      {"line out of order: the 01:00 after 02:00 is passed over",
+       LineL(1, 1, 2000, 1, values("  100")) + LineL(1, 1, 2000, 2, values("  200")) +
+           LineL(1, 1, 2000, 1, values("  900")) + LineL(1, 1, 2000, 3, values("  300")) + close,
+       {{"01.01.2000 01:00:00", 0.1}, {"01.01.2000 02:00:00", 0.2}, {"01.01.2000 03:00:00", 0.3}},
+       {{6, TRainFaultKind::Backwards}},
+       4},
+      {"year 9999: the line is passed over, the rain after it stays",
+       LineL(1, 1, 2000, 1, values("  100")) + LineL(1, 1, 9999, 2, values("  900")) +
+           LineL(1, 1, 2000, 3, values("  300")) + LineL(1, 1, 2000, 4, values("  400")) + close,
+       {{"01.01.2000 01:00:00", 0.1}, {"01.01.2000 03:00:00", 0.3}, {"01.01.2000 04:00:00", 0.4}},
+       {{5, TRainFaultKind::OutsideHeader}},
+       4},
+      {"a day jumping ahead inside the header's period (11.01 between 01.01 01:00 and 03:00)",
+       LineL(1, 1, 2000, 1, values("  100")) + LineL(11, 1, 2000, 2, values("  900")) +
+           LineL(1, 1, 2000, 3, values("  300")) + close,
+       {{"01.01.2000 01:00:00", 0.1}, {"01.01.2000 03:00:00", 0.3}},
+       {{5, TRainFaultKind::OutOfPlace}},
+       3},
+      {"file cut in the middle of its last line",
+       LineL(1, 1, 2000, 1, values("  100")) + LineL(1, 1, 2000, 2, values("  200")) +
+           "00001     1 12000  3  300  3",
+       {{"01.01.2000 01:00:00", 0.1}, {"01.01.2000 02:00:00", 0.2}},
+       {{6, TRainFaultKind::ShortLine}},
+       3},
+      {"header only", "", {}, {}, 0},
+      // Bits flipped: the hour " 2" became " :" (0x32 -> 0x3A), a "0" of 300 became "p"
+      // (0x30 -> 0x70), the year 2000 became 3000 (0x32 -> 0x33). The second value 500 of the
+      // 03:00 line is kept.
+      {"bit flips",
+       LineL(1, 1, 2000, 1, values("  100")) + "00001     1 12000  :" + values("  900") + "\n" +
+           LineL(1, 1, 2000, 3, values("  3p0", "  500")) + LineL(1, 1, 3000, 4, values("  900")) +
+           LineL(1, 1, 2000, 5, values("  600")) + close,
+       {{"01.01.2000 01:00:00", 0.1}, {"01.01.2000 03:05:00", 0.5}, {"01.01.2000 05:00:00", 0.6}},
+       {{5, TRainFaultKind::BadTime}, {6, TRainFaultKind::BadValue}, {7, TRainFaultKind::OutsideHeader}},
+       4},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir.Write("lines.REG", FileL(" 1  1 2000", "31 12 2000", c.data));
+    const auto scan = ScanRainFile(file);
+    ASSERT_TRUE(scan.has_value()) << scan.error().message;
+    EXPECT_EQ(scan->Records, c.records);
+    ASSERT_EQ(scan->Faults.size(), c.faults.size());
+    EXPECT_EQ(scan->FaultCount, static_cast<int>(c.faults.size()));
+    for (std::size_t i = 0; i < c.faults.size(); ++i) {
+      EXPECT_EQ(scan->Faults[i].Line, c.faults[i].line);
+      EXPECT_EQ(scan->Faults[i].Kind, c.faults[i].kind) << scan->Faults[i].Text;
+      EXPECT_EQ(scan->Faults[i].Text.rfind("Zeile " + std::to_string(c.faults[i].line) + ": ", 0), 0u)
+          << scan->Faults[i].Text;
+    }
+    // A run reads the same lines: the rain of every usable line is served.
+    TRainSeries series;
+    ASSERT_TRUE(series.OpenSeries(file).has_value());
+    const TRainRun run = RunFor(At(2000, 1, 1), At(2000, 1, 2));
+    ExpectRain(ServeSteps(series, run, run.BalanceEnd), c.rain);
+  }
+}
+
+TEST(TRainSeries, FaultTextsSayWhatIsWrong) {
+  const std::string data =
+      LineL(1, 1, 2000, 1, "  100    0    0    0    0    0    0    0    0    0    0    0") +
+      LineL(1, 1, 9999, 2, kDryValues) +
+      LineL(1, 1, 2000, 3, "    0  1x0    0    0    0    0    0    0    0    0    0    0") +
+      LineL(1, 1, 2000, 1, kDryValues) + LineL(2, 1, 2000, 0, kDryValues);
+  ScratchDir dir;
+  const auto scan = ScanRainFile(dir.Write("texts.REG", FileL(" 1  1 2000", "31 12 2000", data)));
+  ASSERT_TRUE(scan.has_value());
+  std::vector<std::string> texts;
+  for (const TRainLineFault& f : scan->Faults) texts.push_back(f.Text);
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{
+                "Zeile 5: Zeitstempel 01.01.9999 02:00 liegt außerhalb des Zeitraums im "
+                "Dateikopf; Zeile übergangen",
+                "Zeile 6: Wert 2 (Spalten 26-30) ist keine Regenhöhe (\"1x0\"); als 0 gerechnet",
+                "Zeile 7: Zeitstempel 01.01.2000 01:00 liegt vor dem der vorigen Zeile "
+                "(01.01.2000 03:00); Zeile übergangen"}));
 }
 
 TEST(TRainSeries, DamagedHeadersAndMissingFilesAreErrorsWithFileAndLine) {

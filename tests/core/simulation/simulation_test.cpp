@@ -547,7 +547,7 @@ TEST(TSimulation, ProgressOncePerDayInPercentOfThePeriod) {
 TEST(TSimulation, CancellingOnTheFirstDayLeavesNoResults) {
   const std::array<int, 12> wet{600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600};
   const fs::path file =
-      WriteRainFile("cancel.REG", At(2000, 12, 1), At(2001, 2, 1), {{At(2000, 12, 31, 9), wet}});
+      WriteRainFile("cancel.REG", At(2000, 12, 1), At(2001, 12, 31), {{At(2000, 12, 31, 9), wet}});
   struct Case {
     const char* what;
     int cancelAtCall;  // 1 = the first progress point (start of the first simulated day)

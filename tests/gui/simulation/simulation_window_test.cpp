@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QUndoGroup>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -202,6 +203,23 @@ TEST_F(SimulationWindowTest, TwoYearRunShowsTheCommandLinesOverflowsAndRoundTrip
   EXPECT_EQ(simulation->windowTitle(), QStringLiteral("Simulation abgeschlossen"));
   controller->deleteAll();
   EXPECT_EQ(simulation->windowTitle(), QStringLiteral("Simulation,  Modell wurde geändert!"));
+}
+
+TEST_F(SimulationWindowTest, APeriodOutsideTheRainDataIsRefusedNamingTheDataPeriod) {
+  // The example's series: header 1993-2020, closing line 01.01.2021 00:00.
+  QSignalSpy ended(simulation, &SimulationWindow::runEnded);
+  startExample(QDate(1990, 1, 1), QDate(1991, 1, 1));
+  ASSERT_TRUE(waitForEnd(ended, 120));
+  const QString text = QStringLiteral(
+      "Der Zeitraum 01.01.1990 00:00 bis 01.01.1991 00:00 liegt außerhalb der Regendaten "
+      "(01.01.1993 00:00 bis 01.01.2021 00:00)");
+  EXPECT_EQ(warnings, (QStringList{QStringLiteral("Regenschreiber Görlitz\n") + text,
+                                   QString::fromUtf8(kSetupFailedMessage)}));
+  EXPECT_EQ(simulation->windowTitle(), QStringLiteral("Simulation abgebrochen"));
+  EXPECT_TRUE(informed.isEmpty());
+  const std::vector<QStringList> errors = gridOf("PageFehler");
+  const QStringList row{QStringLiteral("Fehler!"), QStringLiteral("Regenschreiber Görlitz"), text};
+  EXPECT_NE(std::find(errors.begin(), errors.end(), row), errors.end());
 }
 
 TEST_F(SimulationWindowTest, CancelLeavesTheAbbruchRowAndAReadyWindow) {

@@ -1,0 +1,23 @@
+// The rain-gauge check on the command line.
+#include "rain_check.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "simulation/rain_coverage.h"
+
+namespace lomira::cli {
+
+void PrintRainGaugeCheck(const TK7Model& model, const std::string& projectFile) {
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::absolute(std::filesystem::path(projectFile), ec).parent_path();
+  std::string text;
+  for (const TRainFinding& f : CheckRainGauges(model, folder)) {
+    text += f.Severity + '\t' + f.Subject + '\t' + f.Text + '\n';
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+}  // namespace lomira::cli
