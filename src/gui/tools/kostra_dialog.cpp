@@ -21,6 +21,10 @@
 #include "tools/upn_window.h"
 
 #include "tools/warn_box.h"
+#include "dialogs/help_window.h"
+#include "report/report_printing.h"
+#include "report/table_print.h"
+#include "forms/help_pages.h"
 
 namespace lomira::gui {
 
@@ -108,13 +112,19 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   ok = new QPushButton(QStringLiteral("&OK"));
   abbrechen = new QPushButton(QStringLiteral("&Abbrechen"));
   auto* rechner = new QPushButton(QStringLiteral("&Rechner..."));
+  auto* hilfe = new QPushButton(QStringLiteral("&Hilfe"));
+  hilfe->setObjectName(QStringLiteral("Hilfe"));
+  auto* drucken = new QPushButton(QStringLiteral("&Drucken"));
+  drucken->setObjectName(QStringLiteral("Drucken"));
   buttons->addWidget(aendern);
   buttons->addWidget(neu);
   buttons->addStretch();
   buttons->addWidget(rechner);
+  buttons->addWidget(drucken);
   buttons->addWidget(ok);
   buttons->addWidget(abbrechen);
-  for (QPushButton* b : {aendern, neu, ok, abbrechen, rechner, uebernehmen, verwerfen}) b->setAutoDefault(false);
+  buttons->addWidget(hilfe);
+  for (QPushButton* b : {aendern, neu, ok, abbrechen, rechner, hilfe, drucken, uebernehmen, verwerfen}) b->setAutoDefault(false);
   layout->addLayout(buttons);
   status = new QLabel;
   status->setObjectName(QStringLiteral("Status"));
@@ -156,6 +166,12 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   connect(ok, &QPushButton::clicked, this, &KostraDialog::onOk);
   connect(abbrechen, &QPushButton::clicked, this, &KostraDialog::onAbbrechen);
   connect(rechner, &QPushButton::clicked, this, [this] { ExecUpnRechner(this); });
+  connect(drucken, &QPushButton::clicked, this, [this] {
+    const TPageDocument pages = TablePrintDocument(RainTablePrint(editor_));
+    if (print) print(pages);
+    else previewDocument(this, pages, QStringLiteral("Regenspenden"));
+  });
+  connect(hilfe, &QPushButton::clicked, this, [this] { ShowHelp(this, QString::fromLatin1(kHelpPageTools)); });
 
   fillList();
   showState();

@@ -39,7 +39,7 @@ TEST(HelpWindow, OpensTheManualAndFollowsItsLinks) {
     ++pages;
     EXPECT_TRUE(QFileInfo(QFileInfo(index).dir().filePath(page)).isFile()) << page.toStdString();
   }
-  EXPECT_EQ(pages, 11);  // workflow, eight component pages, simulation, command line
+  EXPECT_EQ(pages, 13);  // workflow, eight component pages, tools, simulation, printing, command line
 
   browser->setSource(QUrl(QStringLiteral("regenschreiber.md")), QTextDocument::MarkdownResource);
   EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Import von DWD-Daten")));
