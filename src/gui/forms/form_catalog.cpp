@@ -465,7 +465,7 @@ std::map<std::string, FormDecl> BuildCatalog() {
 
   c["AEO"] = FormDecl{"TFormAEO",
                       "natürliches Einzugsgebiet",
-                      {{"Hydologie",
+                      {{"Hydrologie",
                         {{"kB", "Speicherkonstante Grundwasser kG", "d"},
                          {"kD", "Speicherkonstante Einzugsgebiet kD", "d"}}}},
                       "kB",
@@ -655,6 +655,8 @@ std::map<std::string, FormDecl> BuildCatalog() {
                         });
                         QObject::connect(&f, &ComponentForm::recalculated, info, showInfo);
                         showInfo();
+                        // The buttons follow the file name directly; the information takes the rest.
+                        for (int r = 0; r < grid->rowCount(); ++r) grid->setRowStretch(r, 0);
                         const int row = grid->rowCount();
                         auto* buttons = new QHBoxLayout;
                         buttons->addWidget(search);
