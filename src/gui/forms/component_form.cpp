@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMessageBox>
@@ -443,6 +444,8 @@ void ComponentForm::addChartPage(const QString& title, std::function<std::vector
     for (std::size_t i = 0; i < all.size(); ++i) {
       const TFormChart& c = all[i];
       auto* chart = new QChart;
+      chart->setLocalizeNumbers(true);
+      chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
       chart->setTitle(Q(c.Title));
       chart->legend()->setVisible(c.Series.size() > 1);
       chart->legend()->setAlignment(Qt::AlignBottom);

@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLocale>
 #include <QChartView>
 #include <QComboBox>
 #include <QGridLayout>
@@ -74,6 +75,9 @@ void GanglinienDialog::build() {
   auto* chartColumn = new QVBoxLayout;
   chartColumn->setSpacing(0);
   auto* barChart = new QChart;
+  // Axis numbers with the decimal comma, as everywhere in the program.
+  barChart->setLocalizeNumbers(true);
+  barChart->setLocale(QLocale(QLocale::German, QLocale::Germany));
   barChart->legend()->hide();
   auto* series = new QBarSeries;
   bars_ = new QBarSet(QString());

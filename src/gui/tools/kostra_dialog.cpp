@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QLocale>
 #include <QChartView>
 #include <QEvent>
 #include <QGridLayout>
@@ -86,6 +87,9 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   middle->addWidget(panel);
 
   auto* rainChart = new QChart;
+  // Axis numbers with the decimal comma, as everywhere in the program.
+  rainChart->setLocalizeNumbers(true);
+  rainChart->setLocale(QLocale(QLocale::German, QLocale::Germany));
   rainChart->legend()->hide();
   rainChart->setTitle(QStringLiteral("Regenspende r über Dauerstufe D"));
   series_ = new QLineSeries;
