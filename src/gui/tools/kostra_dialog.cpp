@@ -96,7 +96,7 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   rainChart->addSeries(series_);
   auto* xAxis = new QLogValueAxis;
   xAxis->setTitleText(QStringLiteral("D [min]"));
-  xAxis->setLabelFormat(QStringLiteral("%g"));
+  xAxis->setLabelFormat(QStringLiteral("%.0f"));  // localized numbers know no %g
   xAxis->setRange(5, 4320);
   auto* yAxis = new QValueAxis;
   yAxis->setTitleText(QStringLiteral("r [l/(s*ha)]"));
