@@ -273,11 +273,15 @@ TEST_F(ToolsTest, RainDialogAndHydrographEditorPrintTheirPages) {
   // The clicked hour shows its new factor in the printed table as in the window's.
   EXPECT_NE(hydroText.find("3 " + hydro.table->item(3, 1)->text().toStdString()), std::string::npos) << hydroText;
   for (const TPageDocument& doc : printed) {
-    QImage image(420, 594, QImage::Format_RGB32);
+    const bool landscape = doc.Pages[0].WidthMm > doc.Pages[0].HeightMm;
+    QImage image(landscape ? 1188 : 840, landscape ? 840 : 1188, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      paintPage(painter, doc.Pages[0], QRectF(0, 0, 420, 594));
+      paintPage(painter, doc.Pages[0], QRectF(0, 0, image.width(), image.height()));
+    }
+    if (const char* dir = std::getenv("LOMIRA_GUI_GRAB")) {
+      image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/druck_%1.png").arg(&doc == &printed[0] ? 1 : 2));
     }
     int ink = 0;
     for (int y = 0; y < image.height(); ++y)
