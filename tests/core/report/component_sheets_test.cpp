@@ -15,17 +15,13 @@
 #include "model/nodes.h"
 #include "model/structures.h"
 #include "report/component_sheets.h"
+#include "page_lines.h"
 #include "report/print_selection.h"
 
 namespace lomira {
 namespace {
 
-std::vector<std::string> Lines(const TPage& page) {
-  std::vector<std::string> lines;
-  std::istringstream in(page.PlainText());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::Lines;
 
 bool HasLine(const TPage& page, const std::string& line) {
   for (const std::string& l : Lines(page)) {

@@ -12,16 +12,12 @@
 #include "model/design_rain.h"
 #include "model/hydrographs.h"
 #include "report/table_print.h"
+#include "page_lines.h"
 
 namespace lomira {
 namespace {
 
-std::vector<std::string> Lines(const TPage& page) {
-  std::vector<std::string> lines;
-  std::istringstream in(page.PlainText());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::Lines;
 
 std::vector<const TPageItem*> Bars(const TPage& page) {
   std::vector<const TPageItem*> bars;
