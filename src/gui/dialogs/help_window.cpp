@@ -47,6 +47,9 @@ void ShowComponentHelp(QWidget* parent, const QString& typeCode) {
 void ShowHelp(QWidget* parent, const QString& page) {
   static QPointer<QDialog> window;
   const QString index = HelpIndexPath();
+  // A window of another parent may sit behind a modal form where it takes no input: the
+  // manual opens anew over the asking window.
+  if (window && window->parentWidget() != parent) delete window;
   if (window) {
     if (!page.isEmpty() && !index.isEmpty()) {
       if (auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"))) Open(browser, index, page);

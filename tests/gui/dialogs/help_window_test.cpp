@@ -49,5 +49,26 @@ TEST(HelpWindow, OpensTheManualAndFollowsItsLinks) {
   delete browser->window();
 }
 
+// A component's page opens over the window that asks (a modal form would block a manual
+// window of the main window); asked again from there, the same window turns to the new page.
+TEST(HelpWindow, ComponentPageOpensOverTheAskingWindow) {
+  App();
+  QWidget main;
+  ShowHelp(&main);
+  ASSERT_NE(main.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")), nullptr);
+  QWidget form;
+  ShowComponentHelp(&form, QStringLiteral("RUB"));
+  EXPECT_EQ(main.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")), nullptr);
+  auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QStringLiteral("bauwerke.md"));
+  ShowComponentHelp(&form, QStringLiteral("KES"));
+  EXPECT_EQ(form.findChildren<QTextBrowser*>().size(), 1);
+  EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QStringLiteral("kanalnetz.md"));
+  // "&Zurück" goes to the page before.
+  browser->backward();
+  EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QStringLiteral("bauwerke.md"));
+}
+
 }  // namespace
 }  // namespace lomira::gui
