@@ -207,32 +207,6 @@ TEST_F(SimulationWindowTest, TwoYearRunShowsTheCommandLinesOverflowsAndRoundTrip
   EXPECT_EQ(simulation->windowTitle(), QStringLiteral("Simulation,  Modell wurde geändert!"));
 }
 
-// Opened for the first time, the window proposes the period the project's rain file covers
-// (the test file: the days 1.1.2000 to 3.1.2000); a period once chosen stays.
-TEST_F(SimulationWindowTest, FirstPeriodIsTheRainFilesPeriod) {
-  ASSERT_TRUE(controller->openProject(kExample));
-  TK7Model* m = controller->model();
-  for (int i = 0; i < m->Count(); ++i) {
-    if (auto* gauge = dynamic_cast<TREG*>(ElementOf(m->Items(i)))) {
-      gauge->SetFileName(LOMIRA_TEST_DATA_DIR "/rain/layout_l_5min.REG");
-    }
-  }
-  QAction* entry = window->findChild<QAction*>(QStringLiteral("Simulation_Langzeit"));
-  entry->trigger();
-  ASSERT_TRUE(simulation->isVisible());
-  const auto shown = [this](const char* date, const char* time) {
-    return simulation->findChild<QDateEdit*>(QLatin1String(date))->date().startOfDay().addSecs(
-        QTime(0, 0).secsTo(simulation->findChild<QTimeEdit*>(QLatin1String(time))->time()));
-  };
-  EXPECT_EQ(shown("StartDate", "StartTime"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
-  EXPECT_EQ(shown("EndDate", "EndTime"), QDateTime(QDate(2000, 1, 4), QTime(0, 0)));
-
-  simulation->setPeriod(QDateTime(QDate(2000, 1, 2), QTime(6, 0)), QDateTime(QDate(2000, 1, 3), QTime(0, 0)));
-  simulation->hide();
-  entry->trigger();
-  EXPECT_EQ(shown("StartDate", "StartTime"), QDateTime(QDate(2000, 1, 2), QTime(6, 0)));
-}
-
 TEST_F(SimulationWindowTest, CancelLeavesTheAbbruchRowAndAReadyWindow) {
   QSignalSpy ended(simulation, &SimulationWindow::runEnded);
   startExample(QDate(1993, 1, 1), QDate(2021, 1, 1));
@@ -372,6 +346,32 @@ TEST_F(SimulationWindowTest, ASetWithADamagedTableLoadsTheRestWithAMessage) {
                                                  "Diese Tabellen bleiben leer; alle anderen wurden geladen."));
   EXPECT_TRUE(gridOf("PageRegenschreiber").empty());
   EXPECT_EQ(gridOf("PageBauwerke").size(), 2u);
+}
+
+// Opened for the first time, the window proposes the period the project's rain file covers
+// (the test file: the days 1.1.2000 to 3.1.2000); a period once chosen stays.
+TEST_F(SimulationWindowTest, FirstPeriodIsTheRainFilesPeriod) {
+  ASSERT_TRUE(controller->openProject(kExample));
+  TK7Model* m = controller->model();
+  for (int i = 0; i < m->Count(); ++i) {
+    if (auto* gauge = dynamic_cast<TREG*>(ElementOf(m->Items(i)))) {
+      gauge->SetFileName(LOMIRA_TEST_DATA_DIR "/rain/layout_l_5min.REG");
+    }
+  }
+  QAction* entry = window->findChild<QAction*>(QStringLiteral("Simulation_Langzeit"));
+  entry->trigger();
+  ASSERT_TRUE(simulation->isVisible());
+  const auto shown = [this](const char* date, const char* time) {
+    return simulation->findChild<QDateEdit*>(QLatin1String(date))->date().startOfDay().addSecs(
+        QTime(0, 0).secsTo(simulation->findChild<QTimeEdit*>(QLatin1String(time))->time()));
+  };
+  EXPECT_EQ(shown("StartDate", "StartTime"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+  EXPECT_EQ(shown("EndDate", "EndTime"), QDateTime(QDate(2000, 1, 4), QTime(0, 0)));
+
+  simulation->setPeriod(QDateTime(QDate(2000, 1, 2), QTime(6, 0)), QDateTime(QDate(2000, 1, 3), QTime(0, 0)));
+  simulation->hide();
+  entry->trigger();
+  EXPECT_EQ(shown("StartDate", "StartTime"), QDateTime(QDate(2000, 1, 2), QTime(6, 0)));
 }
 
 }  // namespace
