@@ -17,6 +17,7 @@
 #include "report/xlsx_export.h"
 #include "simulation/results.h"
 #include "simulation/results_file.h"
+#include "project/user_address.h"
 
 namespace lomira::cli {
 namespace {
@@ -73,6 +74,9 @@ class TReportCommand : public TCliCommand {
     TProjectSession session(TAppPaths::FromEnvironment(), ConsoleFileUi(project_, true));
     TK7Model* model = OpenDesigned(session, project_);
     if (!model) return kExitBadInput;
+    // The pages carry the user's address as the program prints it.
+    const auto address = LoadAdresse(session.Paths());
+    if (address) FillAddressTable(model->Tables.CDSAdresse, *address);
 
     TPageDocument doc;
     if (!results_.empty()) {
@@ -85,6 +89,7 @@ class TReportCommand : public TCliCommand {
         return kExitBadInput;
       }
       TReportHeader header;
+      if (address) header.Organisation = address->Name;
       if (const TNET* node = model->CurrentNet()) {
         header.ProjectName = node->PROJEKTNAME;
         header.ProjectNumber = node->NUMMER;

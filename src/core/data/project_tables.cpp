@@ -366,8 +366,10 @@ TFieldList VscFields() {
 TFieldList StrassenFields() { return {Str("STRASSE", 32)}; }
 
 TFieldList AdresseFields() {
-  return {Str("STRASSE", 60), Str("PLZ", 7),      Str("ORT", 60),
-          Str("TELEFON", 20), Str("FAX", 20), Str("EMAIL", 60)};
+  // The user's name heads the title block and the project sheet, so the project's copy of the
+  // address keeps it with the six fields of the address proper.
+  return {Str("NAME", 60),    Str("STRASSE", 60), Str("PLZ", 7),  Str("ORT", 60),
+          Str("TELEFON", 20), Str("FAX", 20),     Str("EMAIL", 60)};
 }
 
 std::string UpperAscii(std::string_view s) {

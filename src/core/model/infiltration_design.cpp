@@ -141,7 +141,7 @@ std::vector<TVersickerungsErgebnis> TVBE::Ergebnisse() const {
           Row("Länge oben", "Lo", "m", Lo),
           Row("Breite oben", "Bo", "m", Bo),
           Row("Fläche Sohle", "As", "m2", Area),
-          Row("Fäche oben (WSp)", "Ao", "m2", Ao),
+          Row("Fläche oben (WSp)", "Ao", "m2", Ao),
           Row("Fläche Böschung", "Ab", "m2", Ab),
           Row("Volumen", "V", "m3", Volume),
           Row("minimale Sickerleistung", "Qs,min", "l/s", QSmin),
@@ -201,7 +201,7 @@ void TVRI::Calculate(const TElement& collector) {
 
 std::vector<TVersickerungsErgebnis> TVRI::Ergebnisse() const {
   return {Row("versickerungswirksame Breite", "BRs", "m", BRs),
-          Row("Vesickerungsfläche", "As", "m2", Area),
+          Row("Versickerungsfläche", "As", "m2", Area),
           Row("Speichervolumen", "V", "cbm", Volume),
           Row("mittlere Sickerleistung", "QSm", "l/s", Rates[0]),
           Row("erforderliche Sickerleistung", "QS", "l/s", QSerf)};
@@ -223,7 +223,7 @@ void TVSC::Calculate(const TElement& collector) {
 
 std::vector<TVersickerungsErgebnis> TVSC::Ergebnisse() const {
   return {Row("Versickerungsfläche", "AS", "m2", Area),
-          Row("Volumen", "V", "m2", Volume),
+          Row("Volumen", "V", "m3", Volume),
           Row("mittlere Versickerungsleistung", "QSm", "l/s", Rates[0]),
           Row("erforderliche Sickerleistung", "QS", "l/s", QSerf),
           Row("erf. Durchlässigkeit Filterschicht", "kfF", "m/s", KFFerf, "%9.6f"),

@@ -82,6 +82,37 @@ TCadShape* TK7Model::AddShapeAt(const std::string& code, const std::string& name
   return s;
 }
 
+void TK7Model::TakeNewComponentDefaults(TElement& element, const std::string& code, const std::string& name) {
+  // The fields whose default the project changed (F4, ".DEF") take the value a record appended
+  // with those defaults gets; everything else (sub-areas, built-in values) stays as it is.
+  TDataModule1 design;
+  TDataModule1 project;
+  project.ApplyDefaultsText(Tables.DefaultsText());
+  if (!project.AppendElement(name, code)) return;
+  TDataModule1 own;
+  element.SaveToTables(own);
+  own.CDSHyd.Last();
+  bool changed = false;
+  const auto take = [&changed, &own](const TTable* from, const TTable* pristine, TTable* to) {
+    if (!from || !pristine || !to || !from->HasCurrent()) return;
+    if (to != &own.CDSHyd) {
+      if (to->Master()) to->First();
+      else if (!to->Locate("ID", own.CDSHyd.Value("ID"))) return;
+    }
+    if (!to->HasCurrent()) return;
+    for (int i = 0; i < from->FieldCount(); ++i) {
+      if (from->Field(i).defaultExpression == pristine->Field(i).defaultExpression) continue;
+      to->Edit();
+      to->SetUnchecked(i, from->Value(i));
+      changed = true;
+    }
+    to->Post();
+  };
+  take(&project.CDSHyd, &design.CDSHyd, &own.CDSHyd);
+  take(project.GetTable(code), design.GetTable(code), own.GetTable(code));
+  if (changed) element.LoadFields(own);
+}
+
 TCadShape* TK7Model::AddComponent(const std::string& code, const std::string& name, double x,
                                   double y) {
   const std::string c = NormaliseTypeCode(code);
@@ -95,8 +126,9 @@ TCadShape* TK7Model::AddComponent(const std::string& code, const std::string& na
   if (isNode) {
     MoveToIndex(s, 0);
     s->Visible = false;
-  } else if (Count() > 0 && Items(0) != s) {
-    s->SetParent(Items(0));
+  } else {
+    if (TElement* e = ElementOf(s)) TakeNewComponentDefaults(*e, c, n);
+    if (Count() > 0 && Items(0) != s) s->SetParent(Items(0));
   }
   ++ModificationCount;
   SelectEntry(s);

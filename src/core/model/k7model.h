@@ -75,8 +75,10 @@ class TK7Model : public TCadModel {
   TNET* CurrentNet() const;
   // Appends the table records, creates element and shape of the normalised code at (x, y),
   // links the component to the project node (unless it is the node), counts the change and
-  // selects its list entry. A code without element class gives a shape without element; an
-  // unknown shape code or a second project node gives nullptr.
+  // selects its list entry. A new component's inputs are the project's defaults for new
+  // components (F4 in the forms, the ".DEF" file), else the design defaults. A code without
+  // element class gives a shape without element; an unknown shape code or a second project node
+  // gives nullptr.
   TCadShape* AddComponent(const std::string& code, const std::string& name, double x, double y);
   // Creates a shape; a component shape gets the element of its code (a project node the
   // first row of the rain table) and a list entry. Used for pasted and inserted shapes.
@@ -144,6 +146,7 @@ class TK7Model : public TCadModel {
   void AfterSplitLink() override;
 
  private:
+  void TakeNewComponentDefaults(TElement& element, const std::string& code, const std::string& name);
   void RemoveFromElementList(const TCadShape* shape);
   void CalculateShape(TCadShape* s);
   void SetupNode(TNET& node);

@@ -15,8 +15,7 @@ namespace lomira {
 
 namespace {
 
-// The address file holds the project table's six fields plus the user's name; a project's
-// CDSAdresse takes the six by field name.
+// The address file holds the same fields as a project's CDSAdresse, which takes them by name.
 TTable AddressFileTable() {
   using fld::Str;
   return TTable("CDSAdresse",

@@ -103,6 +103,17 @@ struct TSheetData {
   const TSheetOptions& Options;
 };
 
+// A text of the user's address record (the project's copy of it); empty without one.
+std::string AddressField(const TK7Model& model, const char* name) {
+  const TTable& address = model.Tables.CDSAdresse;
+  if (address.TotalCount() == 0) return std::string();
+  const int i = address.FieldIndex(name);
+  const TRecord& row = address.Row(0);
+  if (i < 0 || i >= static_cast<int>(row.values.size())) return std::string();
+  const auto* text = std::get_if<std::string>(&row.values[static_cast<std::size_t>(i)]);
+  return text ? *text : std::string();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Header, hints, footer
 
@@ -110,7 +121,7 @@ void Header(TSheetLayout& l, const TSheetData& d, const std::string& title,
             const std::string& name) {
   l.Tabs = kDefaultTabs;
   l.Y = 0.4;
-  l.Row({d.Options.Organisation}, 3);
+  l.Row({d.Options.Organisation.empty() ? AddressField(d.Model, "NAME") : d.Options.Organisation}, 3);
   const TNET* n = d.Node;
   l.TextAt(0.7, n ? n->PROJEKTNAME : "", 4);
   l.TextAt(4.0, "Projekt-Nummer:", 4);
@@ -699,17 +710,8 @@ void MeasureSheet(TSheetLayout& l, const TSheetData& d, const TOMA& oma) {
 void ProjectSheet(TSheetLayout& l, const TSheetData& d, const TNET& node) {
   Hints(l, d);
   Heading(l, "Entwurfsverfasser");
-  // The user's address record, when the program folder holds one.
-  const TTable& address = d.Model.Tables.CDSAdresse;
-  auto field = [&](const char* name) {
-    if (address.TotalCount() == 0) return std::string();
-    const int i = address.FieldIndex(name);
-    const TRecord& row = address.Row(0);
-    if (i < 0 || i >= static_cast<int>(row.values.size())) return std::string();
-    const auto* text = std::get_if<std::string>(&row.values[static_cast<std::size_t>(i)]);
-    return text ? *text : std::string();
-  };
-  l.Row({"Name", d.Options.Designer}, 4);
+  const auto field = [&d](const char* name) { return AddressField(d.Model, name); };
+  l.Row({"Name", d.Options.Designer.empty() ? field("NAME") : d.Options.Designer}, 4);
   l.Row({"Strasse", field("STRASSE")}, 4);
   l.Row({"PLZ", field("PLZ")}, 4);
   l.Row({"Ort", field("ORT")}, 4);
@@ -766,39 +768,37 @@ void ProjectSheet(TSheetLayout& l, const TSheetData& d, const TNET& node) {
   l.ClearRight();
   FlowTable(l, d);
   Heading(l, "Statistik");
-  std::map<std::string, int> count;
-  int overflowsViolated = 0;
-  int pointsViolated = 0;
-  for (int i = 0; i < d.Model.Count(); ++i) {
-    const TElement* e = ElementOf(d.Model.Items(i));
-    if (!e) continue;
-    ++count[NormaliseTypeCode(e->TypeCode())];
-    if (dynamic_cast<const TEBW*>(e) && !e->Messages.empty()) ++overflowsViolated;
-    if (dynamic_cast<const TEST*>(e) && !e->Messages.empty()) ++pointsViolated;
-  }
-  int total = 0;
-  for (const char* code : {"NET", "KEM", "KER", "KES", "RU", "RUB", "RKB", "KLG", "OMA", "EST",
-                           "CON"}) {
-    total += count[code];
-  }
+  const TSystemStatistik stat = SystemStatistik(d.Model);
+  const std::map<std::string, int>& count = stat.Count;
   l.ClearRight();
   l.Right[2] = true;
-  auto stat = [&](const char* label, int n) { l.Row({label, "", std::to_string(n)}, 4); };
-  stat("Gesamtzahl der hydrologischen Elemente", total);
-  stat("- Geschlossenes Siedlungsgebiet", count["NET"]);
-  stat("- Mischwassernetze", count["KEM"]);
-  stat("- Regenwassernetze", count["KER"]);
-  stat("- Schmutzwassernetze", count["KES"]);
-  stat("- Regenüberläufe", count["RU"]);
-  stat("- Regenüberlaufbecken und Stauraumkanäle", count["RUB"]);
-  stat("- Regenklärbecken", count["RKB"]);
-  stat("- Kläranlagen", count["KLG"]);
-  stat("- Ortspezifische Maßnahmen", count["OMA"]);
-  stat("- Einleitungsstellen", count["EST"]);
-  stat("- Verbindungen", count["CON"]);
-  stat("Regenentlastungen mit Verletzung der Anforderungen", overflowsViolated);
-  stat("Einleitungsstellen mit Verletzung der Anforderungen", pointsViolated);
+  const auto row = [&](const char* label, int n) { l.Row({label, "", std::to_string(n)}, 4); };
+  const auto of = [&count](const char* code) {
+    const auto it = count.find(code);
+    return it == count.end() ? 0 : it->second;
+  };
+  row("Gesamtzahl der hydrologischen Elemente", stat.Total);
+  row("- Geschlossenes Siedlungsgebiet", of("NET"));
+  row("- Mischwassernetze", of("KEM"));
+  row("- Regenwassernetze", of("KER"));
+  row("- Schmutzwassernetze", of("KES"));
+  row("- Regenüberläufe", of("RU"));
+  row("- Regenüberlaufbecken und Stauraumkanäle", of("RUB"));
+  row("- Regenklärbecken", of("RKB"));
+  row("- Kläranlagen", of("KLG"));
+  row("- Ortspezifische Maßnahmen", of("OMA"));
+  row("- Einleitungsstellen", of("EST"));
+  row("- Verbindungen", of("CON"));
+  row("Anzahl nicht konfigurierter Elemente", stat.NichtKonfiguriert);
+  row("Regenentlastungen mit Verletzung der Anforderungen", stat.RegenentlastungenVerletzt);
+  row("Einleitungsstellen mit Verletzung der Anforderungen", stat.EinleitungsstellenVerletzt);
   l.ClearRight();
+}
+
+// The project's second page: the load cases arriving at the project node and leaving it.
+void ProjectLoadSheet(TSheetLayout& l, const TSheetData& d) {
+  Hints(l, d);
+  LoadTable(l, d);
 }
 
 // The steady-state river values of a discharge point per rain-runoff class.
@@ -996,9 +996,36 @@ std::vector<std::string> CleanPrintList(const TK7Model& model,
   return out;
 }
 
+TSystemStatistik SystemStatistik(const TK7Model& model) {
+  TSystemStatistik stat;
+  static constexpr const char* kCounted[] = {"NET", "KEM", "KER", "KES", "RU", "RUB", "RKB", "KLG", "OMA", "EST", "CON"};
+  for (int i = 0; i < model.Count(); ++i) {
+    const TElement* e = ElementOf(model.Items(i));
+    if (!e) continue;
+    const std::string code = NormaliseTypeCode(e->TypeCode());
+    ++stat.Count[code];
+    const bool counted = std::find_if(std::begin(kCounted), std::end(kCounted),
+                                      [&code](const char* c) { return code == c; }) != std::end(kCounted);
+    if (!counted) continue;
+    ++stat.Total;
+    if (const auto* point = dynamic_cast<const TEST*>(e)) {
+      // A discharge point without a usable cross-section has the one note "nicht konfiguriert"
+      // and no proof; every other note is a violated requirement.
+      if (point->Messages.empty()) continue;
+      const bool configured = std::find(point->Messages.begin(), point->Messages.end(), "nicht konfiguriert") ==
+                              point->Messages.end();
+      ++(configured ? stat.EinleitungsstellenVerletzt : stat.NichtKonfiguriert);
+      continue;
+    }
+    if (code != "NET" && e->Sum.TotalFlow() == 0) ++stat.NichtKonfiguriert;
+    if (dynamic_cast<const TEBW*>(e) && !e->Messages.empty()) ++stat.RegenentlastungenVerletzt;
+  }
+  return stat;
+}
+
 int SheetPageCount(const TElement& element) {
   const std::string code = NormaliseTypeCode(element.TypeCode());
-  for (const char* two : {"EST", "RUB", "RKB", "KEM", "KES", "KER"}) {
+  for (const char* two : {"EST", "RUB", "RKB", "KEM", "KES", "KER", "NET"}) {
     if (code == two) return 2;
   }
   return 1;
@@ -1039,7 +1066,8 @@ TPage BuildSheetPage(TK7Model& model, const TElement& element, int variant, int 
   } else if (const auto* klg = dynamic_cast<const TKLG*>(&element)) {
     PlantSheet(l, d, *klg);
   } else if (node) {
-    ProjectSheet(l, d, *node);
+    if (variant == 2) ProjectLoadSheet(l, d);
+    else ProjectSheet(l, d, *node);
   } else if (NormaliseTypeCode(element.TypeCode()) == "CON") {
     Hints(l, d);
     FlowTable(l, d);

@@ -2,6 +2,7 @@
 // pages of each component (one or two by kind) and the whole set of sheets as a page model.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,22 @@ std::vector<std::string> PrintableComponents(const TK7Model& model);
 std::vector<std::string> CleanPrintList(const TK7Model& model,
                                         const std::vector<std::string>& names);
 
-// Pages of a component's sheet: 2 for discharge points, storage and settling tanks and nets,
-// else 1 (preview and print agree).
+// Pages of a component's sheet: 2 for discharge points, storage and settling tanks, nets and
+// the project node (its load table), else 1 (preview and print agree).
 int SheetPageCount(const TElement& element);
+
+// The statistics of the project sheet after the design pass. Counted are the project node and
+// the nets, overflow structures, plants, local measures, discharge points and connectors.
+struct TSystemStatistik {
+  std::map<std::string, int> Count;  // every element by type code (rain gauges too)
+  int Total = 0;                     // the counted kinds
+  // Counted components other than the project node whose summed flow is zero, and discharge
+  // points whose only note is "nicht konfiguriert".
+  int NichtKonfiguriert = 0;
+  int RegenentlastungenVerletzt = 0;   // overflow structures with at least one note
+  int EinleitungsstellenVerletzt = 0;  // configured discharge points with notes
+};
+TSystemStatistik SystemStatistik(const TK7Model& model);
 
 // One page of a component's sheet after the design pass: variant 1 or 2, listIndex (1-based)
 // and listCount for the footer's "Element i von n". The model is needed for the inflow

@@ -325,6 +325,11 @@ void MainWindow::createOtherMenus() {
   Zusaetzlich_Regio = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_Regio", QStringLiteral("&Regionalisierungs-Rechner"));
   Zusaetzlich_UPN = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_UPN", QStringLiteral("&UPN-Rechner"));
   Zusaetzlich_RegenEditor = AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_RegenEditor", QStringLiteral("Regen-Editor"));
+  {
+    QMenu* hydrographs = ZusaetzlichMenu->addMenu(QStringLiteral("&Ganglinien-Editor"));
+    markPending(AddEntry(this, hydrographs, "Zusaetzlich_GanglinienSW", QStringLiteral("&Schmutzwasser-Tagesgang...")));
+    markPending(AddEntry(this, hydrographs, "Zusaetzlich_GanglinienFW", QStringLiteral("&Fremdwasser-Jahresgang...")));
+  }
   connect(AddEntry(this, ZusaetzlichMenu, "Zusaetzlich_RegenImport", QStringLiteral("Regenreihe importieren (DWD)...")),
           &QAction::triggered, this, [this] { lomira::gui::ImportDwdRainInteractively(this); });
   markPending(Zusaetzlich_Regio);

@@ -1,9 +1,14 @@
 #include "cad/demo_drawing.h"
 
 #include <string>
+#include <tuple>
 
 #include "cad/model.h"
 #include "cad/shapes.h"
+#include "model/element.h"
+#include "model/infiltration.h"
+#include "model/nets.h"
+#include "model/nodes.h"
 
 namespace lomira::gui {
 
@@ -57,6 +62,32 @@ void BuildDemoDrawing(TCadModel& m) {
     last = v;
   }
   (void)last;
+
+  // Sizes and areas for the components whose built-in inputs are zero, so that their forms
+  // show design values (the drawing has elements when it is a project).
+  if (auto* e = dynamic_cast<TVBE*>(ElementOf(m.Items(m.Count() - 4)))) {
+    e->LS = 20;
+    e->BS = 8;
+    e->M = 2;
+  }
+  if (auto* e = dynamic_cast<TVMU*>(ElementOf(m.Items(m.Count() - 3)))) {
+    e->L = 30;
+    e->B = 2;
+    e->Z = 0.3;
+    e->M = 3;
+  }
+  if (auto* e = dynamic_cast<TAEO*>(ElementOf(aeo))) {
+    for (const auto& [name, area, cn] : {std::tuple{"Wald", 12.0, 60.0}, std::tuple{"Wiese", 5.0, 70.0}}) {
+      THRU unit;
+      unit.Bezeichnung = name;
+      unit.AE = area;
+      unit.CN = cn;
+      e->HRUs.push_back(unit);
+    }
+  }
+  if (auto* e = dynamic_cast<TAEK*>(ElementOf(aek))) {
+    e->Areas = {TAE{"Dach Halle", 0.8, 100, 1.0, 1}, TAE{"Hof", 0.4, 80, 0.9, 2}};
+  }
 
   for (TCadShape* n : {kem, kes, ker, aeo, aek}) {
     n->SetKUE(reg);

@@ -13,6 +13,7 @@
 #include "base/numeric.h"
 #include "cad/model.h"
 #include "cad/shapes.h"
+#include "dialogs/help_window.h"
 
 namespace lomira::gui {
 
@@ -96,7 +97,8 @@ AlignDialog::AlignDialog(QWidget* parent) : QDialog(parent) {
   buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QStringLiteral("&Abbruch"), QDialogButtonBox::RejectRole);
   QPushButton* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-  help->setEnabled(false);  // there is no help file on this platform
+  // Aligning belongs to drawing the system, which the workflow page of the manual explains.
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, QStringLiteral("arbeitsablauf.md")); });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* groups = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "forms/help_pages.h"
 #include "project/app_paths.h"
 
 namespace lomira::gui {
@@ -30,15 +31,34 @@ QString HelpIndexPath() {
   return {};
 }
 
-void ShowHelp(QWidget* parent) {
+namespace {
+
+void Open(QTextBrowser* browser, const QString& index, const QString& page) {
+  const QString file = page.isEmpty() ? index : QFileInfo(index).dir().filePath(page);
+  browser->setSource(QUrl::fromLocalFile(QFileInfo(file).isFile() ? file : index), QTextDocument::MarkdownResource);
+}
+
+}  // namespace
+
+void ShowComponentHelp(QWidget* parent, const QString& typeCode) {
+  ShowHelp(parent, QString::fromStdString(lomira::HelpPageFor(typeCode.toStdString())));
+}
+
+void ShowHelp(QWidget* parent, const QString& page) {
   static QPointer<QDialog> window;
+  const QString index = HelpIndexPath();
+  // A window of another parent may sit behind a modal form where it takes no input: the
+  // manual opens anew over the asking window.
+  if (window && window->parentWidget() != parent) delete window;
   if (window) {
+    if (!page.isEmpty() && !index.isEmpty()) {
+      if (auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"))) Open(browser, index, page);
+    }
     window->show();
     window->raise();
     window->activateWindow();
     return;
   }
-  const QString index = HelpIndexPath();
   if (index.isEmpty()) {
     QMessageBox::information(parent, QStringLiteral("Hilfe"),
                              QStringLiteral("Das Handbuch ist nicht installiert."));
@@ -52,6 +72,7 @@ void ShowHelp(QWidget* parent) {
   browser->setObjectName(QStringLiteral("HelpBrowser"));
   browser->setOpenExternalLinks(true);
   browser->setSource(QUrl::fromLocalFile(index), QTextDocument::MarkdownResource);
+  if (!page.isEmpty()) Open(browser, index, page);
   auto* back = new QPushButton(QStringLiteral("&Zurück"), dialog);
   auto* home = new QPushButton(QStringLiteral("&Inhalt"), dialog);
   auto* close = new QPushButton(QStringLiteral("&Schließen"), dialog);

@@ -11,7 +11,11 @@ namespace lomira::gui {
 // build tree, the one in the sources. Empty when neither exists.
 QString HelpIndexPath();
 
-// Opens (or raises) the manual window at its start page; a message when no manual is found.
-void ShowHelp(QWidget* parent);
+// Opens (or raises) the manual window at its start page, or at page ("bauwerke.md") of the
+// manual's folder; a message when no manual is found.
+void ShowHelp(QWidget* parent, const QString& page = {});
+
+// The manual window at the page of a component's type code ("RUB", "KEM", ...).
+void ShowComponentHelp(QWidget* parent, const QString& typeCode);
 
 }  // namespace lomira::gui

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMessageBox>
@@ -30,6 +31,7 @@
 #include <algorithm>
 
 #include "design/result_lists.h"
+#include "dialogs/help_window.h"
 #include "forms/form_lists.h"
 #include "forms/form_session.h"
 #include "model/element.h"
@@ -238,6 +240,9 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
   calc->setObjectName(QStringLiteral("btnRechner"));
   // The calculator opens modally over the form; its state is the program's one calculator.
   connect(calc, &QPushButton::clicked, this, [this] { ExecUpnRechner(this); });
+  auto* help = new QPushButton(QStringLiteral("&Hilfe"));
+  help->setObjectName(QStringLiteral("btnHilfe"));
+  connect(help, &QPushButton::clicked, this, [this] { ShowComponentHelp(this, Q(session_.TypeCode())); });
   flowSide_ = new QPushButton(QStringLiteral("Anzeige Zufluss"));
   flowSide_->setObjectName(QStringLiteral("btnAnzeige"));
   connect(ok, &QPushButton::clicked, this, &ComponentForm::accept);
@@ -256,6 +261,7 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
   buttons->addWidget(cancel);
   buttons->addWidget(print);
   buttons->addWidget(calc);
+  buttons->addWidget(help);
   buttons->addStretch(1);
   buttons->addWidget(flowSide_);
 
@@ -438,6 +444,8 @@ void ComponentForm::addChartPage(const QString& title, std::function<std::vector
     for (std::size_t i = 0; i < all.size(); ++i) {
       const TFormChart& c = all[i];
       auto* chart = new QChart;
+      chart->setLocalizeNumbers(true);
+      chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
       chart->setTitle(Q(c.Title));
       chart->legend()->setVisible(c.Series.size() > 1);
       chart->legend()->setAlignment(Qt::AlignBottom);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "design/ganglinien_editor.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -118,6 +120,14 @@ class ComponentForm : public QDialog {
 
   // Shows the refusal of "OK" (a message box unless set).
   std::function<void(const QString&)> warn;
+
+  // "&neu >>" of the net form: the hydrograph editor of that kind over the project's list;
+  // returns the position of the added hydrograph or -1. Unset, the buttons do nothing.
+  std::function<int(TGanglinienArt)> newHydrograph;
+
+  // "Regenreihe importieren (DWD)..." of the rain-gauge form: imports station files into a rain
+  // file, starting in the given folder, and returns the written file (empty when none was).
+  std::function<QString(const QString& startFolder)> importRain;
 
   // "&OK": refused with a message while a field is invalid (the form stays open).
   void accept() override;

@@ -2,6 +2,7 @@
 // their fields, captions and units, and the result pages that are the form's own.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <map>
 
+#include "dialogs/rain_import_dialog.h"
 #include "forms/area_editor.h"
 #include "forms/component_form.h"
 #include "forms/form_lists.h"
@@ -352,6 +355,23 @@ std::map<std::string, FormDecl> BuildCatalog() {
         hl->addWidget(sw, 0, 1);
         hl->addWidget(new QLabel(QStringLiteral("Fremdwasser-Jahresgang")), 1, 0);
         hl->addWidget(fw, 1, 1);
+        // "&neu >>": a hydrograph made in the editor joins the choice list without being chosen.
+        const auto addNew = [&f, &s](TGanglinienArt art, QComboBox* box, const char* name, int row, QGridLayout* grid) {
+          auto* button = new QPushButton(QStringLiteral("&neu >>"));
+          button->setObjectName(QString::fromLatin1(name));
+          grid->addWidget(button, row, 2);
+          QObject::connect(button, &QPushButton::clicked, &f, [&f, &s, art, box] {
+            if (!f.newHydrograph || f.newHydrograph(art) < 0) return;
+            const QSignalBlocker quiet(box);
+            const auto take = [box](const auto& list) {
+              while (box->count() < list.Count()) box->addItem(Q(list.Item(box->count()).Name));
+            };
+            if (art == TGanglinienArt::Tagesgang) take(s.Model().SWGanglinien);
+            else take(s.Model().FWGanglinien);
+          });
+        };
+        addNew(TGanglinienArt::Tagesgang, sw, "btnNeuSWGL", 0, hl);
+        addNew(TGanglinienArt::Jahresgang, fw, "btnNeuFWGL", 1, hl);
         hl->setRowStretch(2, 1);
         hl->setColumnStretch(1, 1);
         f.inputTabs()->insertTab(TabIndex(f, QStringLiteral("det. Nachweis")), hydro, QStringLiteral("Ganglinien"));
@@ -445,7 +465,7 @@ std::map<std::string, FormDecl> BuildCatalog() {
 
   c["AEO"] = FormDecl{"TFormAEO",
                       "natürliches Einzugsgebiet",
-                      {{"Hydologie",
+                      {{"Hydrologie",
                         {{"kB", "Speicherkonstante Grundwasser kG", "d"},
                          {"kD", "Speicherkonstante Einzugsgebiet kD", "d"}}}},
                       "kB",
@@ -620,10 +640,29 @@ std::map<std::string, FormDecl> BuildCatalog() {
                           f.binder().reload();
                           f.refresh();
                         });
+                        // DWD station files become a rain file next to them, and the gauge reads it.
+                        auto* import = new QPushButton(QStringLiteral("Regenreihe importieren (DWD)..."));
+                        import->setObjectName(QStringLiteral("btnImportDWD"));
+                        QObject::connect(import, &QPushButton::clicked, &f, [&f, &s] {
+                          const QString current = Q(s.Text("FileName"));
+                          const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+                          const QString file =
+                              f.importRain ? f.importRain(folder) : ImportDwdRainInteractively(&f, folder);
+                          if (file.isEmpty()) return;
+                          (void)s.SetText("FileName", file.toStdString());
+                          f.binder().reload();
+                          f.refresh();
+                        });
                         QObject::connect(&f, &ComponentForm::recalculated, info, showInfo);
                         showInfo();
+                        // The buttons follow the file name directly; the information takes the rest.
+                        for (int r = 0; r < grid->rowCount(); ++r) grid->setRowStretch(r, 0);
                         const int row = grid->rowCount();
-                        grid->addWidget(search, row, 1, Qt::AlignLeft);
+                        auto* buttons = new QHBoxLayout;
+                        buttons->addWidget(search);
+                        buttons->addWidget(import);
+                        buttons->addStretch(1);
+                        grid->addLayout(buttons, row, 1);
                         grid->addWidget(info, row + 1, 0, 1, 3);
                         grid->setRowStretch(row + 1, 1);
                       }};

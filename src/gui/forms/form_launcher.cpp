@@ -22,6 +22,7 @@
 #include "forms/form_lists.h"
 #include "forms/form_session.h"
 #include "model/k7model.h"
+#include "tools/tool_commands.h"
 
 namespace lomira::gui {
 
@@ -92,8 +93,11 @@ void openEditor(MainController& controller, TCadShape* shape) {
     w.TabControl1->setCurrentIndex(1 - w.resultSide());  // the window refreshes its result bar
     return w.TabControl1->tabText(w.resultSide());
   };
+  form.newHydrograph = [&controller, m](TGanglinienArt art) { return ExecGanglinienEditor(controller, *m, art); };
   if (Observer()) Observer()(form);
   const int result = controller.hooks().execDialog(form);
+  // The title blocks show the project node's number, name, variant, client and date.
+  if (result == QDialog::Accepted && session.Closed() && s == m->ProjectNode()) RefillTitleBlocks(controller, *m);
   if (result == QDialog::Accepted && session.Closed() && m->ModificationCount != changes) {
     DrawingSnapshot after = DrawingSnapshot::Capture(*m);
     controller.undoStack()->push(new SnapshotCommand(QStringLiteral("Editieren ") + Q(s->Name), m, before,

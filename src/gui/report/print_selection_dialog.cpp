@@ -14,6 +14,8 @@
 
 #include "model/k7model.h"
 #include "report/report_printing.h"
+#include "dialogs/help_window.h"
+#include "forms/help_pages.h"
 
 namespace lomira::gui {
 
@@ -69,6 +71,7 @@ PrintSelectionDialog::PrintSelectionDialog(TK7Model& model, QWidget* parent)
   preview_ = button(QStringLiteral("&Vorschau..."), "PreviewButton", this);
   print_ = button(QStringLiteral("&Drucken..."), "PrintButton", this);
   auto* close = button(QStringLiteral("&Schließen"), "CloseButton", this);
+  auto* help = button(QStringLiteral("&Hilfe"), "HelpButton", this);
 
   auto* middle = new QVBoxLayout;
   middle->addStretch();
@@ -99,6 +102,7 @@ PrintSelectionDialog::PrintSelectionDialog(TK7Model& model, QWidget* parent)
   buttons->addWidget(setup);
   buttons->addWidget(preview_);
   buttons->addWidget(print_);
+  buttons->addWidget(help);
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -139,6 +143,7 @@ PrintSelectionDialog::PrintSelectionDialog(TK7Model& model, QWidget* parent)
   connect(preview_, &QPushButton::clicked, this, &PrintSelectionDialog::preview);
   connect(print_, &QPushButton::clicked, this, &PrintSelectionDialog::print);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, QString::fromLatin1(kHelpPagePrinting)); });
   refill();
 }
 

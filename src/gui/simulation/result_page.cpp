@@ -327,8 +327,12 @@ void ResultPage::refreshRows() {
     auto* categories = new QBarCategoryAxis;
     for (const std::string& c : data.Categories) categories->append(Q(c));
     categories->setTitleText(Q(data.CategoryTitle));
-    // Decades of years only fit upright.
-    if (data.Categories.size() > 8) categories->setLabelsAngle(-90);
+    // Decades of years only fit upright; upright they are narrow enough to show whole, which
+    // the axis would not believe of a label wider than its category.
+    if (data.Categories.size() > 8) {
+      categories->setLabelsAngle(-90);
+      categories->setTruncateLabels(false);
+    }
     auto* values = new QValueAxis;
     values->setTitleText(Q(data.ValueTitle));
     values->setLabelFormat(QStringLiteral("%.0f"));

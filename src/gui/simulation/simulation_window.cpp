@@ -32,6 +32,7 @@
 #include "report/simulation_report.h"
 #include "simulation/result_page.h"
 #include "simulation/results_file.h"
+#include "simulation/rain_period.h"
 
 namespace lomira::gui {
 
@@ -201,6 +202,8 @@ SimulationWindow::SimulationWindow(UiHooks hooks, std::function<TK7Model*()> cur
   const QDateTime end = settings.value(QStringLiteral("simulation/end"),
                                        QDateTime(QDate(2021, 1, 1), QTime(0, 0))).toDateTime();
   setPeriod(start, end);
+  periodChosen_ = settings.contains(QStringLiteral("simulation/start"));
+  proposeRainPeriod();
   setRunning(false);
   reloadPages();
   showPage(QStringLiteral("PageBauwerke"));
@@ -221,7 +224,22 @@ void SimulationWindow::detach() {
   runModel_ = nullptr;
 }
 
+void SimulationWindow::proposeRainPeriod() {
+  if (periodChosen_) return;
+  TK7Model* model = currentModel_ ? currentModel_() : nullptr;
+  if (!model) return;
+  const std::filesystem::path folder = projectFolder_ ? projectFolder_().toStdString() : std::string();
+  const auto period = CommonRainPeriod(*model, folder);
+  if (!period) return;
+  const auto toQt = [](TDateTime t) {
+    const TDateTimeParts p = DecodeDateTime(t);
+    return QDateTime(QDate(p.date.year, p.date.month, p.date.day), QTime(p.time.hour, p.time.minute, p.time.second));
+  };
+  setPeriod(toQt(period->Start), toQt(period->End));
+}
+
 void SimulationWindow::setPeriod(const QDateTime& start, const QDateTime& end) {
+  periodChosen_ = true;
   startDate_->setDate(start.date());
   startTime_->setTime(start.time());
   endDate_->setDate(end.date());
@@ -449,6 +467,7 @@ void SimulationWindow::updateCaption() {
 }
 
 void SimulationWindow::showEvent(QShowEvent* event) {
+  proposeRainPeriod();
   updateCaption();
   QWidget::showEvent(event);
 }

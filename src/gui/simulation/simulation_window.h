@@ -51,6 +51,8 @@ class SimulationWindow : public QWidget {
   std::function<void(const QString& text)> inform;
   TDataModule2& store() { return store_; }
 
+  // The period of the next run. Until a period was set or a run started, the window proposes
+  // the period the project's rain files cover together (else 1993 to 2020).
   void setPeriod(const QDateTime& start, const QDateTime& end);
   // "Berechnung starten": locks the model and starts the run on the worker thread; false when
   // nothing was started (no project, a run already going).
@@ -94,6 +96,7 @@ class SimulationWindow : public QWidget {
   void finishRun();
   void setRunning(bool running);
   void reloadPages();
+  void proposeRainPeriod();
 
   UiHooks hooks_;
   std::function<TK7Model*()> currentModel_;
@@ -108,6 +111,7 @@ class SimulationWindow : public QWidget {
   std::atomic<bool> progressQueued_{false};
   std::chrono::steady_clock::time_point lastProgress_;  // read and written by the run's thread
   QString caption_;
+  bool periodChosen_ = false;  // by the user, a former run or the rain files
 
   QDateEdit* startDate_ = nullptr;
   QTimeEdit* startTime_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLocale>
 #include <QChartView>
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,6 +24,10 @@
 #include "tools/upn_window.h"
 
 #include "tools/warn_box.h"
+#include "dialogs/help_window.h"
+#include "report/report_printing.h"
+#include "report/table_print.h"
+#include "forms/help_pages.h"
 
 namespace lomira::gui {
 
@@ -70,6 +75,9 @@ void GanglinienDialog::build() {
   auto* chartColumn = new QVBoxLayout;
   chartColumn->setSpacing(0);
   auto* barChart = new QChart;
+  // Axis numbers with the decimal comma, as everywhere in the program.
+  barChart->setLocalizeNumbers(true);
+  barChart->setLocale(QLocale(QLocale::German, QLocale::Germany));
   barChart->legend()->hide();
   auto* series = new QBarSeries;
   bars_ = new QBarSet(QString());
@@ -144,13 +152,25 @@ void GanglinienDialog::build() {
   auto* abbrechen = new QPushButton(QStringLiteral("&Abbrechen"));
   ok->setObjectName(QStringLiteral("OK"));
   abbrechen->setObjectName(QStringLiteral("Abbrechen"));
-  for (QPushButton* b : {rechner, ok, abbrechen}) b->setAutoDefault(false);
+  auto* hilfe = new QPushButton(QStringLiteral("&Hilfe"));
+  hilfe->setObjectName(QStringLiteral("Hilfe"));
+  auto* drucken = new QPushButton(QStringLiteral("&Drucken"));
+  drucken->setObjectName(QStringLiteral("Drucken"));
+  for (QPushButton* b : {rechner, ok, abbrechen, hilfe, drucken}) b->setAutoDefault(false);
   buttons->addWidget(rechner);
+  buttons->addWidget(drucken);
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(abbrechen);
+  buttons->addWidget(hilfe);
   layout->addLayout(buttons);
   connect(rechner, &QPushButton::clicked, this, [this] { ExecUpnRechner(this); });
+  connect(drucken, &QPushButton::clicked, this, [this] {
+    const TPageDocument pages = TablePrintDocument(GanglinienPrint(*editor_, name->text().toStdString()));
+    if (print) print(pages);
+    else previewDocument(this, pages, QStringLiteral("Ganglinien-Editor"));
+  });
+  connect(hilfe, &QPushButton::clicked, this, [this] { ShowHelp(this, QString::fromLatin1(kHelpPageTools)); });
   connect(ok, &QPushButton::clicked, this, &GanglinienDialog::onOk);
   connect(abbrechen, &QPushButton::clicked, this, &QDialog::reject);
   connect(base, &QComboBox::currentIndexChanged, this, [this](int index) {

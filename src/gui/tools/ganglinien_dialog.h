@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "design/ganglinien_editor.h"
+#include "report/page.h"
 
 class QBarSet;
 class QChartView;
@@ -37,6 +38,8 @@ class GanglinienDialog : public QDialog {
   std::vector<QToolButton*> down;
   // Shows a refusal; a message box unless a test replaces it.
   std::function<void(const QString&)> warn;
+  // "&Drucken": shows the pages in the print preview unless a test replaces it.
+  std::function<void(const TPageDocument&)> print;
 
  private:
   void build();

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QLocale>
 #include <QChartView>
 #include <QEvent>
 #include <QGridLayout>
@@ -21,6 +22,10 @@
 #include "tools/upn_window.h"
 
 #include "tools/warn_box.h"
+#include "dialogs/help_window.h"
+#include "report/report_printing.h"
+#include "report/table_print.h"
+#include "forms/help_pages.h"
 
 namespace lomira::gui {
 
@@ -82,13 +87,16 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   middle->addWidget(panel);
 
   auto* rainChart = new QChart;
+  // Axis numbers with the decimal comma, as everywhere in the program.
+  rainChart->setLocalizeNumbers(true);
+  rainChart->setLocale(QLocale(QLocale::German, QLocale::Germany));
   rainChart->legend()->hide();
   rainChart->setTitle(QStringLiteral("Regenspende r über Dauerstufe D"));
   series_ = new QLineSeries;
   rainChart->addSeries(series_);
   auto* xAxis = new QLogValueAxis;
   xAxis->setTitleText(QStringLiteral("D [min]"));
-  xAxis->setLabelFormat(QStringLiteral("%g"));
+  xAxis->setLabelFormat(QStringLiteral("%.0f"));  // localized numbers know no %g
   xAxis->setRange(5, 4320);
   auto* yAxis = new QValueAxis;
   yAxis->setTitleText(QStringLiteral("r [l/(s*ha)]"));
@@ -108,13 +116,19 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   ok = new QPushButton(QStringLiteral("&OK"));
   abbrechen = new QPushButton(QStringLiteral("&Abbrechen"));
   auto* rechner = new QPushButton(QStringLiteral("&Rechner..."));
+  auto* hilfe = new QPushButton(QStringLiteral("&Hilfe"));
+  hilfe->setObjectName(QStringLiteral("Hilfe"));
+  auto* drucken = new QPushButton(QStringLiteral("&Drucken"));
+  drucken->setObjectName(QStringLiteral("Drucken"));
   buttons->addWidget(aendern);
   buttons->addWidget(neu);
   buttons->addStretch();
   buttons->addWidget(rechner);
+  buttons->addWidget(drucken);
   buttons->addWidget(ok);
   buttons->addWidget(abbrechen);
-  for (QPushButton* b : {aendern, neu, ok, abbrechen, rechner, uebernehmen, verwerfen}) b->setAutoDefault(false);
+  buttons->addWidget(hilfe);
+  for (QPushButton* b : {aendern, neu, ok, abbrechen, rechner, hilfe, drucken, uebernehmen, verwerfen}) b->setAutoDefault(false);
   layout->addLayout(buttons);
   status = new QLabel;
   status->setObjectName(QStringLiteral("Status"));
@@ -156,6 +170,12 @@ KostraDialog::KostraDialog(TKostraList& table, const QString& givenName, QWidget
   connect(ok, &QPushButton::clicked, this, &KostraDialog::onOk);
   connect(abbrechen, &QPushButton::clicked, this, &KostraDialog::onAbbrechen);
   connect(rechner, &QPushButton::clicked, this, [this] { ExecUpnRechner(this); });
+  connect(drucken, &QPushButton::clicked, this, [this] {
+    const TPageDocument pages = TablePrintDocument(RainTablePrint(editor_));
+    if (print) print(pages);
+    else previewDocument(this, pages, QStringLiteral("Regenspenden"));
+  });
+  connect(hilfe, &QPushButton::clicked, this, [this] { ShowHelp(this, QString::fromLatin1(kHelpPageTools)); });
 
   fillList();
   showState();

@@ -2,6 +2,8 @@
 // edit panel that changes one row.
 #pragma once
 
+#include "report/page.h"
+
 #include <QDialog>
 
 #include <array>
@@ -45,6 +47,8 @@ class KostraDialog : public QDialog {
   QChartView* chart = nullptr;
   // Shows a refusal; a message box unless a test replaces it.
   std::function<void(const QString&)> warn;
+  // "&Drucken": shows the pages in the print preview unless a test replaces it.
+  std::function<void(const TPageDocument&)> print;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

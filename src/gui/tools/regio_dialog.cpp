@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "tools/warn_box.h"
+#include "dialogs/help_window.h"
+#include "forms/help_pages.h"
 
 namespace lomira::gui {
 
@@ -61,7 +63,15 @@ RegioDialog::RegioDialog(const TSpenden& rain, QWidget* parent) : QDialog(parent
   auto* close = new QPushButton(QStringLiteral("&Schließen"));
   close->setAutoDefault(false);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  left->addWidget(close, 0, Qt::AlignRight);
+  auto* hilfe = new QPushButton(QStringLiteral("&Hilfe"));
+  hilfe->setObjectName(QStringLiteral("Hilfe"));
+  hilfe->setAutoDefault(false);
+  connect(hilfe, &QPushButton::clicked, this, [this] { ShowHelp(this, QString::fromLatin1(kHelpPageTools)); });
+  auto* closeRow = new QHBoxLayout;
+  closeRow->addStretch(1);
+  closeRow->addWidget(hilfe);
+  closeRow->addWidget(close);
+  left->addLayout(closeRow);
   layout->addLayout(left);
 
   auto* reference = new QGroupBox(U(kCNTabellenTitel));

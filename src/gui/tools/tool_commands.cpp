@@ -85,6 +85,10 @@ void ApplyUserData(MainController& controller, TK7Model& model) {
   FillTitleBlocks(model, a);
 }
 
+int RefillTitleBlocks(MainController& controller, TK7Model& model) {
+  return FillTitleBlocks(model, CurrentAddress(controller));
+}
+
 bool EditRainTable(MainController& controller) {
   TProjectSession& session = controller.session();
   TK7Model* current = controller.model();
@@ -135,8 +139,17 @@ void ConnectToolCommands(MainWindow& window, MainController& controller) {
   QObject::connect(window.action(u"Zusaetzlich_Regio"), &QAction::triggered, c, [c, parent] { OpenRegio(*c, parent); });
   QObject::connect(window.action(u"Zusaetzlich_UPN"), &QAction::triggered, c, [parent] { ShowUpnRechner(parent); });
   QObject::connect(window.action(u"Kunde_Adresse"), &QAction::triggered, c, [c, parent] { EditAddress(*c, parent); });
+  // The hydrograph editor from the menu adds to the current project's lists.
+  const auto hydrograph = [c](TGanglinienArt art) {
+    if (TK7Model* model = c->model(); model && ExecGanglinienEditor(*c, *model, art) >= 0) c->refreshAll();
+  };
+  QObject::connect(window.action(u"Zusaetzlich_GanglinienSW"), &QAction::triggered, c,
+                   [hydrograph] { hydrograph(TGanglinienArt::Tagesgang); });
+  QObject::connect(window.action(u"Zusaetzlich_GanglinienFW"), &QAction::triggered, c,
+                   [hydrograph] { hydrograph(TGanglinienArt::Jahresgang); });
   for (QAction* action : {window.action(u"Zusaetzlich_RegenEditor"), window.action(u"Zusaetzlich_Regio"), window.action(u"Zusaetzlich_UPN"),
-                          window.action(u"Kunde_Adresse")})
+                          window.action(u"Kunde_Adresse"), window.action(u"Zusaetzlich_GanglinienSW"),
+                          window.action(u"Zusaetzlich_GanglinienFW")})
     MainWindow::markPending(action, false);
 }
 

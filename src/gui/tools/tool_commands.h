@@ -23,6 +23,10 @@ void ConnectToolCommands(MainWindow& window, MainController& controller);
 // title blocks. A damaged address file is reported once through the controller's hooks.
 void ApplyUserData(MainController& controller, TK7Model& model);
 
+// Fills the model's title blocks again from the user's address and its project node (after the
+// project node's form closed with "OK"). Returns the number of title blocks filled.
+int RefillTitleBlocks(MainController& controller, TK7Model& model);
+
 // "Regen-Editor": the rain dialog on the program's table, opened with the project node's
 // design rain. After "OK" the users of renamed rows follow them, every open project node takes
 // its row's new values, the current project takes the chosen row as its design rain, and the

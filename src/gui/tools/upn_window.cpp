@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "design/calculator.h"
+#include "dialogs/help_window.h"
+#include "forms/help_pages.h"
 
 namespace lomira::gui {
 
@@ -203,7 +205,8 @@ UpnWindow::UpnWindow(TUpnRechner& calc, QWidget* parent) : QDialog(parent), calc
     refresh();
   });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  connect(help, &QPushButton::clicked, this, [] { QApplication::beep(); });
+  help->setObjectName(QStringLiteral("Hilfe"));
+  connect(help, &QPushButton::clicked, this, [this] { ShowHelp(this, QString::fromLatin1(kHelpPageTools)); });
   layout->addLayout(buttons);
   layout->addWidget(status);
   refresh();

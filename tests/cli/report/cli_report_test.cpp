@@ -15,6 +15,8 @@
 
 #include "base/formats.h"
 #include "base/numbers.h"
+#include "project/app_paths.h"
+#include "project/user_address.h"
 
 namespace {
 
@@ -98,6 +100,29 @@ TEST_F(CliReport, ComponentSheetsAsPdfHoldNameAndRequiredVolumeAsPrinted) {
             std::string::npos)
       << printed << "\n" << text;
   EXPECT_NE(text.find("Element 1 von 1"), std::string::npos);
+}
+
+// The project sheet prints the user's address from the user data folder: name and town.
+TEST_F(CliReport, ProjectSheetCarriesTheUsersAddress) {
+  lomira::TAppPaths paths;
+  paths.UserDataDir = (dir_ / "data" / "lomira21").string();
+  lomira::TAdresse address;
+  address.Name = "Ingenieurbüro Weser";
+  address.Ort = "Bremen";
+  ASSERT_TRUE(lomira::SaveAdresse(paths, address));
+  const fs::path pdf = dir_ / "projekt.pdf";
+  ASSERT_EQ(Cli("report " + Quote(project_) + " --pdf " + Quote(pdf.string()) +
+                " --component 'geschlossenes Siedlungsgebiet'"),
+            0)
+      << Slurp(dir_ / "err.txt");
+  const std::string pdftotext = "pdftotext -layout " + Quote(pdf.string()) + " " +
+                                Quote((dir_ / "projekt.txt").string());
+  ASSERT_EQ(std::system(pdftotext.c_str()), 0);
+  const std::string text = Squeeze(Slurp(dir_ / "projekt.txt"));
+  EXPECT_NE(text.find("Name Ingenieurbüro Weser"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ort Bremen"), std::string::npos) << text;
+  EXPECT_NE(text.find("Anzahl nicht konfigurierter Elemente"), std::string::npos) << text;
+  EXPECT_NE(text.find("Frachten und Konzentrationen"), std::string::npos) << text;  // the second page
 }
 
 TEST_F(CliReport, UnknownComponentLeavesAnExistingFileAsItWas) {

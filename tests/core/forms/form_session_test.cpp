@@ -214,6 +214,48 @@ TEST_F(FormSession, F4StoresTheDefaultAndF5BringsBackTheDesignDefault) {
   EXPECT_DOUBLE_EQ(dynamic_cast<TKEM*>(ElementOf(netShape))->ED, 0);
 }
 
+// Placing a component after F4: the stored defaults are its inputs; the other inputs, the net's
+// built-in sub-area among them, are the built-in ones.
+TEST_F(FormSession, PlacedComponentsStartFromTheProjectsDefaults) {
+  {
+    TCadShape* netShape = model.AddComponent("KEM", "Netz", 0, 0);
+    TFormSession s(model, *netShape);
+    ASSERT_TRUE(s.SetText("ED", "35"));
+    ASSERT_TRUE(s.StoreDefault("ED"));
+    ASSERT_TRUE(s.SetText("STRASSE", "Hauptstraße"));
+    ASSERT_TRUE(s.StoreDefault("STRASSE"));
+    s.Cancel();
+  }
+  {
+    TFormSession s(model, *tankShape);
+    ASSERT_TRUE(s.SetText("QM", "80"));
+    ASSERT_TRUE(s.StoreDefault("QM"));
+    s.Cancel();
+  }
+  const auto* net = dynamic_cast<const TKEM*>(ElementOf(model.AddComponent("KEM", "Netz 2", 10, 10)));
+  ASSERT_NE(net, nullptr);
+  const TKEM builtIn;
+  EXPECT_DOUBLE_EQ(net->ED, 35);
+  EXPECT_EQ(net->Sum.STRASSE, "Hauptstraße");
+  EXPECT_DOUBLE_EQ(net->WS, builtIn.WS);
+  EXPECT_EQ(net->Areas, builtIn.Areas);
+  const auto* tank2 = dynamic_cast<const TRUB*>(ElementOf(model.AddComponent("RUB", "RÜB 2", 20, 20)));
+  ASSERT_NE(tank2, nullptr);
+  EXPECT_DOUBLE_EQ(tank2->QM, 80);
+  EXPECT_EQ(tank2->Sum.STRASSE, "Hauptstraße");  // the street is a default of every component
+  EXPECT_EQ(tank2->V, TRUB().V);
+}
+
+TEST_F(FormSession, WithoutChangedDefaultsPlacedComponentsHaveTheBuiltInInputs) {
+  for (const char* code : {"KEM", "KES", "KER", "RUB", "RU", "RKB", "OMA", "KLG", "EST", "CON", "REG", "AEO", "AEK",
+                           "VFL", "VBE", "VMU", "VRI", "VSC"}) {
+    SCOPED_TRACE(code);
+    const TElement* placed = ElementOf(model.AddComponent(code, std::string("Neu ") + code, 0, 0));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->SameInput(*CreateElement(code)));
+  }
+}
+
 TEST_F(FormSession, InfiltrationFieldsAreFoundInTheirKeyedTable) {
   TCadShape* shape = model.AddComponent("VBE", "Becken", 0, 0);
   TFormSession s(model, *shape);

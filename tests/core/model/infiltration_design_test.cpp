@@ -128,7 +128,7 @@ TEST_F(InfiltrationTest, BasinWithoutPreTreatmentUsesAFifthOfTheBottomPermeabili
 
   const std::vector<std::string> captions = {
       "undurchlässige Fläche", "Länge oben", "Breite oben", "Fläche Sohle",
-      "Fäche oben (WSp)", "Fläche Böschung", "Volumen", "minimale Sickerleistung",
+      "Fläche oben (WSp)", "Fläche Böschung", "Volumen", "minimale Sickerleistung",
       "maximale Sickerleistung", "mittlere Sickerleistung", "erforderliche Sickerleistung"};
   const auto rows = v.Ergebnisse();
   ASSERT_EQ(rows.size(), captions.size());
@@ -216,7 +216,7 @@ TEST_F(InfiltrationTest, TrenchStoresWithPorosityAndPipes) {
   const auto rows = v.Ergebnisse();
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].Bezeichnung, "versickerungswirksame Breite");
-  EXPECT_EQ(rows[1].Bezeichnung, "Vesickerungsfläche");
+  EXPECT_EQ(rows[1].Bezeichnung, "Versickerungsfläche");  // without the typo
   EXPECT_EQ(rows[2].Bezeichnung, "Speichervolumen");
   EXPECT_EQ(rows[2].Wert, "   14,74");
 }
@@ -243,7 +243,7 @@ TEST_F(InfiltrationTest, ShaftGivesFilterPermeabilityAndRequiredDepths) {
   EXPECT_NEAR(v.QSerf, 77.818338435, 1e-8);
   const auto rows = v.Ergebnisse();
   ASSERT_EQ(rows.size(), 8u);
-  EXPECT_EQ(rows[1].Einheit, "m2");  // the volume row's unit as the form has it
+  EXPECT_EQ(rows[1].Einheit, "m3");  // a volume, not an area
   EXPECT_EQ(rows[4].Bezeichnung, "erf. Durchlässigkeit Filterschicht");
   EXPECT_EQ(rows[4].Wert, " 0,000192");
   EXPECT_EQ(rows[7].Bezeichnung, "erforderlicher Flurabstand");

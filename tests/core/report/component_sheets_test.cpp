@@ -15,17 +15,13 @@
 #include "model/nodes.h"
 #include "model/structures.h"
 #include "report/component_sheets.h"
+#include "page_lines.h"
 #include "report/print_selection.h"
 
 namespace lomira {
 namespace {
 
-std::vector<std::string> Lines(const TPage& page) {
-  std::vector<std::string> lines;
-  std::istringstream in(page.PlainText());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::Lines;
 
 bool HasLine(const TPage& page, const std::string& line) {
   for (const std::string& l : Lines(page)) {
@@ -196,6 +192,49 @@ TEST_F(SheetsTest, KindsWithoutASheetOfTheirOwnPrintTheirFlowsAndResults) {
   }
 }
 
+// The project sheet: the designer's address from the project's copy of the address record,
+// the statistics with the components not configured, and the load table on a second page.
+TEST_F(SheetsTest, ProjectSheetShowsTheAddressTheStatisticsAndTheLoads) {
+  TTable& address = model.Tables.CDSAdresse;
+  address.Append();
+  ASSERT_TRUE(address.SetString("NAME", "Ingenieurbüro Weser"));
+  ASSERT_TRUE(address.SetString("ORT", "Bremen"));
+  address.Post();
+  // Not configured: the tank without flow, the empty foul-water net and the discharge point
+  // whose only note is "nicht konfiguriert" – 3. The tank's note also makes it a violated
+  // overflow (1); the river with a real note is the one violated discharge point (1). Counted
+  // are node, two nets, tank and two discharge points: 6; the rain gauge is not.
+  tank->Messages = {"nicht konfiguriert"};
+  auto* town = ElementOf(model.AddComponent("KEM", "Altstadt", 20, 0));
+  town->Sum.QH24 = 8;
+  model.AddComponent("KES", "Leer", 30, 0);
+  ElementOf(model.AddComponent("EST", "Bach", 40, 0))->Messages = {"nicht konfiguriert"};
+  ElementOf(model.AddComponent("EST", "Fluss", 50, 0))->Messages = {"Hq1 pnat überschritten"};
+  model.AddComponent("REG", "Regen", 60, 0);
+
+  const TSystemStatistik stat = SystemStatistik(model);
+  EXPECT_EQ(stat.Total, 6);
+  EXPECT_EQ(stat.NichtKonfiguriert, 3);
+  EXPECT_EQ(stat.RegenentlastungenVerletzt, 1);
+  EXPECT_EQ(stat.EinleitungsstellenVerletzt, 1);
+
+  const TPageDocument doc = BuildSheets(model, {kProjectNodeName}, TSheetOptions{});
+  ASSERT_EQ(doc.Pages.size(), 2u);
+  const TPage& sheet = doc.Pages[0];
+  EXPECT_EQ(Lines(sheet).front(), "Ingenieurbüro Weser");  // the header's first row
+  HasLine(sheet, "Name Ingenieurbüro Weser");
+  HasLine(sheet, "Ort Bremen");
+  HasLine(sheet, "Gesamtzahl der hydrologischen Elemente 6");
+  HasLine(sheet, "- Einleitungsstellen 2");
+  HasLine(sheet, "Anzahl nicht konfigurierter Elemente 3");
+  HasLine(sheet, "Regenentlastungen mit Verletzung der Anforderungen 1");
+  HasLine(sheet, "Einleitungsstellen mit Verletzung der Anforderungen 1");
+  HasLine(doc.Pages[1], "Frachten und Konzentrationen");
+  for (const TPage& page : doc.Pages) {
+    for (const TPageItem& item : page.Items) EXPECT_LE(std::max(item.Y1, item.Y2), SheetY(10.5) + 4.0);
+  }
+}
+
 TEST_F(SheetsTest, PrintListDropsMissingNamesAndRainGaugesAndFallsBackToTheSelection) {
   model.AddComponent("REG", "Regen", 30, 0);
   TCadShape* net = model.AddComponent("KEM", "Altstadt", 40, 0);
@@ -218,10 +257,11 @@ TEST_F(SheetsTest, PrintListDropsMissingNamesAndRainGaugesAndFallsBackToTheSelec
   EXPECT_EQ(s.Selected, (std::vector<std::string>{"Altstadt", "Becken", kProjectNodeName}));
   EXPECT_FALSE(TPrintSelection::CanMoveDown(s.Selected, 2));
 
-  // The footer counts the list: pages 2 to 3 of a list of three (Becken has two pages).
+  // The footer counts the list: elements 2 to 3 of a list of three (Becken and the project
+  // node with its load table have two pages each).
   const TPageDocument doc = BuildSheets(model, s.Selected, TSheetOptions{}, 2, 3);
-  ASSERT_EQ(doc.Pages.size(), 3u);
-  EXPECT_NE(Lines(doc.Pages[2]).back().find("Element  3  von  3"), std::string::npos);
+  ASSERT_EQ(doc.Pages.size(), 4u);
+  EXPECT_NE(Lines(doc.Pages[3]).back().find("Element  3  von  3"), std::string::npos);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(HelpWindow, OpensTheManualAndFollowsItsLinks) {
     ++pages;
     EXPECT_TRUE(QFileInfo(QFileInfo(index).dir().filePath(page)).isFile()) << page.toStdString();
   }
-  EXPECT_EQ(pages, 11);  // workflow, eight component pages, simulation, command line
+  EXPECT_EQ(pages, 13);  // workflow, eight component pages, tools, simulation, printing, command line
 
   browser->setSource(QUrl(QStringLiteral("regenschreiber.md")), QTextDocument::MarkdownResource);
   EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Import von DWD-Daten")));
@@ -47,6 +47,27 @@ TEST(HelpWindow, OpensTheManualAndFollowsItsLinks) {
     browser->window()->grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/hilfe.png"));
   }
   delete browser->window();
+}
+
+// A component's page opens over the window that asks (a modal form would block a manual
+// window of the main window); asked again from there, the same window turns to the new page.
+TEST(HelpWindow, ComponentPageOpensOverTheAskingWindow) {
+  App();
+  QWidget main;
+  ShowHelp(&main);
+  ASSERT_NE(main.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")), nullptr);
+  QWidget form;
+  ShowComponentHelp(&form, QStringLiteral("RUB"));
+  EXPECT_EQ(main.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")), nullptr);
+  auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QStringLiteral("bauwerke.md"));
+  ShowComponentHelp(&form, QStringLiteral("KES"));
+  EXPECT_EQ(form.findChildren<QTextBrowser*>().size(), 1);
+  EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QStringLiteral("kanalnetz.md"));
+  // "&Zurück" goes to the page before.
+  browser->backward();
+  EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QStringLiteral("bauwerke.md"));
 }
 
 }  // namespace

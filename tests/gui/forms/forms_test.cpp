@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,10 +16,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QUndoStack>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -28,8 +32,13 @@
 #include "forms/component_form.h"
 #include "forms/form_launcher.h"
 #include "forms/form_session.h"
+#include "cad/shapes.h"
 #include "model/k7model.h"
+#include "model/nets.h"
+#include "model/rain_gauge.h"
 #include "model/structures.h"
+#include "simulation/dwd_rain.h"
+#include "tools/ganglinien_dialog.h"
 
 #include "../gui_test_app.h"
 
@@ -61,6 +70,7 @@ class FormsTest : public test::GuiTest {
     hooks.saveFileName = [](const QString&, const QString&) { return QString(); };
     hooks.execDialog = [this](QDialog& dialog) {
       auto* form = qobject_cast<ComponentForm*>(&dialog);
+      if (!form && onOtherDialog) return onOtherDialog(dialog);
       if (!form || !onForm) return static_cast<int>(QDialog::Rejected);
       onForm(*form);
       return dialog.result();
@@ -115,6 +125,8 @@ class FormsTest : public test::GuiTest {
   std::unique_ptr<MainWindow> window;
   MainController* controller = nullptr;
   std::function<void(ComponentForm&)> onForm;
+  // Dialogs a form opens (hydrograph editor, ...): rejected unless set.
+  std::function<int(QDialog&)> onOtherDialog;
   QStringList warnings;
 };
 
@@ -441,6 +453,128 @@ TEST_F(FormsTest, FlowSideButtonSwitchesTheResultBar) {
     form.reject();
   };
   openEditor(*controller, Shape("RÜB Marktplatz"));
+}
+
+// "&neu >>" on the net form and the menu entry open the hydrograph editor; a hydrograph made
+// there joins the project's list and the form's choice list, the net keeps its choice.
+TEST_F(FormsTest, NewHydrographJoinsTheChoiceListWithoutBeingChosen) {
+  const int daily = model()->SWGanglinien.Count();
+  const int annual = model()->FWGanglinien.Count();
+  const auto named = [](const char* name, bool confirm) {
+    return [name, confirm](QDialog& d) {
+      auto& editor = dynamic_cast<GanglinienDialog&>(d);
+      editor.name->setText(QString::fromUtf8(name));
+      editor.findChild<QPushButton*>(QString::fromLatin1(confirm ? "OK" : "Abbrechen"))->click();
+      return editor.result();
+    };
+  };
+  const int netChoice = dynamic_cast<TKEZ*>(ElementOf(Shape("Altstadt")))->SWGL;
+  onForm = [&](ComponentForm& form) {
+    auto* box = form.findChild<QComboBox*>(QStringLiteral("SWGL"));
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btnNeuSWGL"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(button, nullptr);
+    const int chosen = box->currentIndex();
+    onOtherDialog = named("Altstadt Wochenende", false);
+    button->click();
+    EXPECT_EQ(box->count(), daily);
+    onOtherDialog = named("Altstadt Wochenende", true);
+    button->click();
+    ASSERT_EQ(box->count(), daily + 1);
+    EXPECT_EQ(box->itemText(daily), QStringLiteral("Altstadt Wochenende"));
+    EXPECT_EQ(box->currentIndex(), chosen);
+    form.accept();
+  };
+  openEditor(*controller, Shape("Altstadt"));
+  ASSERT_EQ(model()->SWGanglinien.Count(), daily + 1);
+  EXPECT_EQ(model()->SWGanglinien.Item(daily).Name, "Altstadt Wochenende");
+  EXPECT_EQ(dynamic_cast<TKEZ*>(ElementOf(Shape("Altstadt")))->SWGL, netChoice);
+
+  QAction* menu = window->findChild<QAction*>(QStringLiteral("Zusaetzlich_GanglinienFW"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isEnabled());
+  onOtherDialog = named("Talsperre", true);
+  menu->trigger();
+  ASSERT_EQ(model()->FWGanglinien.Count(), annual + 1);
+  EXPECT_EQ(model()->FWGanglinien.Item(annual).Name, "Talsperre");
+}
+
+// The gauge form's DWD import: the station file becomes a rain file that the gauge then reads;
+// an import given up leaves the gauge's file as it was.
+TEST_F(FormsTest, RainGaugeTakesTheImportedDwdFile) {
+  const fs::path root = fs::path(folder.path().toStdString());
+  const fs::path station = root / "produkt_5min.txt";
+  std::ofstream(station, std::ios::binary) << "STATIONS_ID;MESS_DATUM;RS_05;eor\n"
+                                              "   4928;202306010000;   0.30;eor\n"
+                                              "   4928;202306010005;   1.25;eor\n";
+  const fs::path rain = root / "Kleinstadt" / "Station4928.REG";
+  QString startedIn;
+  onForm = [&](ComponentForm& form) {
+    const std::string before = form.session().Text("FileName");
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btnImportDWD"));
+    ASSERT_NE(button, nullptr);
+    form.importRain = [&](const QString& start) {
+      startedIn = start;
+      return QString();  // the user cancelled
+    };
+    button->click();
+    EXPECT_EQ(form.session().Text("FileName"), before);
+    form.importRain = [&](const QString&) {
+      const auto written = ImportDwdRain({station.string()}, rain.string(), {});
+      return written ? QString::fromStdString(rain.string()) : QString();
+    };
+    button->click();
+    EXPECT_EQ(form.session().Text("FileName"), rain.string());
+    const QString info = form.findChild<QPlainTextEdit*>(QStringLiteral("Information"))->toPlainText();
+    EXPECT_TRUE(info.contains(QStringLiteral("4928"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("5 min"))) << info.toStdString();
+    form.accept();
+  };
+  openEditor(*controller, Shape("Regenschreiber Görlitz"));
+  // The search starts in the folder of the gauge's current file.
+  EXPECT_FALSE(startedIn.isEmpty());
+  const auto* gauge = dynamic_cast<const TREG*>(ElementOf(Shape("Regenschreiber Görlitz")));
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(gauge->FileName, rain.string());
+}
+
+// "&Hilfe" opens the manual at the page of the form's component kind.
+TEST_F(FormsTest, HelpButtonOpensTheComponentsPage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"RÜB Marktplatz", "bauwerke.md"},
+      {"Altstadt", "kanalnetz.md"},
+      {"Regenschreiber Görlitz", "regenschreiber.md"},
+  };
+  for (const auto& [component, page] : cases) {
+    SCOPED_TRACE(component);
+    onForm = [&, page = page](ComponentForm& form) {
+      auto* help = form.findChild<QPushButton*>(QStringLiteral("btnHilfe"));
+      ASSERT_NE(help, nullptr);
+      help->click();
+      auto* browser = form.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+      ASSERT_NE(browser, nullptr);
+      EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QString::fromLatin1(page));
+      form.reject();
+    };
+    openEditor(*controller, Shape(component));
+  }
+}
+
+// "OK" in the project node's form fills the title blocks with the node's values again.
+TEST_F(FormsTest, ProjectNodeOkRefillsTheTitleBlocks) {
+  auto* block = dynamic_cast<TCadIMP*>(model()->AddShapeAt("IMP", "Schriftfeld", 100, 100));
+  ASSERT_NE(block, nullptr);
+  onForm = [&](ComponentForm& form) {
+    Type(form, "PROJEKTNAME", "Neustadt Nord");
+    Type(form, "VARIANTE", "B");
+    form.accept();
+  };
+  openEditor(*controller, model()->ProjectNode());
+  const auto fields = block->Fields();
+  ASSERT_GE(fields.size(), 12u);
+  // Seven address fields, then number, name, variant, client and date.
+  EXPECT_EQ(fields[8], "Neustadt Nord");
+  EXPECT_EQ(fields[9], "B");
 }
 
 }  // namespace

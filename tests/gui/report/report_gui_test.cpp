@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,16 @@ class ReportGui : public ::testing::Test {
   TKostraList kostra = TKostraList::BuiltIn();
   TK7Model model{"Kleinstadt", kostra};
 };
+
+TEST_F(ReportGui, HelpOpensThePrintingPageOfTheManual) {
+  PrintSelectionDialog dialog(model);
+  auto* help = dialog.findChild<QPushButton*>(QStringLiteral("HelpButton"));
+  ASSERT_NE(help, nullptr);
+  help->click();
+  auto* browser = dialog.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QStringLiteral("drucken.md"));
+}
 
 TEST_F(ReportGui, ThreeChosenComponentsArePreviewedAndKeptWithTheProject) {
   PrintSelectionDialog dialog(model);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include "app/main_controller.h"
 #include "app/main_window.h"
 #include "model/k7model.h"
+#include "model/rain_gauge.h"
 #include "simulation/result_page.h"
 #include "simulation/result_table_model.h"
 #include "simulation/results_file.h"
@@ -361,6 +364,32 @@ TEST_F(SimulationWindowTest, ASetWithADamagedTableLoadsTheRestWithAMessage) {
                                                  "Diese Tabellen bleiben leer; alle anderen wurden geladen."));
   EXPECT_TRUE(gridOf("PageRegenschreiber").empty());
   EXPECT_EQ(gridOf("PageBauwerke").size(), 2u);
+}
+
+// Opened for the first time, the window proposes the period the project's rain file covers
+// (the test file: the days 1.1.2000 to 3.1.2000); a period once chosen stays.
+TEST_F(SimulationWindowTest, FirstPeriodIsTheRainFilesPeriod) {
+  ASSERT_TRUE(controller->openProject(kExample));
+  TK7Model* m = controller->model();
+  for (int i = 0; i < m->Count(); ++i) {
+    if (auto* gauge = dynamic_cast<TREG*>(ElementOf(m->Items(i)))) {
+      gauge->SetFileName(LOMIRA_TEST_DATA_DIR "/rain/layout_l_5min.REG");
+    }
+  }
+  QAction* entry = window->findChild<QAction*>(QStringLiteral("Simulation_Langzeit"));
+  entry->trigger();
+  ASSERT_TRUE(simulation->isVisible());
+  const auto shown = [this](const char* date, const char* time) {
+    return simulation->findChild<QDateEdit*>(QLatin1String(date))->date().startOfDay().addSecs(
+        QTime(0, 0).secsTo(simulation->findChild<QTimeEdit*>(QLatin1String(time))->time()));
+  };
+  EXPECT_EQ(shown("StartDate", "StartTime"), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+  EXPECT_EQ(shown("EndDate", "EndTime"), QDateTime(QDate(2000, 1, 4), QTime(0, 0)));
+
+  simulation->setPeriod(QDateTime(QDate(2000, 1, 2), QTime(6, 0)), QDateTime(QDate(2000, 1, 3), QTime(0, 0)));
+  simulation->hide();
+  entry->trigger();
+  EXPECT_EQ(shown("StartDate", "StartTime"), QDateTime(QDate(2000, 1, 2), QTime(6, 0)));
 }
 
 }  // namespace

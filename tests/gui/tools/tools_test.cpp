@@ -15,6 +15,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QImage>
+#include <QPainter>
+#include <QTextBrowser>
+#include <QFileInfo>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -26,6 +30,8 @@
 #include "cad/shapes.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
+#include "report/page_painter.h"
+#include "report/print_selection_dialog.h"
 #include "tools/address_dialog.h"
 #include "tools/ganglinien_dialog.h"
 #include "tools/kostra_dialog.h"
@@ -208,6 +214,79 @@ TEST_F(ToolsTest, HydrographEditorAppendsOnOkAndNothingOnAbbrechen) {
     EXPECT_EQ(list.Item(count).Name, "Dorf mit Nachtabfluss");
     EXPECT_DOUBLE_EQ(list.Item(count).H[0], 0.1);
     EXPECT_DOUBLE_EQ(list.Item(count).H[12], 2.9);
+  }
+}
+
+// "&Hilfe" of every tool window opens the manual at the page that explains it.
+TEST_F(ToolsTest, HelpButtonsOpenTheirPageOfTheManual) {
+  TKostraList table = TKostraList::BuiltIn();
+  TSWGanglinien daily = TSWGanglinien::BuiltIn();
+  TUpnRechner calc;
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<QDialog>()> make;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"Regenspenden", [&] { return std::make_unique<KostraDialog>(table, QString()); }, "werkzeuge.md"},
+      {"Ganglinien-Editor", [&] { return std::make_unique<GanglinienDialog>(daily); }, "werkzeuge.md"},
+      {"Regionalisierung", [&] { return std::make_unique<RegioDialog>(table.Item(0)); }, "werkzeuge.md"},
+      {"UPN-Rechner", [&] { return std::make_unique<UpnWindow>(calc); }, "werkzeuge.md"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<QDialog> dialog = c.make();
+    dialog->show();
+    auto* help = dialog->findChild<QPushButton*>(QStringLiteral("Hilfe"));
+    ASSERT_NE(help, nullptr);
+    help->click();
+    auto* browser = dialog->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(QFileInfo(browser->source().toLocalFile()).fileName(), QString::fromLatin1(c.page));
+    EXPECT_FALSE(browser->toPlainText().isEmpty());
+  }
+}
+
+// "&Drucken" of the rain dialog and the hydrograph editor: the pages show what the window shows,
+// and the page painter puts them on paper.
+TEST_F(ToolsTest, RainDialogAndHydrographEditorPrintTheirPages) {
+  TKostraList table = TKostraList::BuiltIn();
+  KostraDialog rain(table, QString::fromStdString(table.Item(2).Name));
+  std::vector<TPageDocument> printed;
+  rain.print = [&](const TPageDocument& doc) { printed.push_back(doc); };
+  rain.findChild<QPushButton*>(QStringLiteral("Drucken"))->click();
+
+  TSWGanglinien daily = TSWGanglinien::BuiltIn();
+  GanglinienDialog hydro(daily);
+  hydro.print = [&](const TPageDocument& doc) { printed.push_back(doc); };
+  hydro.name->setText(QStringLiteral("Dorf mit Nachtabfluss"));
+  hydro.up[3]->click();
+  hydro.findChild<QPushButton*>(QStringLiteral("Drucken"))->click();
+
+  ASSERT_EQ(printed.size(), 2u);
+  ASSERT_EQ(printed[0].Pages.size(), 1u);
+  const std::string rainText = printed[0].Pages[0].PlainText();
+  EXPECT_NE(rainText.find("gewählte Regenreihe: " + table.Item(2).Name), std::string::npos) << rainText;
+  ASSERT_EQ(printed[1].Pages.size(), 1u);
+  const std::string hydroText = printed[1].Pages[0].PlainText();
+  EXPECT_NE(hydroText.find("Name der neuen Ganglinie: Dorf mit Nachtabfluss"), std::string::npos) << hydroText;
+  // The clicked hour shows its new factor in the printed table as in the window's.
+  EXPECT_NE(hydroText.find("3 " + hydro.table->item(3, 1)->text().toStdString()), std::string::npos) << hydroText;
+  for (const TPageDocument& doc : printed) {
+    const bool landscape = doc.Pages[0].WidthMm > doc.Pages[0].HeightMm;
+    QImage image(landscape ? 1188 : 840, landscape ? 840 : 1188, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      paintPage(painter, doc.Pages[0], QRectF(0, 0, image.width(), image.height()));
+    }
+    if (const char* dir = std::getenv("LOMIRA_GUI_GRAB")) {
+      image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/druck_%1.png").arg(&doc == &printed[0] ? 1 : 2));
+    }
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_GT(ink, 500);
   }
 }
 
