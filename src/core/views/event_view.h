@@ -1,0 +1,96 @@
+// The event view without a window: the quantity groups and columns of every component kind,
+// the values of one step, and the recording of an event re-run as rows of a table or points
+// of up to six series.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/datetime.h"
+#include "model/loads.h"
+#include "simulation/event_run.h"
+
+namespace lomira {
+
+class TElement;
+class TK7Model;
+struct TStepContext;
+class TTable;
+
+enum class TEventKind {
+  DischargePoint,    // EST
+  Structure,         // overflow structures and local measures
+  ProjectNode,       // NET
+  RainGauge,         // REG
+  Net,               // KEM, KES, KER
+  NaturalCatchment,  // AEO
+  Plant,             // KLG
+  Other              // connectors and the rest
+};
+TEventKind EventKindOf(const TElement& element);
+
+// The quantity groups offered for a kind: table mode or graph mode.
+std::vector<std::string> EventGroups(TEventKind kind, bool graph);
+// The group chosen when the list is rebuilt: the previous position when it still exists,
+// else the first.
+int KeepGroup(int previous, std::size_t count);
+
+// One column (table mode) or series (graph mode). Name: the column name; Label: the shown
+// title (with the unit); Format: the display format.
+struct TEventColumn {
+  std::string Name;
+  std::string Label;
+  std::string Format;
+};
+std::vector<TEventColumn> EventColumns(TEventKind kind, bool graph, int group);
+
+// The largest number of columns of any group.
+inline constexpr int kMaxEventColumns = 10;
+
+// The entry of an event in the event list: number (from 1) + " - " + start + " - " + end.
+std::string EventEntry(int number, const TEreignis& event);
+// The window caption: component + ": Ereignis " + event entry.
+std::string EventCaption(const std::string& component, const std::string& entry);
+
+// The recording of one event re-run of one component and group: one row per step (time and
+// the group's values). Rows are reserved at the first step, so the per-step path does not
+// allocate.
+class TEventRecording : public TStepProbe {
+ public:
+  TEventRecording(TEventKind kind, bool graph, int group, TDateTime from, TDateTime to);
+  void Sample(const TElement& element, const TSimulation& run) override;
+
+  const std::vector<TEventColumn>& Columns() const { return columns_; }
+  std::size_t RowCount() const { return times_.size(); }
+  TDateTime Time(std::size_t row) const;
+  double Value(std::size_t row, std::size_t column) const {
+    return values_[row * columns_.size() + column];
+  }
+  // The table of table mode: "Zeit" (date-time) and one float column per quantity, named by
+  // the columns' labels.
+  TTable ToTable() const;
+  // Lines as the command line prints them: "Zeit" and the column names, then per row the
+  // time "YYYY-MM-DD HH:MM:SS" and the values with "." decimals, tab-separated.
+  std::string Text() const;
+
+ private:
+  TEventKind kind_;
+  bool graph_;
+  int group_;
+  int64_t from_, to_;
+  std::vector<TEventColumn> columns_;
+  std::vector<int64_t> times_;
+  std::vector<double> values_;
+  // NH3 dose of a discharge point: the started flag and the two running sums.
+  bool doseStarted_ = false;
+  double doseLimit_ = 0, dose_ = 0;
+  double sumQ_ = 0;  // cumulated outflow of a net, m³
+};
+
+// The values of the columns of a group for the step that just ran (up to kMaxEventColumns).
+void SampleEventValues(const TElement& element, TEventKind kind, bool graph, int group,
+                       const TStepContext& run, std::span<double> out);
+
+}  // namespace lomira
