@@ -14,6 +14,7 @@
 #include "model/element.h"
 #include "model/rain_gauge.h"
 #include "model/structures.h"
+#include "simulation/simulation.h"
 
 namespace lomira {
 

@@ -12,7 +12,7 @@
 
 #include "base/datetime.h"
 #include "base/error.h"
-#include "simulation/event_run.h"
+#include "simulation/step_probe.h"
 
 namespace lomira {
 

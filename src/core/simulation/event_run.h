@@ -13,21 +13,12 @@
 #include "base/error.h"
 #include "model/loads.h"
 #include "simulation/simulation.h"
+#include "simulation/step_probe.h"
 
 namespace lomira {
 
 class TElement;
 class TK7Model;
-
-// Looks at the chosen component after every step of the watched period. Called from the run's
-// per-step path: implementations write into storage they reserved beforehand.
-class TStepProbe {
- public:
-  virtual ~TStepProbe() = default;
-  // The component has stepped; its records of the step are still in place. clockSeconds is
-  // the step's start.
-  virtual void Sample(const TElement& element, const TSimulation& run) = 0;
-};
 
 // A run that records nothing but its error rows (the pre-run check findings).
 class TErrorRowRecorder : public TRunRecorder {

@@ -233,6 +233,22 @@ TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPa
   TFileSetWriter writer;
   for (std::size_t i = 0; i < store.Tables().size(); ++i) {
     const TTable& table = store.Tables()[i];
+    if (table.Name() == "CDSAnimation" && !store.Animation.Empty()) {
+      // The recording goes to its file piece by piece; its rows are never built as a table.
+      std::size_t size = 0;
+      std::uint32_t crc = 0;
+      auto ok = writer.StageStream(targets[i], [&](const TFileSetWriter::TByteSink& sink) {
+        return store.Animation.WritePacket(
+            {{kRunParam, run}, {kTableParam, table.Name()}}, [&](std::string_view bytes) {
+              size += bytes.size();
+              crc = Crc32Update(crc, bytes);
+              return sink(bytes);
+            });
+      });
+      if (!ok) return ok;
+      manifest += fmt::format("Tabelle\t{}\t{}\t{:08x}\n", table.Name(), size, crc);
+      continue;
+    }
     const std::string bytes = WritePacket(table, {{kRunParam, run}, {kTableParam, table.Name()}});
     manifest += fmt::format("Tabelle\t{}\t{}\t{:08x}\n", table.Name(), bytes.size(), Crc32(bytes));
     if (auto ok = writer.Stage(targets[i], bytes); !ok) return ok;
@@ -270,6 +286,7 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   bool carriesRun = false;
   std::vector<std::string> failedFiles;
   std::vector<std::string> failedTables;
+  std::string animationBytes, animationFile;
   for (TTable& table : fresh) {
     const std::string file = ResultTableFile(folder, base, table.Name());
     auto bytes = ReadWholeFile(file);
@@ -281,6 +298,12 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
     if (!mismatch.empty()) {
       failedFiles.push_back(FileNameOf(file) + " (" + mismatch + ")");
       failedTables.push_back(table.Name());
+      continue;
+    }
+    if (bytes && table.Name() == "CDSAnimation") {
+      // Read into the recording once the report has named the object; never as table rows.
+      animationBytes = std::move(*bytes);
+      animationFile = file;
       continue;
     }
     auto packet = bytes ? ReadPacket(*bytes, file, table.Name())
@@ -318,7 +341,33 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
     return Fehler(message, chosenPath);
   }
 
+  // The animation object is named by the report's last row.
+  TAnimationRecording animation;
+  {
+    std::string name, type;
+    for (const TTable& t : fresh) {
+      if (t.Name() != "CDSReport" || t.TotalCount() == 0) continue;
+      const TRecord& last = t.Row(t.TotalCount() - 1);
+      auto text = [&](const char* field) {
+        const auto* v = std::get_if<std::string>(&last.values[t.FieldIndex(field)]);
+        return v != nullptr ? *v : std::string();
+      };
+      if (text("S3") == kAnimationReportTag) {
+        name = text("S1");
+        type = text("S2");
+      }
+    }
+    animation.Reset(name, type, AnimationKindOfType(type));
+    if (!animationBytes.empty()) {
+      if (auto read = animation.ReadPacket(animationBytes, animationFile); !read) {
+        failedFiles.push_back(FileNameOf(animationFile));
+        failedTables.push_back("CDSAnimation");
+      }
+      animationBytes = {};
+    }
+  }
   store.SwapTables(fresh);
+  store.Animation = std::move(animation);
   store.ClearFilterLists();
   store.PrepareResultViews();
   store.FillFilterListsFromTables();
@@ -338,14 +387,8 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
     }
     info.Message += "\nDiese Tabellen bleiben leer; alle anderen wurden geladen.";
   }
-  const TTable& animation = store.Table("CDSAnimation");
-  info.HasAnimation = animation.TotalCount() > 0;
-  const int q = animation.FieldIndex("Q");
-  for (const TRecord& row : animation.Rows()) {
-    if (const auto* v = std::get_if<double>(&row.values[q])) {
-      info.AnimationMax = std::max(info.AnimationMax, *v);
-    }
-  }
+  info.HasAnimation = !store.Animation.Empty();
+  info.AnimationMax = store.Animation.MaxQ();
   const TTable& report = store.Table("CDSReport");
   if (report.TotalCount() > 0) {
     const TRecord& last = report.Row(report.TotalCount() - 1);
