@@ -245,6 +245,34 @@ std::vector<std::string> AnimationSeriesTitles(TAnimationKind kind, bool dischar
   }
 }
 
+TTable AnimationRows(const TAnimationRecording& recording, std::size_t first, std::size_t count,
+                     bool dischargePoint) {
+  const std::vector<std::string> titles = AnimationSeriesTitles(recording.Kind(), dischargePoint);
+  TFieldList fields;
+  TFieldDef zeit;
+  zeit.name = "Zeit";
+  zeit.type = TFieldType::Float;
+  zeit.displayFormat = "dd.mm.yyyy hh:nn:ss";
+  fields.push_back(zeit);
+  for (const std::string& t : titles) {
+    TFieldDef f;
+    f.name = t;
+    f.type = TFieldType::Float;
+    f.displayFormat = "###,##0.000";
+    fields.push_back(f);
+  }
+  TTable table("Animation", fields);
+  const std::size_t end = std::min(recording.Size(), first + count);
+  for (std::size_t r = first; r < end; ++r) {
+    TRecord row;
+    row.values.emplace_back(recording.Time(r));
+    for (int f = 0; f < recording.Width(); ++f) row.values.emplace_back(recording.Value(r, f));
+    table.AppendRow(std::move(row));
+  }
+  table.First();
+  return table;
+}
+
 // --- player --------------------------------------------------------------------------------
 
 TAnimationPlayer::TAnimationPlayer(const TAnimationRecording& recording, double stepMinutes)

@@ -12,6 +12,7 @@
 
 #include "base/datetime.h"
 #include "base/error.h"
+#include "data/table.h"
 #include "simulation/step_probe.h"
 
 namespace lomira {
@@ -91,6 +92,13 @@ class TAnimationProbe : public TStepProbe {
  private:
   TAnimationRecording* recording_;
 };
+
+// Rows [first, first + count) of a recording as a table: "Zeit" (date-time) and the fields
+// the kind fills, titled as the player's series (for export and the clipboard).
+TTable AnimationRows(const TAnimationRecording& recording, std::size_t first, std::size_t count,
+                     bool dischargePoint);
+// The most rows a spreadsheet takes below its head row.
+inline constexpr std::size_t kMaxSheetRows = 1048575;
 
 // The series titles of the player's chart for a kind (five for structures and discharge
 // points, else two); a discharge point's fourth is "HQ1 + QE [l/s]".

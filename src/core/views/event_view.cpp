@@ -8,7 +8,9 @@
 #include "base/formats.h"
 #include "base/numbers.h"
 #include "base/numeric.h"
+#include "cad/shapes.h"
 #include "data/table.h"
+#include "model/k7model.h"
 #include "model/discharge_point.h"
 #include "model/nets.h"
 #include "model/nodes.h"
@@ -349,6 +351,50 @@ std::string EventEntry(int number, const TEreignis& event) {
 
 std::string EventCaption(const std::string& component, const std::string& entry) {
   return component + ": Ereignis " + entry;
+}
+
+std::vector<std::string> HydrologicalComponents(const TK7Model& model) {
+  std::vector<std::string> names;
+  for (int i = 0; i < model.Count(); ++i) {
+    const TCadShape* s = model.Items(i);
+    if (s != nullptr && s->IsComponent() && ElementOf(s) != nullptr) names.push_back(s->Name);
+  }
+  return names;
+}
+
+std::vector<TEreignis> StoredEvents(const TDataModule2& store) {
+  std::vector<TEreignis> events;
+  const TTable& t = store.Table("CDSEreignisse");
+  const int begin = t.FieldIndex("Beginn"), end = t.FieldIndex("Ende");
+  for (const TRecord& row : t.Rows()) {
+    const auto* b = std::get_if<double>(&row.values[static_cast<std::size_t>(begin)]);
+    const auto* e = std::get_if<double>(&row.values[static_cast<std::size_t>(end)]);
+    if (b == nullptr || e == nullptr) continue;
+    TEreignis ev;
+    ev.Start = *b;
+    ev.End = *e;
+    ev.Duration = (*e - *b) * 24.0;
+    events.push_back(ev);
+  }
+  return events;
+}
+
+std::optional<TStoredPeriod> StoredRunPeriod(const TDataModule2& store, int currentYear) {
+  const TTable& t = store.Table("CDSReport");
+  const int s1 = t.FieldIndex("S1"), s2 = t.FieldIndex("S2");
+  std::optional<TDateTime> start, end;
+  for (const TRecord& row : t.Rows()) {
+    const auto* key = std::get_if<std::string>(&row.values[static_cast<std::size_t>(s1)]);
+    const auto* value = std::get_if<std::string>(&row.values[static_cast<std::size_t>(s2)]);
+    if (key == nullptr || value == nullptr) continue;
+    if (*key == "Bilanzierungsbeginn" && !start) {
+      if (auto v = StrToDateTime(*value, currentYear)) start = *v;
+    } else if (*key == "Bilanzierungsende" && !end) {
+      if (auto v = StrToDateTime(*value, currentYear)) end = *v;
+    }
+  }
+  if (!start || !end) return std::nullopt;
+  return TStoredPeriod{*start, *end};
 }
 
 TEventRecording::TEventRecording(TEventKind kind, bool graph, int group, TDateTime from,

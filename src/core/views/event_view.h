@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,6 +89,21 @@ class TEventRecording : public TStepProbe {
   double doseLimit_ = 0, dose_ = 0;
   double sumQ_ = 0;  // cumulated outflow of a net, m³
 };
+
+// The hydrological components of the model's element list, in its order (every component
+// with a model element: nets, structures, gauges, the project node, ...).
+std::vector<std::string> HydrologicalComponents(const TK7Model& model);
+
+class TDataModule2;
+// The events of the run held by a result store (CDSEreignisse), in their order.
+std::vector<TEreignis> StoredEvents(const TDataModule2& store);
+// The balance period of the run held by a result store, from its report rows
+// "Bilanzierungsbeginn" and "Bilanzierungsende"; nothing when the store holds no run.
+struct TStoredPeriod {
+  TDateTime Start = 0;
+  TDateTime End = 0;
+};
+std::optional<TStoredPeriod> StoredRunPeriod(const TDataModule2& store, int currentYear);
 
 // The values of the columns of a group for the step that just ran (up to kMaxEventColumns).
 void SampleEventValues(const TElement& element, TEventKind kind, bool graph, int group,

@@ -50,6 +50,8 @@ class SimulationWindow : public QWidget {
   // The message "Simulation abgeschlossen" (an information box; tests replace it).
   std::function<void(const QString& text)> inform;
   TDataModule2& store() { return store_; }
+  // The run control (the animation object of the next run is set on it).
+  TRunControl& control() { return control_; }
 
   void setPeriod(const QDateTime& start, const QDateTime& end);
   // "Berechnung starten": locks the model and starts the run on the worker thread; false when
