@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -43,6 +44,8 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   setObjectName(QStringLiteral("Animation"));
   setWindowTitle(QStringLiteral("Animation"));
   chart_ = new QChart;
+  chart_->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  chart_->setLocalizeNumbers(true);
   for (int i = 0; i < TAnimationRecording::kFields; ++i) chart_->addSeries(new QLineSeries);
   auto* x = new QDateTimeAxis;
   x->setFormat(QStringLiteral("dd.MM.yyyy HH:mm"));

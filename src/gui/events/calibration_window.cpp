@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -34,6 +35,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QChart* MakeChart(const QString& measured, const QString& computed, const QString& unit) {
   auto* chart = new QChart;
+  chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  chart->setLocalizeNumbers(true);
   auto* m = new QLineSeries;
   m->setName(measured);
   auto* c = new QLineSeries;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QValueAxis>
@@ -96,6 +97,8 @@ EventWindow::EventWindow(ResultViewContext context, const QString& component, bo
   buttons->addWidget(save_);
 
   chart_ = new QChart;
+  chart_->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  chart_->setLocalizeNumbers(true);
   chart_->legend()->setAlignment(Qt::AlignBottom);
   for (int i = 0; i < 6; ++i) chart_->addSeries(new QLineSeries);
   auto* x = new QDateTimeAxis;

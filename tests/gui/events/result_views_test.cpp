@@ -1,0 +1,200 @@
+// The result views as a user meets them after a run of the example: the event graph of
+// "RÜB Marktplatz" for its longest event, switched to the table and exported; the calibration
+// aid with a measured series; the animation of the RÜB. With LOMIRA_SCREENSHOTS set to a folder
+// the three windows are saved there as pictures.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+
+#include "app/main_controller.h"
+#include "app/main_window.h"
+#include "events/animation_window.h"
+#include "events/calibration_window.h"
+#include "events/event_window.h"
+#include "model/k7model.h"
+#include "simulation/simulation_window.h"
+#include "views/event_view.h"
+
+#include "../gui_test_app.h"
+
+namespace lomira::gui {
+namespace {
+
+const QString kExample = QStringLiteral(LOMIRA_SOURCE_DIR "/examples/Kleinstadt/Kleinstadt.L21");
+
+class ResultViewsTest : public test::GuiTest {
+ protected:
+  void SetUp() override {
+    QSettings().clear();
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkpath(QStringLiteral("programm"));
+    TAppPaths paths;
+    paths.UserDataDir = folder.filePath(QStringLiteral("programm")).toStdString();
+    UiHooks hooks;
+    hooks.askText = [](const QString&, const QString&, const QString& text) -> std::optional<QString> { return text; };
+    hooks.warn = [this](const QString& text) { warnings.append(text); };
+    hooks.ask = [](const QString&, TButtons) { return TAnswer::No; };
+    hooks.openFileName = [](const QString&, const QString&) { return QString(); };
+    hooks.saveFileName = [](const QString&, const QString&) { return QString(); };
+    hooks.execDialog = [](QDialog&) { return 0; };
+    hooks.popup = [](QMenu&, const QPoint&) {};
+    hooks.showProtocol = [](const QStringList&) {};
+    window = std::make_unique<MainWindow>();
+    controller = new MainController(*window, paths, hooks);
+    simulation = controller->simulationWindow();
+    ASSERT_NE(simulation, nullptr);
+    simulation->inform = [](const QString&) {};
+  }
+  void TearDown() override {
+    window->setCloseQuery({});
+    window.reset();
+    QSettings().clear();
+  }
+
+  // A month of the example with "RÜB Marktplatz" as the animation object.
+  void runExample() {
+    ASSERT_TRUE(controller->openProject(kExample));
+    simulation->control().SetAnimationObject("RÜB Marktplatz");
+    simulation->setPeriod(QDateTime(QDate(2019, 6, 1), QTime(0, 0)), QDateTime(QDate(2019, 7, 1), QTime(0, 0)));
+    QSignalSpy ended(simulation, &SimulationWindow::runEnded);
+    ASSERT_TRUE(simulation->startRun());
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(120000));
+    controller->refreshStatus();
+  }
+
+  static void picture(QWidget& w, const char* name) {
+    const QByteArray dir = qgetenv("LOMIRA_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    w.resize(w.sizeHint().expandedTo(QSize(900, 560)));
+    w.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QLatin1String(name))));
+  }
+
+  template <class W>
+  W* only() {
+    const auto all = window->findChildren<W*>();
+    return all.size() == 1 ? all.first() : nullptr;
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<MainWindow> window;
+  MainController* controller = nullptr;
+  SimulationWindow* simulation = nullptr;
+  QStringList warnings;
+};
+
+TEST_F(ResultViewsTest, EventGraphThenTableExportedAndClosedWithTheProject) {
+  runExample();
+  QAction* graph = window->action(u"Objekt_EreignisGrafik");
+  ASSERT_TRUE(graph->isEnabled());
+  ASSERT_TRUE(window->action(u"Simulation_Abgleich")->isEnabled());
+  auto* model = controller->model();
+  ASSERT_EQ(model->FindComponent("RÜB Marktplatz"), "");
+  graph->trigger();
+  EventWindow* events = only<EventWindow>();
+  ASSERT_NE(events, nullptr);
+  EXPECT_EQ(events->component(), QStringLiteral("RÜB Marktplatz"));
+  EXPECT_TRUE(events->graphMode());
+
+  // The longest event of the run.
+  const auto stored = StoredEvents(simulation->store());
+  ASSERT_GE(stored.size(), 2u);
+  std::size_t longest = 0;
+  for (std::size_t i = 1; i < stored.size(); ++i) {
+    if (stored[i].End - stored[i].Start > stored[longest].End - stored[longest].Start) longest = i;
+  }
+  events->chooseEvent(static_cast<int>(longest));
+  ASSERT_NE(events->recording(), nullptr);
+  EXPECT_TRUE(events->windowTitle().startsWith(QStringLiteral("RÜB Marktplatz: Ereignis %1 - ").arg(longest + 1)))
+      << events->windowTitle().toStdString();
+  // Graph group "Abfluss": QD, Speicher, Zufluss, QBUE, QKUE from the event start on.
+  ASSERT_EQ(events->recording()->Columns().size(), 5u);
+  EXPECT_EQ(DateTimeToSeconds(events->recording()->Time(0)), DateTimeToSeconds(stored[longest].Start));
+  picture(*events, "ereignis_grafik.png");
+
+  events->setGraphMode(false);
+  auto* table = events->findChild<QTableWidget*>(QStringLiteral("Tabelle"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(static_cast<std::size_t>(table->rowCount()), events->recording()->RowCount());
+  EXPECT_EQ(table->horizontalHeaderItem(0)->text(), QStringLiteral("Zeit"));
+  EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("Q [l/s]"));
+  const QString xlsx = folder.filePath(QStringLiteral("ereignis.xlsx"));
+  EXPECT_TRUE(events->saveTable(xlsx));
+  EXPECT_GT(QFile(xlsx).size(), 0);
+  picture(*events, "ereignis_tabelle.png");
+
+  // A second window at once; closing the project closes both.
+  window->action(u"Objekt_EreignisTabelle")->trigger();
+  const auto windows = window->findChildren<EventWindow*>();
+  ASSERT_EQ(windows.size(), 2);
+  QPointer<EventWindow> first = windows[0], second = windows[1];
+  ASSERT_TRUE(controller->closeProject());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
+  EXPECT_TRUE(second.isNull() || !second->isVisible());
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ResultViewsTest, CalibrationReadsTheThreeMeasures) {
+  runExample();
+  window->action(u"Simulation_Abgleich")->trigger();
+  CalibrationWindow* calibration = only<CalibrationWindow>();
+  ASSERT_NE(calibration, nullptr);
+  const QString file = folder.filePath(QStringLiteral("Zulauf.MGL"));
+  {
+    std::ofstream out(file.toStdString(), std::ios::binary);
+    out << "T;Q\r\n08.06.2019 06:00:00;12\r\n08.06.2019 06:30:00;60,5\r\n08.06.2019 07:00:00;150\r\n"
+           "08.06.2019 08:00:00;90\r\n08.06.2019 10:00:00;25\r\n08.06.2019 12:00:00;14\r\n";
+  }
+  // A damaged file changes nothing and says why.
+  const QString bad = folder.filePath(QStringLiteral("kaputt.MGL"));
+  { std::ofstream(bad.toStdString(), std::ios::binary) << "Zeit;Q\n"; }
+  EXPECT_FALSE(calibration->loadMeasured(bad));
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings.first().contains(QStringLiteral("ungültige Messwert-Datei")));
+  warnings.clear();
+
+  ASSERT_TRUE(calibration->loadMeasured(file));
+  calibration->chooseComponent(QStringLiteral("RÜB Marktplatz"));
+  ASSERT_TRUE(calibration->compute()) << warnings.join(QLatin1Char('\n')).toStdString();
+  for (const char* f : {"VOL", "REFF", "SA"}) EXPECT_FALSE(calibration->fieldText(f).isEmpty()) << f;
+  picture(*calibration, "modell_abgleich.png");
+}
+
+TEST_F(ResultViewsTest, AnimationPlaysTheRecordedStructure) {
+  runExample();
+  EXPECT_EQ(simulation->store().Animation.Name(), "RÜB Marktplatz");
+  window->action(u"Simulation_Animation")->trigger();
+  AnimationWindow* animation = only<AnimationWindow>();
+  ASSERT_NE(animation, nullptr);
+  ASSERT_NE(animation->player(), nullptr);
+  EXPECT_EQ(animation->player()->WindowLength(), 24u);
+  // Forward ticks move the two-hour window; at a filling of the tank it shows the structure.
+  animation->goTo(7 * 288 + 6 * 12);  // 07.06.2019 06:00 counted from the run's first day 31.05.
+  for (int i = 0; i < 12; ++i) animation->tick();
+  EXPECT_EQ(animation->player()->WindowFirst(), 7u * 288u + 6u * 12u + 12u);
+  animation->setPlaying(true);
+  EXPECT_TRUE(animation->playing());
+  animation->setPlaying(false);
+  const QString xlsx = folder.filePath(QStringLiteral("animation.xlsx"));
+  EXPECT_TRUE(animation->exportData(xlsx));
+  // The tank fills in the night of 12 to 13 June: the window 13.06. 01:00 to 03:00.
+  animation->goTo(13 * 288 + 12);
+  picture(*animation, "animation.png");
+}
+
+}  // namespace
+}  // namespace lomira::gui
