@@ -373,7 +373,7 @@ std::vector<TEreignis> StoredEvents(const TDataModule2& store) {
     TEreignis ev;
     ev.Start = *b;
     ev.End = *e;
-    ev.Duration = (*e - *b) * 24.0;
+    ev.Duration = double(DateTimeToSeconds(*e) - DateTimeToSeconds(*b)) / 3600.0;
     events.push_back(ev);
   }
   return events;

@@ -43,20 +43,7 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
     : QWidget(parent, Qt::Window), context_(std::move(context)) {
   setObjectName(QStringLiteral("Animation"));
   setWindowTitle(QStringLiteral("Animation"));
-  chart_ = new QChart;
-  chart_->setLocale(QLocale(QLocale::German, QLocale::Germany));
-  chart_->setLocalizeNumbers(true);
-  for (int i = 0; i < TAnimationRecording::kFields; ++i) chart_->addSeries(new QLineSeries);
-  auto* x = new QDateTimeAxis;
-  x->setFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
-  auto* y = new QValueAxis;
-  chart_->addAxis(x, Qt::AlignBottom);
-  chart_->addAxis(y, Qt::AlignLeft);
-  for (QAbstractSeries* s : chart_->series()) {
-    s->attachAxis(x);
-    s->attachAxis(y);
-  }
-  chart_->legend()->setAlignment(Qt::AlignBottom);
+  chart_ = NewTimeChart(TAnimationRecording::kFields, QStringLiteral("dd.MM.yyyy HH:mm"));
   view_ = new QChartView(chart_);
   view_->setObjectName(QStringLiteral("AnimationsGrafik"));
   view_->setRenderHint(QPainter::Antialiasing);
@@ -173,6 +160,14 @@ void AnimationWindow::prepare() {
   goTo(0);
 }
 
+void AnimationWindow::release() {
+  setPlaying(false);
+  player_.reset();
+  for (QAbstractSeries* s : chart_->series()) static_cast<QLineSeries*>(s)->clear();
+  timeLabel_->clear();
+  valueLabel_->clear();
+}
+
 bool AnimationWindow::playing() const { return timer_->isActive(); }
 
 void AnimationWindow::setPlaying(bool on) {
@@ -205,13 +200,14 @@ void AnimationWindow::drawWindow() {
   for (int f = 0; f < series.size(); ++f) {
     QList<QPointF> points;
     if (f < rec.Width()) {
-      for (std::size_t r = player_->WindowFirst(); r < player_->WindowEnd(); ++r) {
+      // A set loaded since may hold fewer rows than the window reached.
+      for (std::size_t r = player_->WindowFirst(); r < std::min(player_->WindowEnd(), rec.Size()); ++r) {
         points.append(QPointF(static_cast<qreal>(ChartTime(rec.Time(r))), rec.Value(r, f)));
       }
     }
     static_cast<QLineSeries*>(series[f])->replace(points);
   }
-  if (player_->WindowEnd() > player_->WindowFirst()) {
+  if (player_->WindowEnd() > player_->WindowFirst() && player_->WindowFirst() < rec.Size()) {
     auto* x = static_cast<QDateTimeAxis*>(chart_->axes(Qt::Horizontal).first());
     const qint64 t0 = ChartTime(rec.Time(player_->WindowFirst()));
     // The axis spans the whole two hours even while the window is still filling.
@@ -235,7 +231,7 @@ void AnimationWindow::tick() {
 
 void AnimationWindow::showCurrent() {
   const TAnimationRecording& rec = context_.simulation->store().Animation;
-  if (rec.Empty() || player_->WindowEnd() == 0) {
+  if (!player_ || rec.Empty() || player_->WindowEnd() == 0 || player_->WindowEnd() > rec.Size()) {
     timeLabel_->clear();
     valueLabel_->clear();
     return;
@@ -281,6 +277,7 @@ bool AnimationWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool AnimationWindow::exportData(const QString& file) {
   const TAnimationRecording& rec = context_.simulation->store().Animation;
+  if (!player_) return false;
   const std::size_t first = player_ ? player_->WindowFirst() : 0;
   const TTable table = AnimationRows(rec, first, kMaxSheetRows, rec.TypeCode() == "EST");
   if (auto ok = WriteWorkbook({WholeTableSheet(table, "Animation")}, file.toStdString()); !ok) {
@@ -292,7 +289,7 @@ bool AnimationWindow::exportData(const QString& file) {
 
 void AnimationWindow::copyWindow() {
   const TAnimationRecording& rec = context_.simulation->store().Animation;
-  if (!player_) return;
+  if (!player_ || player_->WindowEnd() == 0) return;
   const TTable table = AnimationRows(rec, player_->WindowFirst(), player_->WindowEnd() - player_->WindowFirst(),
                                      rec.TypeCode() == "EST");
   QApplication::clipboard()->setText(Q(ClipboardText(table)));

@@ -28,6 +28,8 @@ class AnimationWindow : public QWidget {
   // Takes the store's recording (after a run or after loading a set) and draws the first
   // window.
   void prepare();
+  // Lets go of the store's recording before a run writes a new one into it.
+  void release();
   void setPlaying(bool on);
   bool playing() const;
   void setBackwards(bool on);

@@ -34,26 +34,10 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QChart* MakeChart(const QString& measured, const QString& computed, const QString& unit) {
-  auto* chart = new QChart;
-  chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
-  chart->setLocalizeNumbers(true);
-  auto* m = new QLineSeries;
-  m->setName(measured);
-  auto* c = new QLineSeries;
-  c->setName(computed);
-  chart->addSeries(m);
-  chart->addSeries(c);
-  auto* x = new QDateTimeAxis;
-  x->setFormat(QStringLiteral("dd.MM. HH:mm"));
-  auto* y = new QValueAxis;
-  y->setTitleText(unit);
-  chart->addAxis(x, Qt::AlignBottom);
-  chart->addAxis(y, Qt::AlignLeft);
-  for (QAbstractSeries* s : chart->series()) {
-    s->attachAxis(x);
-    s->attachAxis(y);
-  }
-  chart->legend()->setAlignment(Qt::AlignBottom);
+  QChart* chart = NewTimeChart(2, QStringLiteral("dd.MM. HH:mm"));
+  chart->series()[0]->setName(measured);
+  chart->series()[1]->setName(computed);
+  chart->axes(Qt::Vertical).first()->setTitleText(unit);
   return chart;
 }
 

@@ -9,6 +9,8 @@
 
 #include "app/ui_hooks.h"
 
+class QChart;
+
 namespace lomira {
 class TK7Model;
 }
@@ -32,5 +34,9 @@ struct ResultViewContext {
 // same wall-clock time in the local zone, which the charts' time axes label as they are.
 qint64 ChartTime(double modelTime);
 QDateTime ChartDateTime(qint64 chartTime);
+
+// A chart of `series` line series over a time axis (labels in timeFormat) and a value axis,
+// numbers written the German way, the legend below.
+QChart* NewTimeChart(int series, const QString& timeFormat);
 
 }  // namespace lomira::gui

@@ -51,6 +51,24 @@ qint64 ChartTime(double modelTime) {
 
 QDateTime ChartDateTime(qint64 chartTime) { return QDateTime::fromMSecsSinceEpoch(chartTime); }
 
+QChart* NewTimeChart(int series, const QString& timeFormat) {
+  auto* chart = new QChart;
+  chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
+  chart->setLocalizeNumbers(true);
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  for (int i = 0; i < series; ++i) chart->addSeries(new QLineSeries);
+  auto* x = new QDateTimeAxis;
+  x->setFormat(timeFormat);
+  auto* y = new QValueAxis;
+  chart->addAxis(x, Qt::AlignBottom);
+  chart->addAxis(y, Qt::AlignLeft);
+  for (QAbstractSeries* s : chart->series()) {
+    s->attachAxis(x);
+    s->attachAxis(y);
+  }
+  return chart;
+}
+
 bool ResultViewContext::runGoing() const { return simulation != nullptr && simulation->isRunning(); }
 
 QString ResultViewContext::busyText() {
@@ -96,21 +114,8 @@ EventWindow::EventWindow(ResultViewContext context, const QString& component, bo
   buttons->addWidget(copy_);
   buttons->addWidget(save_);
 
-  chart_ = new QChart;
-  chart_->setLocale(QLocale(QLocale::German, QLocale::Germany));
-  chart_->setLocalizeNumbers(true);
-  chart_->legend()->setAlignment(Qt::AlignBottom);
-  for (int i = 0; i < 6; ++i) chart_->addSeries(new QLineSeries);
-  auto* x = new QDateTimeAxis;
-  x->setFormat(QStringLiteral("dd.MM. HH:mm"));
-  x->setTitleText(QStringLiteral("Zeit"));
-  auto* y = new QValueAxis;
-  chart_->addAxis(x, Qt::AlignBottom);
-  chart_->addAxis(y, Qt::AlignLeft);
-  for (QAbstractSeries* s : chart_->series()) {
-    s->attachAxis(x);
-    s->attachAxis(y);
-  }
+  chart_ = NewTimeChart(6, QStringLiteral("dd.MM. HH:mm"));
+  chart_->axes(Qt::Horizontal).first()->setTitleText(QStringLiteral("Zeit"));
   chartView_ = new QChartView(chart_);
   chartView_->setObjectName(QStringLiteral("Grafik"));
   chartView_->setRenderHint(QPainter::Antialiasing);

@@ -103,7 +103,16 @@ class ResultViews : public QObject {
     }
   }
 
+  // The run writes into the store's recording from its own thread: the player lets go first.
+  void releaseRecording() {
+    if (animation_) animation_->release();
+  }
+
   void openAnimation() {
+    if (context().runGoing()) {
+      controller_.hooks().warn(ResultViewContext::busyText());
+      return;
+    }
     if (!animation_) animation_ = new AnimationWindow(context(), &controller_.window());
     animation_->prepare();
     animation_->show();
@@ -150,6 +159,7 @@ void InstallResultViews(MainController& controller, SimulationWindow& simulation
     play->setObjectName(QStringLiteral("Simulation_Animation"));
     QObject::connect(play, &QAction::triggered, views, [views] { views->openAnimation(); });
   }
+  QObject::connect(&simulation, &SimulationWindow::runStarted, views, [views] { views->releaseRecording(); });
   QObject::connect(&simulation, &SimulationWindow::runEnded, views, [views] { views->refreshWindows(); });
   QObject::connect(window.UndoGroup, &QUndoGroup::indexChanged, views, [views] { views->checkWindows(); });
   QObject::connect(window.UndoGroup, &QUndoGroup::activeStackChanged, views, [views] { views->checkWindows(); });

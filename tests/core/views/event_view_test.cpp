@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "simulation/results.h"
+
 namespace lomira {
 namespace {
 
@@ -29,6 +31,29 @@ TEST(EventView, GroupsColumnsAndKeptChoice) {
   e.Start = At(2019, 6, 3, 14, 5);
   e.End = At(2019, 6, 4, 2, 0);
   EXPECT_EQ(EventEntry(3, e), "3 - 03.06.2019 14:05 - 04.06.2019 02:00");
+}
+
+// The event list and the period come from the store, so that a loaded result set serves the
+// event view as a fresh run does. The report writes two-digit years: 93 is 1993 in 2026.
+TEST(EventView, EventsAndPeriodOfTheStore) {
+  TDataModule2 store;
+  EXPECT_FALSE(StoredRunPeriod(store, 2026));
+  store.AddReport("Bilanzierungsbeginn", "01.01.93 00:00:00");
+  store.AddReport("Bilanzierungsende", "01.01.21 00:00:00");
+  TTable& events = store.Table("CDSEreignisse");
+  events.Append();
+  (void)events.SetValue("Nr.", int32_t{1});
+  (void)events.SetFloat("Beginn", At(1993, 1, 5, 10, 0));
+  (void)events.SetFloat("Ende", At(1993, 1, 5, 16, 30));
+  events.Post();
+  const auto period = StoredRunPeriod(store, 2026);
+  ASSERT_TRUE(period);
+  EXPECT_EQ(period->Start, At(1993, 1, 1));
+  EXPECT_EQ(period->End, At(2021, 1, 1));
+  const auto list = StoredEvents(store);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].Start, At(1993, 1, 5, 10, 0));
+  EXPECT_DOUBLE_EQ(list[0].Duration, 6.5);
 }
 
 }  // namespace
