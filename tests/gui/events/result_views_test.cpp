@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -136,11 +137,36 @@ TEST_F(ResultViewsTest, EventGraphThenTableExportedAndClosedWithTheProject) {
   EXPECT_GT(QFile(xlsx).size(), 0);
   picture(*events, "ereignis_tabelle.png");
 
-  // A second window at once; closing the project closes both.
+  // A second window at once, on another component: deleting that component closes its window
+  // and leaves the first one alone.
+  ASSERT_EQ(model->FindComponent("Altstadt"), "");
   window->action(u"Objekt_EreignisTabelle")->trigger();
-  const auto windows = window->findChildren<EventWindow*>();
+  auto windows = window->findChildren<EventWindow*>();
   ASSERT_EQ(windows.size(), 2);
-  QPointer<EventWindow> first = windows[0], second = windows[1];
+  QPointer<EventWindow> other = windows[0] == events ? windows[1] : windows[0];
+  EXPECT_EQ(other->component(), QStringLiteral("Altstadt"));
+  controller->deleteSelected();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(other.isNull() || !other->isVisible());
+  QPointer<EventWindow> first = events;
+  ASSERT_FALSE(first.isNull());
+  EXPECT_TRUE(first->isVisible());
+
+  // A new run refreshes the open window: its events are those of the new run.
+  simulation->setPeriod(QDateTime(QDate(2019, 6, 1), QTime(0, 0)), QDateTime(QDate(2019, 6, 15), QTime(0, 0)));
+  QSignalSpy ended(simulation, &SimulationWindow::runEnded);
+  ASSERT_TRUE(simulation->startRun());
+  ASSERT_TRUE(ended.count() > 0 || ended.wait(120000));
+  ASSERT_FALSE(first.isNull());
+  const auto fewer = StoredEvents(simulation->store());
+  ASSERT_LT(fewer.size(), stored.size());
+  EXPECT_EQ(first->findChild<QComboBox*>(QStringLiteral("Ereignisse"))->count(), static_cast<int>(fewer.size()));
+  ASSERT_NE(first->recording(), nullptr);
+
+  // Closing the project closes the windows.
+  window->action(u"Objekt_EreignisGrafik")->trigger();
+  windows = window->findChildren<EventWindow*>();
+  QPointer<EventWindow> second = windows.back();
   ASSERT_TRUE(controller->closeProject());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull() || !first->isVisible());
