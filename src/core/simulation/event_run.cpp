@@ -25,12 +25,14 @@ std::vector<std::string> TErrorRowRecorder::FailureMessages() const {
 void TProbeHooks::AfterStep(TElement& element, TSimulation& run) {
   const int64_t t = run.ClockSeconds();
   if (t >= from_ && t <= to_) {
-    if (&element == chosen_) {
-      probe_->Sample(element, run);
-    } else if (!run.Elements.empty() && &element == run.Elements.front() && chosen_ != nullptr &&
-               std::find(run.Elements.begin(), run.Elements.end(), chosen_) == run.Elements.end()) {
-      // A rain gauge steps before the elements and has no post-pass of its own.
-      probe_->Sample(*chosen_, run);
+    for (const TElement* chosen : chosen_) {
+      if (&element == chosen) {
+        probe_->Sample(element, run);
+      } else if (!run.Elements.empty() && &element == run.Elements.front() && chosen != nullptr &&
+                 std::find(run.Elements.begin(), run.Elements.end(), chosen) == run.Elements.end()) {
+        // A rain gauge steps before the elements and has no post-pass of its own.
+        probe_->Sample(*chosen, run);
+      }
     }
   }
   TRunHooks::AfterStep(element, run);
@@ -47,17 +49,15 @@ TElement* FindRunComponent(TK7Model& model, std::string_view name) {
   return nullptr;
 }
 
-TResult<TReplayOutcome> ReplayPeriod(TK7Model& model, const std::filesystem::path& projectFolder,
-                                     const TReplayRequest& request, TStepProbe& probe) {
-  TElement* chosen = FindRunComponent(model, request.Component);
-  if (chosen == nullptr) {
-    return Fehler("Die Komponente \"" + request.Component +
-                  "\" ist nicht im Berechnungsablauf des Systems enthalten.");
-  }
+namespace {
+
+TResult<TReplayOutcome> Replay(TK7Model& model, const std::filesystem::path& projectFolder,
+                               const TReplayRequest& request, std::vector<const TElement*> chosen,
+                               TStepProbe& probe) {
   const int64_t from = DateTimeToSeconds(request.From);
   const int64_t to = DateTimeToSeconds(request.To);
   TErrorRowRecorder recorder;
-  TProbeHooks hooks(chosen, probe, from, to);
+  TProbeHooks hooks(std::move(chosen), probe, from, to);
   TSimulation run(model, recorder, &hooks);
   run.ProjectFolder = projectFolder;
   // The last watched step must lie inside the run: the run ends one step after it at least.
@@ -75,6 +75,31 @@ TResult<TReplayOutcome> ReplayPeriod(TK7Model& model, const std::filesystem::pat
     outcome.Messages.push_back(result->Message);
   }
   return outcome;
+}
+
+tl::unexpected<TFehler> UnknownComponent(const std::string& name) {
+  return Fehler("Die Komponente \"" + name + "\" ist nicht im Berechnungsablauf des Systems enthalten.");
+}
+
+}  // namespace
+
+TResult<TReplayOutcome> ReplayPeriod(TK7Model& model, const std::filesystem::path& projectFolder,
+                                     const TReplayRequest& request, TStepProbe& probe) {
+  TElement* chosen = FindRunComponent(model, request.Component);
+  if (chosen == nullptr) return UnknownComponent(request.Component);
+  return Replay(model, projectFolder, request, {chosen}, probe);
+}
+
+TResult<TReplayOutcome> ReplayPeriod(TK7Model& model, const std::filesystem::path& projectFolder,
+                                     const TReplayRequest& request,
+                                     const std::vector<std::string>& components, TStepProbe& probe) {
+  std::vector<const TElement*> chosen;
+  for (const std::string& name : components) {
+    TElement* e = FindRunComponent(model, name);
+    if (e == nullptr) return UnknownComponent(name);
+    chosen.push_back(e);
+  }
+  return Replay(model, projectFolder, request, std::move(chosen), probe);
 }
 
 TReplayRequest EventReplay(TDateTime runStart, TDateTime runEnd, const TEreignis& event,

@@ -44,11 +44,15 @@ class TErrorRowRecorder : public TRunRecorder {
 class TProbeHooks : public TRunHooks {
  public:
   TProbeHooks(const TElement* chosen, TStepProbe& probe, int64_t fromSeconds, int64_t toSeconds)
-      : chosen_(chosen), probe_(&probe), from_(fromSeconds), to_(toSeconds) {}
+      : chosen_{chosen}, probe_(&probe), from_(fromSeconds), to_(toSeconds) {}
+  // Several chosen components, handed over in the run's order.
+  TProbeHooks(std::vector<const TElement*> chosen, TStepProbe& probe, int64_t fromSeconds,
+              int64_t toSeconds)
+      : chosen_(std::move(chosen)), probe_(&probe), from_(fromSeconds), to_(toSeconds) {}
   void AfterStep(TElement& element, TSimulation& run) override;
 
  private:
-  const TElement* chosen_;
+  std::vector<const TElement*> chosen_;
   TStepProbe* probe_;
   int64_t from_;
   int64_t to_;
@@ -81,6 +85,11 @@ TElement* FindRunComponent(TK7Model& model, std::string_view name);
 // German message.
 TResult<TReplayOutcome> ReplayPeriod(TK7Model& model, const std::filesystem::path& projectFolder,
                                      const TReplayRequest& request, TStepProbe& probe);
+// The same for several components (request.Component is not used): each is handed to the
+// probe after its step.
+TResult<TReplayOutcome> ReplayPeriod(TK7Model& model, const std::filesystem::path& projectFolder,
+                                     const TReplayRequest& request,
+                                     const std::vector<std::string>& components, TStepProbe& probe);
 
 // The watched period of event `event` with `followUpDays` days after its end: from its start
 // to its end + the follow-up days.

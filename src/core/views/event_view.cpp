@@ -397,22 +397,32 @@ std::optional<TStoredPeriod> StoredRunPeriod(const TDataModule2& store, int curr
   return TStoredPeriod{*start, *end};
 }
 
+TStepTable::TStepTable(std::vector<TEventColumn> columns, TDateTime from, TDateTime to)
+    : from_(DateTimeToSeconds(from)), to_(DateTimeToSeconds(to)), columns_(std::move(columns)) {}
+
+void TStepTable::ReserveRows(int stepSeconds) {
+  if (times_.capacity() != 0) return;
+  const auto rows = static_cast<std::size_t>((to_ - from_) / std::max(stepSeconds, 1) + 2);
+  times_.reserve(rows);
+  values_.reserve(rows * columns_.size());
+}
+
+bool TStepTable::AppendRow(int64_t seconds, const double* values) {
+  if (times_.size() == times_.capacity()) return false;  // never beyond what was reserved
+  times_.push_back(seconds);
+  values_.insert(values_.end(), values, values + columns_.size());
+  return true;
+}
+
+TDateTime TStepTable::Time(std::size_t row) const { return SecondsToDateTime(times_[row]); }
+
 TEventRecording::TEventRecording(TEventKind kind, bool graph, int group, TDateTime from,
                                  TDateTime to)
-    : kind_(kind),
-      graph_(graph),
-      group_(group),
-      from_(DateTimeToSeconds(from)),
-      to_(DateTimeToSeconds(to)),
-      columns_(EventColumns(kind, graph, group)) {}
+    : TStepTable(EventColumns(kind, graph, group), from, to), kind_(kind), graph_(graph), group_(group) {}
 
 void TEventRecording::Sample(const TElement& element, const TSimulation& run) {
   const TStepContext& c = run.Context;
-  if (times_.capacity() == 0) {
-    const auto rows = static_cast<std::size_t>((to_ - from_) / std::max(c.StepSeconds, 1) + 2);
-    times_.reserve(rows);
-    values_.reserve(rows * columns_.size());
-  }
+  ReserveRows(c.StepSeconds);
   double v[kMaxEventColumns] = {};
   SampleEventValues(element, kind_, graph_, group_, c, v);
   if (graph_ && kind_ == TEventKind::DischargePoint && group_ == 11) {
@@ -422,7 +432,7 @@ void TEventRecording::Sample(const TElement& element, const TSimulation& run) {
     // flood without the sealed area (HQ1ist): the flood has passed and the ammonia stays.
     if (river < d.HQ1ist()) doseStarted_ = true;
     if (doseStarted_) {
-      const double steps = static_cast<double>(times_.size() + 1);
+      const double steps = static_cast<double>(RowCount() + 1);
       dose_ += v[0];
       doseLimit_ += (1.5 * SafeReciprocal(steps * c.StepHours) + 0.025) * v[1];
     }
@@ -433,14 +443,60 @@ void TEventRecording::Sample(const TElement& element, const TSimulation& run) {
     sumQ_ += v[0];
     v[0] = sumQ_;
   }
-  if (times_.size() == times_.capacity()) return;  // never beyond what was reserved
-  times_.push_back(run.ClockSeconds());
-  values_.insert(values_.end(), v, v + columns_.size());
+  AppendRow(run.ClockSeconds(), v);
 }
 
-TDateTime TEventRecording::Time(std::size_t row) const { return SecondsToDateTime(times_[row]); }
+namespace {
 
-TTable TEventRecording::ToTable() const {
+std::vector<TEventColumn> MarkedColumns(const std::vector<std::string>& names) {
+  std::vector<TEventColumn> c;
+  for (std::size_t i = 0; i < names.size() && i < kMaxMarkedSeries; ++i) {
+    c.push_back({names[i], names[i], "###,##0.000"});
+  }
+  return c;
+}
+
+}  // namespace
+
+TMarkedRecording::TMarkedRecording(const std::vector<std::string>& names, TDateTime from, TDateTime to)
+    : TStepTable(MarkedColumns(names), from, to) {
+  known_.reserve(kMaxMarkedSeries);
+}
+
+std::vector<std::string> TMarkedRecording::Names() const {
+  std::vector<std::string> names;
+  for (const TEventColumn& c : columns_) names.push_back(c.Name);
+  return names;
+}
+
+void TMarkedRecording::Sample(const TElement& element, const TSimulation& run) {
+  const TStepContext& c = run.Context;
+  ReserveRows(c.StepSeconds);
+  int series = -1;
+  for (const auto& [e, k] : known_) {
+    if (e == &element) series = k;
+  }
+  if (series < 0) {
+    // Once per component: its series by name.
+    const std::string name = element.Name();
+    for (std::size_t k = 0; k < columns_.size(); ++k) {
+      if (columns_[k].Name == name) series = static_cast<int>(k);
+    }
+    if (known_.size() < known_.capacity()) known_.emplace_back(&element, series);
+    if (series < 0) return;
+  }
+  if (series < 0) return;
+  if (LastTime() != run.ClockSeconds()) {
+    const double zeros[kMaxMarkedSeries] = {};
+    if (!AppendRow(run.ClockSeconds(), zeros)) return;
+  }
+  const TFrachten& out = dynamic_cast<const TBauwerk*>(&element)
+                             ? static_cast<const TBauwerk&>(element).Outflow.Current
+                             : element.State.Current;
+  LastRow()[series] = out.Q * (1000.0 * SafeReciprocal(c.StepSeconds));  // as the groups convert
+}
+
+TTable TStepTable::ToTable() const {
   TFieldList fields;
   TFieldDef zeit;
   zeit.name = "Zeit";
@@ -465,7 +521,7 @@ TTable TEventRecording::ToTable() const {
   return table;
 }
 
-std::string TEventRecording::Text() const {
+std::string TStepTable::Text() const {
   std::string out = "Zeit";
   for (const TEventColumn& c : columns_) out += "\t" + c.Name;
   out += '\n';

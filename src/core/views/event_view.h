@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,14 +56,9 @@ std::string EventEntry(int number, const TEreignis& event);
 // The window caption: component + ": Ereignis " + event entry.
 std::string EventCaption(const std::string& component, const std::string& entry);
 
-// The recording of one event re-run of one component and group: one row per step (time and
-// the group's values). Rows are reserved at the first step, so the per-step path does not
-// allocate.
-class TEventRecording : public TStepProbe {
+// Rows of an event re-run: one per step, its time and one value per column.
+class TStepTable : public TStepProbe {
  public:
-  TEventRecording(TEventKind kind, bool graph, int group, TDateTime from, TDateTime to);
-  void Sample(const TElement& element, const TSimulation& run) override;
-
   const std::vector<TEventColumn>& Columns() const { return columns_; }
   std::size_t RowCount() const { return times_.size(); }
   TDateTime Time(std::size_t row) const;
@@ -76,18 +72,57 @@ class TEventRecording : public TStepProbe {
   // time "YYYY-MM-DD HH:MM:SS" and the values with "." decimals, tab-separated.
   std::string Text() const;
 
+ protected:
+  TStepTable(std::vector<TEventColumn> columns, TDateTime from, TDateTime to);
+  // Rows for the watched period at the run's step, reserved once.
+  void ReserveRows(int stepSeconds);
+  // Appends a row; false (nothing appended) beyond the reserved rows.
+  bool AppendRow(int64_t seconds, const double* values);
+  double* LastRow() { return values_.data() + (times_.size() - 1) * columns_.size(); }
+  int64_t LastTime() const { return times_.empty() ? INT64_MIN : times_.back(); }
+
+  int64_t from_, to_;
+  std::vector<TEventColumn> columns_;
+
+ private:
+  std::vector<int64_t> times_;
+  std::vector<double> values_;
+};
+
+// The recording of one event re-run of one component and group. Rows are reserved at the
+// first step, so the per-step path does not allocate.
+class TEventRecording : public TStepTable {
+ public:
+  TEventRecording(TEventKind kind, bool graph, int group, TDateTime from, TDateTime to);
+  void Sample(const TElement& element, const TSimulation& run) override;
+
  private:
   TEventKind kind_;
   bool graph_;
   int group_;
-  int64_t from_, to_;
-  std::vector<TEventColumn> columns_;
-  std::vector<int64_t> times_;
-  std::vector<double> values_;
   // NH3 dose of a discharge point: the started flag and the two running sums.
   bool doseStarted_ = false;
   double doseLimit_ = 0, dose_ = 0;
   double sumQ_ = 0;  // cumulated outflow of a net, m³
+};
+
+// The entry of the component list that shows the marked components together.
+inline constexpr const char* kMarkedComponents = "< markierte Komponenten >";
+inline constexpr const char* kNothingMarked = "Es sind keine Komponenten markiert!";
+inline constexpr std::size_t kMaxMarkedSeries = 6;
+
+// Graph mode with "< markierte Komponenten >": the outflow per step of each marked component
+// (structures: the throttled outflow) in l/s, one series per component titled with its name;
+// the first six count.
+class TMarkedRecording : public TStepTable {
+ public:
+  TMarkedRecording(const std::vector<std::string>& names, TDateTime from, TDateTime to);
+  void Sample(const TElement& element, const TSimulation& run) override;
+  // The names that get a series (the first six).
+  std::vector<std::string> Names() const;
+
+ private:
+  std::vector<std::pair<const TElement*, int>> known_;  // element -> series
 };
 
 // The hydrological components of the model's element list, in its order (every component

@@ -26,6 +26,7 @@
 #include <ctime>
 
 #include "base/formats.h"
+#include "cad/shapes.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"
 #include "report/table_text.h"
@@ -131,13 +132,8 @@ EventWindow::EventWindow(ResultViewContext context, const QString& component, bo
   layout->addWidget(table_, 1);
   layout->addLayout(buttons);
 
-  filling_ = true;
-  if (TK7Model* m = model()) {
-    for (const std::string& name : HydrologicalComponents(*m)) components_->addItem(Q(name));
-  }
-  components_->setCurrentText(component_);
+  rebuildComponents();
   tableMode_->setChecked(!graph_);
-  filling_ = false;
 
   connect(components_, &QComboBox::currentTextChanged, this, [this](const QString& name) {
     if (filling_) return;
@@ -177,9 +173,25 @@ EventWindow::~EventWindow() = default;
 
 TK7Model* EventWindow::model() const { return context_.model ? context_.model() : nullptr; }
 
+bool EventWindow::markedMode() const { return graph_ && component_ == QString::fromUtf8(kMarkedComponents); }
+
+// The components of the project; in graph mode preceded by "< markierte Komponenten >".
+void EventWindow::rebuildComponents() {
+  filling_ = true;
+  components_->clear();
+  if (graph_) components_->addItem(QString::fromUtf8(kMarkedComponents));
+  if (TK7Model* m = model()) {
+    for (const std::string& name : HydrologicalComponents(*m)) components_->addItem(Q(name));
+  }
+  if (components_->findText(component_) < 0) component_ = components_->itemText(graph_ ? 1 : 0);
+  components_->setCurrentText(component_);
+  filling_ = false;
+}
+
 void EventWindow::setGraphMode(bool graph) {
   const bool changed = graph != graph_ || recording_ == nullptr;
   graph_ = graph;
+  if (changed) rebuildComponents();
   {
     const QSignalBlocker block(tableMode_);
     tableMode_->setChecked(!graph);
@@ -200,7 +212,13 @@ void EventWindow::chooseFollowUpDays(int days) { days_->setCurrentIndex(days_->f
 void EventWindow::rebuildGroups() {
   TK7Model* m = model();
   TElement* e = m ? FindRunComponent(*m, component_.toStdString()) : nullptr;
-  if (e == nullptr) return;
+  groups_->setEnabled(e != nullptr);
+  if (e == nullptr) {
+    filling_ = true;
+    groups_->clear();
+    filling_ = false;
+    return;
+  }
   const int previous = groups_->currentIndex();
   filling_ = true;
   groups_->clear();
@@ -223,17 +241,35 @@ bool EventWindow::runEvent() {
     return false;
   }
   const auto period = StoredRunPeriod(context_.simulation->store(), ThisYear());
-  TElement* e = FindRunComponent(*m, component_.toStdString());
-  if (!period || e == nullptr) return false;
+  if (!period) return false;
   const TEreignis& event = events_[static_cast<std::size_t>(index)];
   const int days = days_->currentData().toInt();
-  auto recording = std::make_unique<TEventRecording>(EventKindOf(*e), graph_, std::max(0, groups_->currentIndex()),
-                                                     event.Start, event.End + days);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  auto outcome = ReplayPeriod(*m, context_.projectFolder().toStdString(),
-                              EventReplay(period->Start, period->End, event, days, component_.toStdString()),
-                              *recording);
-  QApplication::restoreOverrideCursor();
+  const TReplayRequest request = EventReplay(period->Start, period->End, event, days, component_.toStdString());
+  std::unique_ptr<TStepTable> recording;
+  TResult<TReplayOutcome> outcome = TReplayOutcome{};
+  if (markedMode()) {
+    std::vector<std::string> marked;
+    for (TCadShape* s : m->SelectedShapes()) {
+      if (s->IsComponent() && FindRunComponent(*m, s->Name) != nullptr) marked.push_back(s->Name);
+    }
+    if (marked.empty()) {
+      context_.hooks.warn(QString::fromUtf8(kNothingMarked));
+      return false;
+    }
+    auto r = std::make_unique<TMarkedRecording>(marked, event.Start, event.End + days);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    outcome = ReplayPeriod(*m, context_.projectFolder().toStdString(), request, r->Names(), *r);
+    QApplication::restoreOverrideCursor();
+    recording = std::move(r);
+  } else {
+    TElement* e = FindRunComponent(*m, component_.toStdString());
+    if (e == nullptr) return false;
+    recording = std::make_unique<TEventRecording>(EventKindOf(*e), graph_, std::max(0, groups_->currentIndex()),
+                                                  event.Start, event.End + days);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    outcome = ReplayPeriod(*m, context_.projectFolder().toStdString(), request, *recording);
+    QApplication::restoreOverrideCursor();
+  }
   if (!outcome) {
     context_.hooks.warn(Q(outcome.error().message));
     return false;
@@ -338,7 +374,7 @@ bool EventWindow::saveTable(const QString& file) {
 
 void EventWindow::refresh() {
   TK7Model* m = model();
-  if (m == nullptr || FindRunComponent(*m, component_.toStdString()) == nullptr) {
+  if (m == nullptr || (!markedMode() && FindRunComponent(*m, component_.toStdString()) == nullptr)) {
     close();
     return;
   }

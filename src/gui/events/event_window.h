@@ -40,7 +40,7 @@ class EventWindow : public QWidget {
   void refresh();
   // Runs the chosen event; false when nothing could run (the message was shown).
   bool runEvent();
-  const TEventRecording* recording() const { return recording_.get(); }
+  const TStepTable* recording() const { return recording_.get(); }
   // "Kopieren": the table as text, or the graph as a picture.
   void copyToClipboard();
   // "Speichern" in table mode: .xlsx/.xls as a workbook (sheet "Ganglinie"), else an XML
@@ -49,6 +49,8 @@ class EventWindow : public QWidget {
 
  private:
   void rebuildGroups();
+  void rebuildComponents();
+  bool markedMode() const;
   void showRecording();
   void updateCaption();
   TK7Model* model() const;
@@ -57,7 +59,7 @@ class EventWindow : public QWidget {
   QString component_;
   bool graph_ = true;
   std::vector<TEreignis> events_;
-  std::unique_ptr<TEventRecording> recording_;
+  std::unique_ptr<TStepTable> recording_;
   bool filling_ = false;
 
   QComboBox* components_ = nullptr;

@@ -67,7 +67,9 @@ class ResultViews : public QObject {
     TK7Model* m = controller_.model();
     for (auto& [window, model] : windows_) {
       if (!window) continue;
-      if (model != m || m == nullptr || FindRunComponent(*m, window->component().toStdString()) == nullptr) {
+      const bool marked = window->component() == QString::fromUtf8(kMarkedComponents);
+      if (model != m || m == nullptr ||
+          (!marked && FindRunComponent(*m, window->component().toStdString()) == nullptr)) {
         window->close();
       }
     }

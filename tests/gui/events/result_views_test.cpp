@@ -21,6 +21,7 @@
 
 #include "app/main_controller.h"
 #include "app/main_window.h"
+#include "cad/shapes.h"
 #include "events/animation_window.h"
 #include "events/calibration_window.h"
 #include "events/event_window.h"
@@ -125,6 +126,29 @@ TEST_F(ResultViewsTest, EventGraphThenTableExportedAndClosedWithTheProject) {
   ASSERT_EQ(events->recording()->Columns().size(), 5u);
   EXPECT_EQ(DateTimeToSeconds(events->recording()->Time(0)), DateTimeToSeconds(stored[longest].Start));
   picture(*events, "ereignis_grafik.png");
+
+  // "< markierte Komponenten >": the RÜB's series is its throttled outflow, the same values as
+  // "QD [l/s]" of its own graph; nothing marked is refused.
+  std::vector<double> throttle;
+  for (std::size_t r = 0; r < events->recording()->RowCount(); ++r) throttle.push_back(events->recording()->Value(r, 0));
+  auto* components = events->findChild<QComboBox*>(QStringLiteral("Komponenten"));
+  model->DeselectAll();
+  components->setCurrentText(QString::fromUtf8(kMarkedComponents));
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_EQ(warnings.takeFirst(), QString::fromUtf8(kNothingMarked));
+  std::vector<TCadShape*> mark;
+  for (int i = 0; i < model->Count(); ++i) {
+    TCadShape* s = model->Items(i);
+    if (s->Name == "RÜB Marktplatz" || s->Name == "Altstadt") mark.push_back(s);
+  }
+  for (TCadShape* s : mark) model->ToggleSelect(s);
+  ASSERT_TRUE(events->runEvent());
+  ASSERT_EQ(events->recording()->Columns().size(), 2u);
+  const std::size_t rueb = events->recording()->Columns()[0].Name == "RÜB Marktplatz" ? 0 : 1;
+  ASSERT_EQ(events->recording()->RowCount(), throttle.size());
+  for (std::size_t r = 0; r < throttle.size(); ++r) ASSERT_EQ(events->recording()->Value(r, rueb), throttle[r]) << r;
+  model->DeselectAll();
+  components->setCurrentText(QStringLiteral("RÜB Marktplatz"));
 
   events->setGraphMode(false);
   auto* table = events->findChild<QTableWidget*>(QStringLiteral("Tabelle"));
