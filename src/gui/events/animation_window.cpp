@@ -17,6 +17,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QListWidget>
+#include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -57,6 +58,8 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   animate_->setObjectName(QStringLiteral("CheckAnimation"));
   backwards_ = new QCheckBox(QStringLiteral("rückwärts"));
   backwards_->setObjectName(QStringLiteral("CheckRueckwaerts"));
+  logarithmic_ = new QCheckBox(QStringLiteral("Logarithmisch"));
+  logarithmic_->setObjectName(QStringLiteral("CheckLogarithmisch"));
   crossHair_ = new QCheckBox(QStringLiteral("Fadenkreuz"));
   crossHair_->setObjectName(QStringLiteral("CheckFadenkreuz"));
   speed_ = new QSlider(Qt::Horizontal);
@@ -92,6 +95,7 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   auto* checks = new QHBoxLayout;
   checks->addWidget(animate_);
   checks->addWidget(backwards_);
+  checks->addWidget(logarithmic_);
   checks->addWidget(crossHair_);
   checks->addStretch();
   controls->addRow(checks);
@@ -123,6 +127,7 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
     if (!updating_ && !timer_->isActive()) goTo(static_cast<std::size_t>(std::max(v - 1, 0)));
   });
   connect(scale_, &QSlider::valueChanged, this, &AnimationWindow::applyScale);
+  connect(logarithmic_, &QCheckBox::toggled, this, &AnimationWindow::setLogarithmic);
   connect(exportBitmap, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setPixmap(view_->grab()); });
   connect(saveChart, &QPushButton::clicked, this, [this] {
     const QString file = context_.hooks.saveFileName(QStringLiteral("Grafik speichern"), QStringLiteral("Bilder (*.png *.bmp)"));
@@ -244,8 +249,29 @@ void AnimationWindow::showCurrent() {
   updating_ = false;
 }
 
+void AnimationWindow::setLogarithmic(bool on) {
+  QAbstractAxis* old = chart_->axes(Qt::Vertical).first();
+  QAbstractAxis* axis = nullptr;
+  if (on) {
+    auto* log = new QLogValueAxis;
+    const double max = player_ ? std::round(context_.simulation->store().Animation.MaxQ()) + 1 : 1;
+    log->setRange(0.0001, max);
+    log->setLabelFormat(QStringLiteral("%g"));
+    axis = log;
+  } else {
+    axis = new QValueAxis;
+  }
+  for (QAbstractSeries* s : chart_->series()) s->detachAxis(old);
+  chart_->removeAxis(old);
+  delete old;
+  chart_->addAxis(axis, Qt::AlignLeft);
+  for (QAbstractSeries* s : chart_->series()) s->attachAxis(axis);
+  if (!on) applyScale();
+}
+
 void AnimationWindow::applyScale() {
-  auto* y = static_cast<QValueAxis*>(chart_->axes(Qt::Vertical).first());
+  auto* y = qobject_cast<QValueAxis*>(chart_->axes(Qt::Vertical).first());
+  if (y == nullptr) return;  // logarithmic: the scale bar does not apply
   const double max = player_ ? player_->AxisMaximum(scale_->value()) : 0;
   if (max > 0) {
     y->setRange(0, max);

@@ -54,6 +54,8 @@ class AnimationWindow : public QWidget {
   void drawWindow();
   void showCurrent();
   void applyScale();
+  // The left axis: logarithmic from 0.0001 to round(largest Q) + 1, or linear by the scale bar.
+  void setLogarithmic(bool on);
 
   ResultViewContext context_;
   std::unique_ptr<TAnimationPlayer> player_;
@@ -63,6 +65,7 @@ class AnimationWindow : public QWidget {
   QCheckBox* animate_ = nullptr;
   QCheckBox* backwards_ = nullptr;
   QCheckBox* crossHair_ = nullptr;
+  QCheckBox* logarithmic_ = nullptr;
   QSlider* speed_ = nullptr;
   QSlider* position_ = nullptr;
   QSlider* scale_ = nullptr;

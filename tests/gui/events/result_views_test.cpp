@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -241,6 +242,13 @@ TEST_F(ResultViewsTest, AnimationPlaysTheRecordedStructure) {
   animation->setPlaying(false);
   const QString xlsx = folder.filePath(QStringLiteral("animation.xlsx"));
   EXPECT_TRUE(animation->exportData(xlsx));
+  // Logarithmic left axis and back; the cross-hair reads time and value under the mouse.
+  auto* log = animation->findChild<QCheckBox*>(QStringLiteral("CheckLogarithmisch"));
+  ASSERT_NE(log, nullptr);
+  log->setChecked(true);
+  log->setChecked(false);
+  animation->readOut(QPoint(200, 150));
+  EXPECT_TRUE(animation->readOutText().contains(QStringLiteral(".2019 "))) << animation->readOutText().toStdString();
   // The tank fills in the night of 12 to 13 June: the window 13.06. 01:00 to 03:00.
   animation->goTo(13 * 288 + 12);
   picture(*animation, "animation.png");
