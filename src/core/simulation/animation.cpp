@@ -132,41 +132,81 @@ bool TAnimationRecording::WritePacket(const std::vector<std::pair<std::string, s
 }
 
 TResult<void> TAnimationRecording::ReadPacket(std::string_view bytes, const std::string& fileName) {
-  const std::string name = name_, type = typeCode_;
-  const TAnimationKind kind = kind_;
-  Reset(name, type, kind);
-  auto fail = [&](const std::string& problem) -> TResult<void> {
-    Reset(name, type, kind);
-    return Fehler(TFehlerKind::Syntax,
-                  "Die Datei \"" + fileName + "\" kann nicht gelesen werden: " + problem + ".",
-                  fileName);
-  };
-  const std::size_t data = bytes.find("<ROWDATA");
-  if (bytes.find("<DATAPACKET") == std::string_view::npos || data == std::string_view::npos ||
-      bytes.find("attrname=\"Q\"") == std::string_view::npos) {
-    return fail("Es ist kein Datenpaket der Animationstabelle");
-  }
-  const std::size_t end = bytes.find("</ROWDATA>", data);
-  if (end == std::string_view::npos) return fail("Das Datenpaket bricht vorzeitig ab");
-  // Rows: about 80 bytes each.
-  Reserve((end - data) / 60 + 1);
-  std::size_t pos = data;
-  std::size_t row = 0;
-  while ((pos = bytes.find("<ROW ", pos)) != std::string_view::npos && pos < end) {
-    ++row;
-    const std::size_t close = bytes.find("/>", pos);
-    if (close == std::string_view::npos || close > end) {
-      return fail(fmt::format("Zeile {} des Datenpakets ist nicht abgeschlossen", row));
+  TAnimationPacketReader reader(*this, fileName);
+  if (auto ok = reader.Feed(bytes); !ok) return ok;
+  return reader.Finish();
+}
+
+TAnimationPacketReader::TAnimationPacketReader(TAnimationRecording& target, std::string fileName)
+    : target_(&target), file_(std::move(fileName)) {
+  target_->Reset(target_->Name(), target_->TypeCode(), target_->Kind());
+}
+
+TResult<void> TAnimationPacketReader::Fail(const std::string& problem) {
+  target_->Reset(target_->Name(), target_->TypeCode(), target_->Kind());
+  buffer_.clear();
+  return Fehler(TFehlerKind::Syntax, "Die Datei \"" + file_ + "\" kann nicht gelesen werden: " + problem + ".",
+                file_);
+}
+
+TResult<void> TAnimationPacketReader::Feed(std::string_view bytes) {
+  if (ended_) return {};
+  buffer_.append(bytes);
+  if (!inRows_) {
+    const std::size_t data = buffer_.find("<ROWDATA");
+    if (data == std::string::npos) {
+      if (buffer_.size() > (1u << 20)) return Fail("Es ist kein Datenpaket der Animationstabelle");
+      return {};
     }
-    std::string_view element = bytes.substr(pos + 5, close - pos - 5);
-    double values[kFields] = {};
+    const std::string_view head(buffer_.data(), data);
+    if (head.find("<DATAPACKET") == std::string_view::npos ||
+        head.find("attrname=\"Q\"") == std::string_view::npos) {
+      return Fail("Es ist kein Datenpaket der Animationstabelle");
+    }
+    inRows_ = true;
+    buffer_.erase(0, data);
+  }
+  return ParseRows();
+}
+
+TResult<void> TAnimationPacketReader::ParseRows() {
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t next = buffer_.find('<', pos);
+    if (next == std::string::npos) {
+      pos = buffer_.size();
+      break;
+    }
+    const std::string_view rest(buffer_.data() + next, buffer_.size() - next);
+    if (rest.substr(0, 10) == "</ROWDATA>") {
+      ended_ = true;
+      buffer_.clear();
+      return {};
+    }
+    if (rest.size() < 10) {
+      pos = next;
+      break;
+    }
+    if (rest.substr(0, 5) != "<ROW ") {
+      pos = next + 1;  // <ROWDATA> itself
+      continue;
+    }
+    const std::size_t close = rest.find("/>");
+    if (close == std::string_view::npos) {
+      if (rest.size() > 4096) return Fail(fmt::format("Zeile {} des Datenpakets ist nicht abgeschlossen", row_ + 1));
+      pos = next;
+      break;
+    }
+    ++row_;
+    std::string_view element = rest.substr(5, close - 5);
+    double values[TAnimationRecording::kFields] = {};
     double time = 0;
     bool hasTime = false;
     while (!element.empty()) {
       const std::size_t eq = element.find("=\"");
       if (eq == std::string_view::npos) break;
       const std::size_t q2 = element.find('"', eq + 2);
-      if (q2 == std::string_view::npos) return fail(fmt::format("Zeile {} des Datenpakets ist beschädigt", row));
+      if (q2 == std::string_view::npos) return Fail(fmt::format("Zeile {} des Datenpakets ist beschädigt", row_));
       std::string_view key = element.substr(0, eq);
       while (!key.empty() && key.front() == ' ') key.remove_prefix(1);
       const std::string_view text = element.substr(eq + 2, q2 - eq - 2);
@@ -178,22 +218,29 @@ TResult<void> TAnimationRecording::ReadPacket(std::string_view bytes, const std:
                               : std::from_chars(text.data(), text.data() + text.size(), fv);
       if (!isTime) v = fv;
       if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v)) {
-        return fail(fmt::format("In Zeile {} des Datenpakets ist \"{}\" keine Zahl", row, text));
+        return Fail(fmt::format("In Zeile {} des Datenpakets ist \"{}\" keine Zahl", row_, text));
       }
       if (isTime) {
         time = v;
         hasTime = true;
       } else {
-        for (int f = 0; f < kFields; ++f) {
+        for (int f = 0; f < TAnimationRecording::kFields; ++f) {
           if (key == kFieldNames[f]) values[f] = v;
         }
       }
       element.remove_prefix(q2 + 1);
     }
-    if (!hasTime) return fail(fmt::format("Zeile {} des Datenpakets hat keine Zeit", row));
-    Append(DateTimeToSeconds(time), values);
-    pos = close;
+    if (!hasTime) return Fail(fmt::format("Zeile {} des Datenpakets hat keine Zeit", row_));
+    target_->Append(DateTimeToSeconds(time), values);
+    pos = next + close + 2;
   }
+  buffer_.erase(0, pos);
+  return {};
+}
+
+TResult<void> TAnimationPacketReader::Finish() {
+  if (!inRows_) return Fail("Es ist kein Datenpaket der Animationstabelle");
+  if (!ended_) return Fail("Das Datenpaket bricht vorzeitig ab");
   return {};
 }
 

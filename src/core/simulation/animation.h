@@ -82,6 +82,28 @@ class TAnimationRecording {
   double maxQ_ = 0;
 };
 
+// Reads an animation packet handed over in pieces (a long run's file is hundreds of
+// megabytes): rows go into the recording as they arrive, only an unfinished row is kept.
+class TAnimationPacketReader {
+ public:
+  // target's name and kind are set before; its rows are replaced.
+  TAnimationPacketReader(TAnimationRecording& target, std::string fileName);
+  TResult<void> Feed(std::string_view bytes);
+  // After the last piece: the packet must have ended.
+  TResult<void> Finish();
+
+ private:
+  TResult<void> Fail(const std::string& problem);
+  TResult<void> ParseRows();
+
+  TAnimationRecording* target_;
+  std::string file_;
+  std::string buffer_;  // bytes not parsed yet
+  bool inRows_ = false;
+  bool ended_ = false;
+  std::size_t row_ = 0;
+};
+
 // Records the animation object during a run: one row per step of the whole run. The rows are
 // reserved at the first step for the whole run.
 class TAnimationProbe : public TStepProbe {

@@ -173,7 +173,10 @@ TEST_F(ExampleRun, CalibrationAppliesThePreRunChecks) {
   EXPECT_EQ(ok->Outcome.Status, TRunStatus::Finished);
   EXPECT_EQ(ok->Computed.Size(), 13u);  // 00:00 … 01:00 in 5-minute steps
 
-  auto bad = RunCalibration(*model_, folder_, "RÜB Marktplatz", *measured);  // no rain file here
+  // A project folder whose "../Regen" does not exist: the rain file is missing.
+  const fs::path elsewhere = folder_ / "ohne" / "Regen";
+  fs::create_directories(elsewhere);
+  auto bad = RunCalibration(*model_, elsewhere, "RÜB Marktplatz", *measured);
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->Outcome.Status, TRunStatus::SetupFailed);
   ASSERT_GE(bad->Outcome.Messages.size(), 2u);
