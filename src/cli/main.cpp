@@ -8,6 +8,7 @@
 
 #include "cad/model.h"
 #include "cad/shapes.h"
+#include "event_command.h"
 #include "project/project_session.h"
 #include "import_command.h"
 #include "model/k7model.h"
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
     const auto report = lomira::cli::AddReportCommand(app);
     const auto exportCommand = lomira::cli::AddExportCommand(app);
     const auto rain = lomira::cli::AddRainCommand(app);
+    const auto event = lomira::cli::AddEventCommand(app);
+    const auto calibrate = lomira::cli::AddCalibrateCommand(app);
 
     for (CLI::App* sub : app.get_subcommands({})) sub->group("Befehle");
     lomira::cli::GermanCommandLine(app);
@@ -134,6 +137,8 @@ int main(int argc, char** argv) {
     if (report->Parsed()) return report->Run();
     if (exportCommand->Parsed()) return exportCommand->Run();
     if (rain->Parsed()) return rain->Run();
+    if (event->Parsed()) return event->Run();
+    if (calibrate->Parsed()) return calibrate->Run();
     std::fputs(app.help().c_str(), stdout);
     return kOk;
   } catch (const std::exception& e) {

@@ -93,6 +93,11 @@ TFileSetWriter::~TFileSetWriter() {
 }
 
 TResult<void> TFileSetWriter::Stage(const std::string& path, std::string_view bytes) {
+  return StageStream(path, [&](const TByteSink& sink) { return sink(bytes); });
+}
+
+TResult<void> TFileSetWriter::StageStream(const std::string& path,
+                                          const std::function<bool(const TByteSink&)>& produce) {
   const std::string failed = "Die Datei \"" + path + "\" kann nicht geschrieben werden: ";
   if (path.empty()) return Fehler(TFehlerKind::Io, "Es wurde kein Dateiname angegeben.");
   std::error_code ec;
@@ -122,7 +127,8 @@ TResult<void> TFileSetWriter::Stage(const std::string& path, std::string_view by
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Fehler(failed + "Im Ordner kann keine Datei angelegt werden.", path);
   staged_.push_back({path, temp});
-  const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 &&
+  const bool written = produce([fd](std::string_view bytes) { return WriteAll(fd, bytes); }) &&
+                       ::fchmod(fd, mode) == 0 &&
                        (!gFaults.sync || ::fsync(fd) == 0);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
@@ -208,7 +214,9 @@ TFileLock::~TFileLock() {
   ::close(fd_);
 }
 
-std::uint32_t Crc32(std::string_view bytes) {
+std::uint32_t Crc32(std::string_view bytes) { return Crc32Update(0, bytes); }
+
+std::uint32_t Crc32Update(std::uint32_t crc32, std::string_view bytes) {
   static const std::array<std::uint32_t, 256> table = [] {
     std::array<std::uint32_t, 256> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -218,7 +226,7 @@ std::uint32_t Crc32(std::string_view bytes) {
     }
     return t;
   }();
-  std::uint32_t crc = 0xFFFFFFFFu;
+  std::uint32_t crc = crc32 ^ 0xFFFFFFFFu;
   for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ class TFileSetWriter {
 
   // Refuses a folder that is missing or cannot take files and a write-protected target.
   TResult<void> Stage(const std::string& path, std::string_view bytes);
+  // As Stage, for contents too large to build in memory first: produce hands them to the sink
+  // piece by piece and returns false when the sink did (the disk is full).
+  using TByteSink = std::function<bool(std::string_view bytes)>;
+  TResult<void> StageStream(const std::string& path,
+                            const std::function<bool(const TByteSink&)>& produce);
   TResult<void> Commit();
 
  private:
@@ -70,6 +76,8 @@ class TFileLock {
 
 // CRC-32 (the polynomial of zip and PNG) of bytes.
 std::uint32_t Crc32(std::string_view bytes);
+// The CRC-32 of a text given in pieces: crc32 of the pieces so far (0 before the first).
+std::uint32_t Crc32Update(std::uint32_t crc32, std::string_view bytes);
 
 // Test seam: from this call on, the failWrite-th file write and the failRename-th rename
 // fail as a full disk or a failing rename would (0 = never); sync false skips the syncs,

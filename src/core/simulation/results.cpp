@@ -501,6 +501,7 @@ void TDataModule2::SwapTables(std::vector<TTable>& tables) { tables_.swap(tables
 
 void TDataModule2::ResetResults() {
   for (TTable& t : tables_) t.Clear();
+  Animation.Clear();
   for (TState& s : SystemSums) s.Clear();
   ExternalTransfer = 0;
   CsbOverflowLoad = 0;

@@ -11,6 +11,7 @@
 
 #include "data/table.h"
 #include "model/loads.h"
+#include "simulation/animation.h"
 
 namespace lomira {
 
@@ -186,6 +187,9 @@ class TDataModule2 {
   std::vector<TTable>& Tables() { return tables_; }
   const std::vector<TTable>& Tables() const { return tables_; }
   TTable& Table(std::string_view name);  // throws std::logic_error for an unknown name
+  // The animation object's recording: the rows of CDSAnimation, kept outside the table (a
+  // long run has millions of them) and written into its file when the set is saved.
+  TAnimationRecording Animation;
   const TTable& Table(std::string_view name) const;
   // Empty tables with the store's fields, in the store's order (for loading into).
   static std::vector<TTable> CreateTables();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -122,16 +123,71 @@ std::optional<TManifest> ParseManifest(std::string_view text) {
 }
 
 // Why a table file is not the one the table of contents lists; empty when it is.
+// head: the file's beginning, where the packet names its run and table.
 std::string ManifestMismatch(const TManifest& manifest, const std::string& table,
-                             std::string_view bytes) {
+                             std::size_t size, std::uint32_t crc, std::string_view head) {
   const auto entry = manifest.tables.find(table);
   if (entry == manifest.tables.end()) return "nicht im Inhaltsverzeichnis des Ergebnissatzes";
-  if (entry->second.size == bytes.size() && entry->second.crc == Crc32(bytes)) return {};
+  if (entry->second.size == size && entry->second.crc == crc) return {};
+  const std::string_view bytes = head;
   const std::string run = ReadPacketParam(bytes, kRunParam);
   if (!run.empty() && run != manifest.run) return "stammt aus einem anderen Lauf als der Ergebnissatz";
   const std::string other = ReadPacketParam(bytes, kTableParam);
   if (!other.empty() && other != table) return "enthält die Tabelle " + other;
   return "Inhalt stimmt nicht mit dem Inhaltsverzeichnis überein";
+}
+
+struct TAnimationFileRead {
+  bool exists = false;
+  bool parsed = false;
+  bool carriesRun = false;
+  std::size_t size = 0;
+  std::uint32_t crc = 0;
+  std::string head;  // the first bytes, with the packet's parameters
+};
+
+// Reads the animation table's file in pieces into the recording, named and typed by the last
+// report row of the tables read so far, with the size and checksum of the whole file.
+TAnimationFileRead ReadAnimationFile(const std::string& file, const std::vector<TTable>& tables,
+                                     TAnimationRecording& recording) {
+  std::string name, type;
+  for (const TTable& t : tables) {
+    if (t.Name() != "CDSReport" || t.TotalCount() == 0) continue;
+    const TRecord& last = t.Row(t.TotalCount() - 1);
+    auto text = [&](const char* field) {
+      const auto* v = std::get_if<std::string>(&last.values[static_cast<std::size_t>(t.FieldIndex(field))]);
+      return v != nullptr ? *v : std::string();
+    };
+    if (text("S3") == kAnimationReportTag) {
+      name = text("S1");
+      type = text("S2");
+    }
+  }
+  recording.Reset(name, type, AnimationKindOfType(type));
+  TAnimationFileRead read;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return read;
+  read.exists = true;
+  std::error_code ec;
+  const auto fileSize = fs::file_size(file, ec);
+  // About 80 bytes per row of a structure, 50 of the others.
+  if (!ec) recording.Reserve(static_cast<std::size_t>(fileSize) / (recording.Width() == 5 ? 80 : 50) + 16);
+  TAnimationPacketReader reader(recording, file);
+  bool ok = true;
+  std::string chunk(1 << 20, '\0');
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    const auto n = static_cast<std::size_t>(in.gcount());
+    if (n == 0) break;
+    const std::string_view piece(chunk.data(), n);
+    read.size += n;
+    read.crc = Crc32Update(read.crc, piece);
+    if (read.head.size() < 4096) read.head.append(piece.substr(0, 4096 - read.head.size()));
+    if (ok && !reader.Feed(piece)) ok = false;
+  }
+  read.parsed = ok && in.eof() && reader.Finish().has_value();
+  read.carriesRun = !ReadPacketParam(read.head, kRunParam).empty();
+  return read;
 }
 
 std::string FolderOrCurrent(const std::string& folder) {
@@ -233,6 +289,22 @@ TResult<void> SaveResults(const TDataModule2& store, const std::string& chosenPa
   TFileSetWriter writer;
   for (std::size_t i = 0; i < store.Tables().size(); ++i) {
     const TTable& table = store.Tables()[i];
+    if (table.Name() == "CDSAnimation" && !store.Animation.Empty()) {
+      // The recording goes to its file piece by piece; its rows are never built as a table.
+      std::size_t size = 0;
+      std::uint32_t crc = 0;
+      auto ok = writer.StageStream(targets[i], [&](const TFileSetWriter::TByteSink& sink) {
+        return store.Animation.WritePacket(
+            {{kRunParam, run}, {kTableParam, table.Name()}}, [&](std::string_view bytes) {
+              size += bytes.size();
+              crc = Crc32Update(crc, bytes);
+              return sink(bytes);
+            });
+      });
+      if (!ok) return ok;
+      manifest += fmt::format("Tabelle\t{}\t{}\t{:08x}\n", table.Name(), size, crc);
+      continue;
+    }
     const std::string bytes = WritePacket(table, {{kRunParam, run}, {kTableParam, table.Name()}});
     manifest += fmt::format("Tabelle\t{}\t{}\t{:08x}\n", table.Name(), bytes.size(), Crc32(bytes));
     if (auto ok = writer.Stage(targets[i], bytes); !ok) return ok;
@@ -270,11 +342,30 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   bool carriesRun = false;
   std::vector<std::string> failedFiles;
   std::vector<std::string> failedTables;
+  TAnimationRecording animation;
   for (TTable& table : fresh) {
     const std::string file = ResultTableFile(folder, base, table.Name());
+    if (table.Name() == "CDSAnimation") {
+      // Read piece by piece into the recording, never as table rows (the report, read
+      // before, names the object).
+      const TAnimationFileRead read = ReadAnimationFile(file, fresh, animation);
+      if (read.carriesRun) carriesRun = true;
+      const std::string mismatch =
+          read.exists && manifest ? ManifestMismatch(*manifest, table.Name(), read.size, read.crc, read.head) : "";
+      if (!mismatch.empty()) {
+        failedFiles.push_back(FileNameOf(file) + " (" + mismatch + ")");
+        failedTables.push_back(table.Name());
+        animation.Reset(animation.Name(), animation.TypeCode(), animation.Kind());
+      } else if (!read.exists || !read.parsed) {
+        failedFiles.push_back(FileNameOf(file));
+        failedTables.push_back(table.Name());
+        animation.Reset(animation.Name(), animation.TypeCode(), animation.Kind());
+      }
+      continue;
+    }
     auto bytes = ReadWholeFile(file);
     std::string mismatch;
-    if (bytes && manifest) mismatch = ManifestMismatch(*manifest, table.Name(), *bytes);
+    if (bytes && manifest) mismatch = ManifestMismatch(*manifest, table.Name(), bytes->size(), Crc32(*bytes), *bytes);
     if (bytes && !ReadPacketParam(*bytes, kRunParam).empty()) carriesRun = true;
     // Named by the table of contents as another run's, another table or changed since the
     // save: not this run's data, so it stays empty like a damaged one.
@@ -319,6 +410,7 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
   }
 
   store.SwapTables(fresh);
+  store.Animation = std::move(animation);
   store.ClearFilterLists();
   store.PrepareResultViews();
   store.FillFilterListsFromTables();
@@ -338,14 +430,8 @@ TResult<TResultsLoaded> LoadResults(TDataModule2& store, const std::string& chos
     }
     info.Message += "\nDiese Tabellen bleiben leer; alle anderen wurden geladen.";
   }
-  const TTable& animation = store.Table("CDSAnimation");
-  info.HasAnimation = animation.TotalCount() > 0;
-  const int q = animation.FieldIndex("Q");
-  for (const TRecord& row : animation.Rows()) {
-    if (const auto* v = std::get_if<double>(&row.values[q])) {
-      info.AnimationMax = std::max(info.AnimationMax, *v);
-    }
-  }
+  info.HasAnimation = !store.Animation.Empty();
+  info.AnimationMax = store.Animation.MaxQ();
   const TTable& report = store.Table("CDSReport");
   if (report.TotalCount() > 0) {
     const TRecord& last = report.Row(report.TotalCount() - 1);

@@ -1,9 +1,12 @@
 // The run control: lock, progress and cancellation around one TSimulation.
 #include "simulation/run_control.h"
 
+#include <limits>
 #include <map>
 
 #include "model/k7model.h"
+#include "cad/shapes.h"
+#include "simulation/event_run.h"
 #include "simulation/run_results.h"
 
 namespace lomira {
@@ -55,7 +58,19 @@ TResult<TRunOutcome> TRunControl::Run(TK7Model& model, const std::filesystem::pa
 
   TResultRecorder recorder(*store_);
   recorder.BeginRun();
-  TSimulation run(model, recorder);
+  // The animation object, when one is chosen and takes part in the run.
+  TElement* animated = nullptr;
+  if (!animationObject_.empty() && animationObject_ != kNoAnimationObject) {
+    animated = FindRunComponent(model, animationObject_);
+  }
+  if (animated != nullptr) {
+    store_->Animation.Reset(animationObject_, animated->Shape ? animated->Shape->TypeCode() : "",
+                            AnimationKindOf(*animated));
+  }
+  TAnimationProbe probe(store_->Animation);
+  TProbeHooks hooks(animated, probe, std::numeric_limits<int64_t>::min(),
+                    std::numeric_limits<int64_t>::max());
+  TSimulation run(model, recorder, animated ? &hooks : nullptr);
   run.ProjectFolder = projectFolder;
   clockSeconds_.store(DateTimeToSeconds(start));
   // Once per simulated day: the date box shows the clock, the step box the step about to run.
@@ -68,6 +83,9 @@ TResult<TRunOutcome> TRunControl::Run(TK7Model& model, const std::filesystem::pa
   });
   // A finished run shows its final clock and the steps it made.
   if (outcome && outcome->Status == TRunStatus::Finished) {
+    if (animated != nullptr) {
+      store_->AddReport(store_->Animation.Name(), store_->Animation.TypeCode(), kAnimationReportTag);
+    }
     clockSeconds_.store(run.ClockSeconds());
     steps_.store(run.Context.StepCount);
     percent_.store(100);

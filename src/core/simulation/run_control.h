@@ -67,6 +67,12 @@ class TRunControl {
   TResult<TRunOutcome> Run(TK7Model& model, const std::filesystem::path& projectFolder,
                            TDateTime start, TDateTime end);
 
+  // The component recorded for the animation player (by name; empty or kNoAnimationObject:
+  // none). Its flows are recorded at every step into the store's Animation, and a finished
+  // run's report ends with the row (name, type, "Animationsobjekt").
+  void SetAnimationObject(std::string name) { animationObject_ = std::move(name); }
+  const std::string& AnimationObject() const { return animationObject_; }
+
   // Asks the run to stop at its next daily progress point (the run report gets the row
   // "Abbruch!").
   void RequestCancel() { cancel_.store(true); }
@@ -83,6 +89,7 @@ class TRunControl {
   std::atomic<long long> steps_{0};
   std::atomic<int> percent_{0};
   std::atomic<int> modelState_{-1};
+  std::string animationObject_;
 };
 
 }  // namespace lomira

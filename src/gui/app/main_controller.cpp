@@ -35,6 +35,7 @@
 #include "report/print_selection_dialog.h"
 #include "report/report_printing.h"
 #include "tools/tool_commands.h"
+#include "events/result_views_hook.h"
 #include "simulation/simulation_hook.h"
 #include "simulation/run_control.h"
 #include "simulation/simulation_window.h"
@@ -104,6 +105,7 @@ MainController::MainController(MainWindow& window, TAppPaths paths, UiHooks hook
   connectEditCommands();
   ConnectToolCommands(window_, *this);
   simulation_ = InstallSimulation(*this);
+  InstallResultViews(*this, *simulationWindow());
   window_.setCloseQuery([this] { return closeAll(); });
 
   session_->New();
@@ -336,6 +338,9 @@ void MainController::refreshStatus() {
     s.changeCount = m->ModificationCount;
     state.selectedCount = s.selectedCount;
     state.shapeCount = s.shapeCount;
+  }
+  if (const SimulationWindow* simulation = simulationWindow()) {
+    state.eventsRecorded = const_cast<SimulationWindow*>(simulation)->store().Table("CDSEreignisse").TotalCount() > 0;
   }
   window_.setStatusValues(s);
   window_.updateCommandStates(state);

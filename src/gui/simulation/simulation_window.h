@@ -50,6 +50,8 @@ class SimulationWindow : public QWidget {
   // The message "Simulation abgeschlossen" (an information box; tests replace it).
   std::function<void(const QString& text)> inform;
   TDataModule2& store() { return store_; }
+  // The run control (the animation object of the next run is set on it).
+  TRunControl& control() { return control_; }
 
   // The period of the next run. Until a period was set or a run started, the window proposes
   // the period the project's rain files cover together (else 1993 to 2020).

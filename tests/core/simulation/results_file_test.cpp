@@ -99,8 +99,16 @@ TEST_F(ResultsFile, SavedSetLoadsBackIdentical) {
   ASSERT_EQ(loaded.Tables().size(), saved.Tables().size());
   for (std::size_t i = 0; i < saved.Tables().size(); ++i) {
     SCOPED_TRACE(saved.Tables()[i].Name());
+    // The animation rows come back into the store's recording, not into the table.
+    if (saved.Tables()[i].Name() == "CDSAnimation") continue;
     EXPECT_TRUE(loaded.Tables()[i].SameContent(saved.Tables()[i]));
     EXPECT_EQ(loaded.Tables()[i].Rows(), saved.Tables()[i].Rows());
+  }
+  ASSERT_EQ(loaded.Animation.Size(), 3u);
+  const double q[] = {1.5, 7.25, 3.0};
+  for (std::size_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(loaded.Animation.Time(r), 36526.5);
+    EXPECT_EQ(loaded.Animation.Value(r, 0), q[r]);
   }
   EXPECT_TRUE(info->HasAnimation);
   EXPECT_EQ(info->AnimationMax, 7.25);
