@@ -10,6 +10,7 @@
 #include "cad/shapes.h"
 #include "project/project_session.h"
 #include "import_command.h"
+#include "input_check.h"
 #include "model/k7model.h"
 #include "proof_command.h"
 #include "rain_command.h"
@@ -52,7 +53,8 @@ int Summary(const std::string& file) {
   TProjectSession session(TAppPaths::FromEnvironment(), cli.Ui());
   if (!session.Open(file)) return kBadInput;
   std::fputs(session.CurrentModel()->ExportSummary().c_str(), stdout);
-  return kOk;
+  const auto* model = dynamic_cast<const TK7Model*>(session.CurrentModel());
+  return !model || lomira::cli::ReportInputFaults(*model, file) ? kOk : lomira::cli::kExitCheckFailed;
 }
 
 int NewProject(const std::string& file) {
