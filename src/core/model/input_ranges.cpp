@@ -89,9 +89,8 @@ void CheckTable(const TTable& t, std::string_view code, bool listRows, const std
         shown.displayLabel = finding.Field;
         finding.Text = RangeMessage(shown, value);
       } else {
-        finding.Text = fmt::format("Der Wert {} ist für das Feld \"{}\" nicht zulässig: er ist keine "
-                                   "endliche Zahl.",
-                                   ValueText(value), finding.Field);
+        finding.Text = fmt::format("Das Feld \"{}\" enthält keinen endlichen Zahlenwert ({}).",
+                                   finding.Field, ValueText(value));
       }
       out.push_back(std::move(finding));
     }

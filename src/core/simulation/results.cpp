@@ -1158,7 +1158,7 @@ void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResul
   AddReport("= Niederschlagsbelastung", num(s) + " cbm", pct(s));
   AddReport("Brutto-Niederschlag", num(p) + " cbm", FormatFloat(kBilanzProzentFormat, 100) + " %");
   AddReport("Volumenfehler/Systeminhalt", BalanceErrorText(p - s) + " cbm", pct(p - s));
-  AddReport("Trockenwetterabfluss Überleitung extern", num(ExternalDryWeather) + " cbm",
+  AddReport("Trockenwetterabfluss extern", num(ExternalDryWeather) + " cbm",
             "(nicht Teil von QR)");
   AddReport({});
   AddReport("gesamte CSB-Entlastungsfracht", fmt::format("{}   kg", Round(CsbOverflowLoad / 1000)),

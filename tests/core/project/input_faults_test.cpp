@@ -10,6 +10,7 @@
 #include "cad/shapes.h"
 #include "model/input_ranges.h"
 #include "model/k7model.h"
+#include "model/structures.h"
 #include "project/project_file.h"
 #include "project_test_util.h"
 
@@ -135,13 +136,19 @@ TEST(InputRanges, MessageNamesValueAndRange) {
   EXPECT_EQ(findings[0].Value, -1250);
   EXPECT_EQ(findings[0].Max, 1000000);
 
-  // A value that is no number at all has no range to name.
+  // The file cannot carry a value that is no number (the reader refuses it); one set in the
+  // model has no range to name.
   TRead nan;
-  ASSERT_TRUE(nan.Read(WithValue("R\xDC" "B Marktplatz", "V", "NAN")));
-  const std::vector<TRangeFinding> bad = CheckInputRanges(nan.model);
+  EXPECT_FALSE(nan.Read(WithValue("R\xDC" "B Marktplatz", "QD", "NAN")));
+  TK7Model model("x", Kostra());
+  model.AddComponent("NET", kProjectNodeName, 0, 0);
+  auto* tank = static_cast<TBauwerk*>(ElementOf(model.AddComponent("RUB", "Becken", 10, 0)));
+  tank->QM = std::nan("");
+  const std::vector<TRangeFinding> bad = CheckInputRanges(model);
   ASSERT_EQ(bad.size(), 1u);
   EXPECT_FALSE(bad[0].HasRange);
-  EXPECT_NE(bad[0].Text.find("keine endliche Zahl"), std::string::npos) << bad[0].Text;
+  EXPECT_EQ(bad[0].Text,
+            "Das Feld \"Drosselabfluss\" enth\xC3\xA4lt keinen endlichen Zahlenwert (keine Zahl).");
 }
 
 TEST(InputFaults, LinkToAMissingComponentStaysAFaultUntilItIsSetAgain) {

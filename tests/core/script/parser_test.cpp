@@ -48,7 +48,7 @@ TEST(TbbParserErrors, MessagesWithLineAndColumn) {
       {{"x := (1 + 2"}, "Fehler in Zeile 1 Spalte 12: erwartet: )"},
       {{"x := [abc"}, "Fehler in Zeile 1 Spalte 10: erwartet: ]"},
       {{"x := a[1"}, "Fehler in Zeile 1 Spalte 9: erwartet: ]"},
-      {{"x := f(1 2)"}, "Fehler in Zeile 1 Spalte 10: erwartet: Komma oder schließende Klammer"},
+      {{"x := MIN(1 2)"}, "Fehler in Zeile 1 Spalte 12: erwartet: Komma oder schließende Klammer"},
       // positions behind comments and behind inserted loop words
       {{"begin { Kommentar", "  über Zeilen } x := 1", "  y := 2 end"},
        "Fehler in Zeile 3 Spalte 3: erwartet: \";\" oder \"end\""},

@@ -149,8 +149,8 @@ TEST(Balance, RainComesOutAgainWhateverTheTanksHoldAndSendAway) {
 TEST(Balance, DavonRowsArePartsOfTheirWholeAndDryWeatherTransferStandsApart) {
   // The tank (5 m³) throttles 0,1 l/s and its overflows leave the system. Dry weather: 13 ha ·
   // 60 E/ha · 120 l/(E·d) = 93,6 m³ a day come in, 0,1 l/s · 86400 s = 8,64 m³ leave through
-  // the throttle and 5 m³ stay in the full tank: about 80 m³ of sewage a day leave the system
-  // over the overflows.
+  // the throttle; the run starts a day before the balance period, so the tank is full when it
+  // begins: 93,6 − 8,64 = 84,96 m³ of sewage a day leave the system over the overflows.
   struct TCase {
     const char* what;
     TDateTime from, to;
@@ -171,7 +171,7 @@ TEST(Balance, DavonRowsArePartsOfTheirWholeAndDryWeatherTransferStandsApart) {
     const double load = ReportNumber(report, "= Niederschlagsbelastung");
     const double p = ReportNumber(report, "Brutto-Niederschlag");
     const double error = ReportNumber(report, "Volumenfehler/Systeminhalt");
-    const double dry = ReportNumber(report, "Trockenwetterabfluss Überleitung extern");
+    const double dry = ReportNumber(report, "Trockenwetterabfluss extern");
     for (double v : {qr, stored, away, losses, hollows, load, p, error, dry}) ASSERT_FALSE(std::isnan(v));
     // Parts of the whole.
     EXPECT_GE(stored, 0);
@@ -190,7 +190,7 @@ TEST(Balance, DavonRowsArePartsOfTheirWholeAndDryWeatherTransferStandsApart) {
       EXPECT_NEAR(qr, 0, 0.001);
       EXPECT_NEAR(stored, 0, 0.001);
       EXPECT_NEAR(away, 0, 0.001);
-      EXPECT_NEAR(dry, 93.6 - 8.64 - 5, 3.0);
+      EXPECT_NEAR(dry, 84.96, 0.01);
     }
   }
 }

@@ -277,7 +277,7 @@ TEST(Results, EventYearAndRunRowsOfATankAndItsPlant) {
       {"  davon Überleitung extern", "100,000 cbm", "0,07 %"},
       {"Brutto-Niederschlag", "144.000,000 cbm", "100,00 %"},
       // the BÜ record carries no dry-weather flow
-      {"Trockenwetterabfluss Überleitung extern", "0,000 cbm", "(nicht Teil von QR)"},
+      {"Trockenwetterabfluss extern", "0,000 cbm", "(nicht Teil von QR)"},
       {"gesamte CSB-Entlastungsfracht", "60   kg", "(QRT-A 3-2)"},
       {"mittlere CSB Entlastungsfracht", "30 kg/a", "(QRT-A 3-2)"},
   };
