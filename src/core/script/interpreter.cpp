@@ -172,15 +172,14 @@ void TbbInterpreter::CheckQD(std::string_view variable, double qd) const {
     if (std::isinf(v)) return std::string(v > 0 ? "unendlich" : "minus unendlich");
     return ScriptFloatToText(v, locale_);
   };
+  // Short enough for a row of the error table, which names the component itself.
   if (!std::isfinite(qd)) {
     throw TScriptAbbruch(TScriptFault::Value,
-                         fmt::format("Script von \"{}\" setzt {} = {}: kein endlicher Wert",
-                                     current_, variable, text(qd)));
+                         fmt::format("{} = {}: kein endlicher Wert", variable, text(qd)));
   }
-  throw TScriptAbbruch(
-      TScriptFault::Value,
-      fmt::format("Script von \"{}\" setzt {} = {} l/s; zulässig sind {} bis {} l/s", current_,
-                  variable, text(qd), text(low), text(high)));
+  throw TScriptAbbruch(TScriptFault::Value,
+                       fmt::format("{} = {} l/s, zulässig {} bis {} l/s", variable, text(qd),
+                                   text(low), text(high)));
 }
 
 void TbbInterpreter::ThrottleCurve(std::string_view name, std::string_view list, double x) {

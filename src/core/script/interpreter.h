@@ -75,8 +75,9 @@ class TbbInterpreter {
   int Compare(const TbbValue& a, const TbbValue& b) const;
   void CheckText(const std::string& s) const;
   void ThrottleCurve(std::string_view name, std::string_view list, double x);
-  // Fails (TScriptFault::Value) when qd, assigned to `variable`, is not finite or lies
-  // outside the range the host gives for the current component.
+  // Fails (TScriptFault::Value, "QD = -5 l/s, zulässig 0 bis 100000000 l/s") when qd,
+  // assigned to `variable`, is not finite or lies outside the range the host gives for the
+  // current component.
   void CheckQD(std::string_view variable, double qd) const;
   std::string ArrayName(const TbbValue& name, const TbbValue& index) const;
 

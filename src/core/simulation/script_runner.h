@@ -23,7 +23,7 @@ struct TScriptCheckResult;
 // Row texts of the pre-run check and of a script that fails during the run.
 inline constexpr const char* kScriptFaultyText = "Script fehlerhaft!";
 inline constexpr const char* kScriptFunctionText = "Script: Funktionsname / Argument";
-inline constexpr const char* kScriptBudgetText = "Rechenzeit des Scripts überschritten";
+inline constexpr const char* kScriptBudgetText = "Script: Rechenzeit überschritten";
 inline constexpr const char* kScriptValueText = "Script: unzulässiger Wert";
 
 // The text of the "Fehler!" row for a script that failed in the way `fault` tells.

@@ -143,14 +143,13 @@ TEST(ScriptRun, FaultyScriptsStopThePreRunCheck) {
       // An unknown function is refused by the syntax check.
       {"x := GIBTESNICHT(Netz)", "Script fehlerhaft!",
        "Fehler in Zeile 1 Spalte 6: unbekannte Funktion \"GIBTESNICHT\""},
-      {"while 1 do x := x + 1", "Rechenzeit des Scripts überschritten",
+      {"while 1 do x := x + 1", "Script: Rechenzeit überschritten",
        "Script von \"Becken\": Rechenzeit des Scripts überschritten (nach 10000 Rechenschritten "
        "abgebrochen, Endlosschleife?)"},
       // A throttle outflow outside the field's range (0 to 100000000 l/s) ends the test run.
-      {"QD := -1000", "Script: unzulässiger Wert",
-       "Script von \"Becken\" setzt QD = -1000 l/s; zulässig sind 0 bis 100000000 l/s"},
+      {"QD := -1000", "Script: unzulässiger Wert", "QD = -1000 l/s, zulässig 0 bis 100000000 l/s"},
       {"DKL := '0,-5,100,-5'", "Script: unzulässiger Wert",
-       "Script von \"Becken\" setzt DKL = -5 l/s; zulässig sind 0 bis 100000000 l/s"},
+       "DKL = -5 l/s, zulässig 0 bis 100000000 l/s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -248,7 +247,7 @@ TEST(ScriptRun, EndlessLoopDuringTheRunStopsItNamingTheComponent) {
       "abgebrochen, Endlosschleife?), Simulationszeit 01.06.03 10:";
   EXPECT_EQ(outcome.error().message.substr(0, expected.size()), expected)
       << outcome.error().message;
-  EXPECT_TRUE(HasRow(rec.ErrorRows, "Fehler!", "Becken", "Rechenzeit des Scripts überschritten"));
+  EXPECT_TRUE(HasRow(rec.ErrorRows, "Fehler!", "Becken", "Script: Rechenzeit überschritten"));
   EXPECT_TRUE(HasRow(rec.ReportRows, "Abbruch!", "Simulation abgebrochen", ""));
   EXPECT_EQ(rec.RunEnds, 0);
   EXPECT_EQ(rec.YearEnds, 0);
@@ -264,10 +263,11 @@ TEST(ScriptRun, ThrottleOutsideItsRangeDuringTheRunStopsItNamingVariableAndValue
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error().component, "Becken");
   const std::string expected =
-      "Script von \"Becken\" setzt QD = -5 l/s; zulässig sind 0 bis 100000000 l/s, "
-      "Simulationszeit 01.06.03 10:";
+      "Script von \"Becken\" fehlerhaft, Simulationszeit 01.06.03 10:";
   EXPECT_EQ(outcome.error().message.substr(0, expected.size()), expected)
       << outcome.error().message;
+  const std::string reason = ": QD = -5 l/s, zulässig 0 bis 100000000 l/s";
+  EXPECT_EQ(outcome.error().message.substr(outcome.error().message.size() - reason.size()), reason);
   EXPECT_TRUE(HasRow(rec.ErrorRows, "Fehler!", "Becken", "Script: unzulässiger Wert"));
   EXPECT_EQ(rec.RunEnds, 0);
 }
