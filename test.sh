@@ -14,10 +14,9 @@ cmake --build build/test -j "$JOBS"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$JOBS"
 
 # 2) Core, command line and tests in Release (GCC at -O3 warns about more than a Debug build
-#    does); the tests themselves run in the other two builds. Its warnings are shown but do not
-#    fail the run yet: the newest code has not been cleared of them.
+#    does), warnings are errors; the tests themselves run in the other two builds.
 cmake -S . -B build/release-check -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DLOMIRA_WERROR=OFF -DLOMIRA_BUILD_GUI=OFF -DLOMIRA_BUILD_TESTS=ON
+  -DLOMIRA_WERROR=ON -DLOMIRA_BUILD_GUI=OFF -DLOMIRA_BUILD_TESTS=ON
 cmake --build build/release-check -j "$JOBS"
 
 # 3) Core and command line under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -11,6 +11,7 @@
 #include "event_command.h"
 #include "project/project_session.h"
 #include "import_command.h"
+#include "input_check.h"
 #include "model/k7model.h"
 #include "proof_command.h"
 #include "rain_check.h"
@@ -54,10 +55,10 @@ int Summary(const std::string& file) {
   TProjectSession session(TAppPaths::FromEnvironment(), cli.Ui());
   if (!session.Open(file)) return kBadInput;
   std::fputs(session.CurrentModel()->ExportSummary().c_str(), stdout);
-  if (const auto* model = dynamic_cast<const TK7Model*>(session.CurrentModel())) {
-    lomira::cli::PrintRainGaugeCheck(*model, file);
-  }
-  return kOk;
+  const auto* model = dynamic_cast<const TK7Model*>(session.CurrentModel());
+  if (!model) return kOk;
+  lomira::cli::PrintRainGaugeCheck(*model, file);
+  return lomira::cli::ReportInputFaults(*model, file) ? kOk : lomira::cli::kExitCheckFailed;
 }
 
 int NewProject(const std::string& file) {

@@ -11,6 +11,7 @@
 #include "project/project_session.h"
 #include "design/proof_rows.h"
 #include "model/k7model.h"
+#include "input_check.h"
 
 namespace lomira::cli {
 namespace {
@@ -71,7 +72,9 @@ class TProofCommand : public TCliCommand {
         "Ergebnisleiste tragen ihr Kennzeichen in der Spalte Symbol.\n"
         "Danach ihre Meldungen: Bezeichnung \"Meldung\", Symbol leer, der Text in der Spalte "
         "Wert, Einheit leer.\n"
-        "Exit-Status: 0 ausgegeben, 2 fehlerhafte Eingabe oder unbekannte Komponente.");
+        "Exit-Status: 0 ausgegeben, 1 ausgegeben, aber Werte außerhalb ihres zulässigen "
+        "Bereichs oder Verbindungen zu fehlenden Komponenten (auf der Standardfehlerausgabe), "
+        "2 fehlerhafte Eingabe oder unbekannte Komponente.");
     GermanHelp(*sub_);
     sub_->add_option("PROJEKT", project_, "Projektdatei (.L21, ältere Formate .MOD und .TRE)")
         ->required()
@@ -112,7 +115,7 @@ class TProofCommand : public TCliCommand {
     AppendRow(out, {"Element", "Typ", "Bezeichnung", "Symbol", "Wert", "Einheit"});
     for (const TElement* element : elements) AppendProof(out, *element);
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return kExitOk;
+    return ReportInputFaults(*model, project_) ? kExitOk : kExitCheckFailed;
   }
 
  private:

@@ -167,7 +167,8 @@ int RemoveStaleTemporaries(const std::vector<std::string>& targets) {
   int removed = 0;
   std::error_code ec;
   for (const std::string& target : targets) {
-    const std::string prefix = "." + fs::path(target).filename().string() + ".";
+    std::string prefix = ".";
+    prefix.append(fs::path(target).filename().string()).append(".");
     for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end;
          it.increment(ec)) {
       const std::string name = it->path().filename().string();

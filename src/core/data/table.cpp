@@ -11,6 +11,7 @@
 
 #include "base/codec.h"
 #include "base/datetime.h"
+#include "base/formats.h"
 #include "base/numbers.h"
 #include "base/numeric.h"
 
@@ -113,8 +114,7 @@ bool ValuesMatch(const TValue& a, const TValue& b) {
 std::string RangeMessage(const TFieldDef& field, double value) {
   return fmt::format(
       "Der Wert {} ist für das Feld \"{}\" nicht zulässig. Erlaubt ist der Bereich {} bis {}.",
-      FormatRoundTripComma(value), field.Label(), FormatRoundTripComma(field.minValue),
-      FormatRoundTripComma(field.maxValue));
+      FloatToStr(value), field.Label(), FloatToStr(field.minValue), FloatToStr(field.maxValue));
 }
 
 // ---------------------------------------------------------------- TTable

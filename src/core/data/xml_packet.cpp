@@ -378,7 +378,8 @@ std::string ReadPacketParam(std::string_view bytes, std::string_view name) {
   const std::size_t close = bytes.find('>', params);
   if (close == std::string_view::npos) return {};
   const std::string_view element = bytes.substr(params, close - params);
-  const std::string key = " " + std::string(name) + "=\"";
+  std::string key = " ";
+  key.append(name).append("=\"");
   const std::size_t at = element.find(key);
   if (at == std::string_view::npos) return {};
   const std::size_t begin = at + key.size();

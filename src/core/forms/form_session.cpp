@@ -70,7 +70,11 @@ std::string DefaultExpressionOf(const TFieldDef& def, const TValue& v) {
   switch (def.type) {
     case TFieldType::String:
     case TFieldType::Memo:
-      return "'" + ValueText(v) + "'";
+    {
+      std::string quoted = "'";
+      quoted.append(ValueText(v)).append("'");
+      return quoted;
+    }
     case TFieldType::Boolean:
       return std::holds_alternative<bool>(v) && std::get<bool>(v) ? "TRUE" : "FALSE";
     case TFieldType::Integer:

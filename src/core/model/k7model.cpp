@@ -199,6 +199,7 @@ void TK7Model::Clear() {
   elementList_.clear();
   selectedEntry_ = nullptr;
   SystemSum.reset();
+  UnresolvedLinks.clear();
 }
 
 std::unique_ptr<TCadModel> TK7Model::CreateClipboardModel() const {

@@ -30,6 +30,14 @@ struct TElementListEntry {
   TCadShape* Shape = nullptr;
 };
 
+// A link the project file named to a component it does not hold; the link was dropped when
+// the file was read.
+struct TUnresolvedLink {
+  std::string Component;  // the component whose link it was
+  std::string Link;       // "Folgeelement", "Verbindung KUE zu", "Verbindung GEW zu"
+  std::string Target;     // the name the file gave
+};
+
 // The computation order of a run: gauges and the other elements, each in post-order from the
 // project node (every element after all elements that feed it).
 struct TRunOrder {
@@ -58,6 +66,8 @@ class TK7Model : public TCadModel {
   int ModificationCount = 0;        // raised by every editing action
   bool Loading = false;             // set while a file is read (no recalculation)
   bool OlderFormatImport = false;   // set while an older project is imported
+  // Links of the last file read that named no component (emptied with the model).
+  std::vector<TUnresolvedLink> UnresolvedLinks;
   // The collector of the last upstream collection (CollectUpstream); nullptr before the first.
   std::unique_ptr<TElement> SystemSum;
 

@@ -32,6 +32,9 @@ using fld::Str;
 constexpr const char* kTWFile = "TWGanglinien.XML";
 constexpr const char* kFWFile = "FWGanglinien.XML";
 constexpr std::size_t kMaxNameLength = 31;
+// A project file beyond this size is no project of this program (the example project of a
+// small town has 30 kB); it is refused before it is read into memory.
+constexpr std::size_t kMaxProjectFileBytes = 32u << 20;
 
 TFieldList ShpPacketFields() {
   return {
@@ -49,6 +52,58 @@ TFieldList ShpPacketFields() {
 
 std::string FileFailure(const std::string& file, const std::string& problem) {
   return "Die Datei \"" + file + "\" kann nicht gelesen werden: " + problem + ".";
+}
+
+// Texts this program stores whole, whatever width the file declares for them: drawing texts
+// and polygon points, alignment codes, remarks, rain-file paths and the names of the rain and
+// hydrograph rows. They are bounded by kMaxWholeText.
+constexpr std::size_t kMaxWholeText = 1u << 20;
+bool StoredWhole(std::string_view table, std::string_view field) {
+  if (field == "Val" || field == "Alignment" || field == "Format" || field == "MEMO" ||
+      field == "FileName") {
+    return true;
+  }
+  return field == "Name" && (table == "SWGL" || table == "FWGL" || table == "KOS");
+}
+
+// The first text of the packet (nested rows included) that is longer than its field's
+// declared width, as a problem text; empty when every text fits. A field the file declares
+// without a width is measured against the program's width of that field.
+std::string OverlongText(const TTable& table, std::string_view tableName, const TFieldList* program,
+                         const std::string& where) {
+  const auto programField = [&](const std::string& name) -> const TFieldDef* {
+    if (!program) return nullptr;
+    for (const TFieldDef& f : *program) {
+      if (f.name == name) return &f;
+    }
+    return nullptr;
+  };
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    const TFieldDef& f = table.Field(i);
+    const TFieldDef* own = programField(f.name);
+    const bool whole = StoredWhole(tableName, f.name);
+    std::size_t width = f.width > 0 ? static_cast<std::size_t>(f.width) : 0;
+    if (own && own->type == TFieldType::String && own->width > 0) {
+      width = std::max(width, static_cast<std::size_t>(own->width));
+    }
+    if (whole) width = kMaxWholeText;
+    for (int r = 0; r < table.TotalCount(); ++r) {
+      const TValue& v = table.Row(r).values[static_cast<std::size_t>(i)];
+      if (const auto* nested = std::get_if<TNested>(&v)) {
+        const std::string inner = fmt::format("{}{}{} {}", where, where.empty() ? "" : ", ", f.name, r + 1);
+        std::string problem =
+            OverlongText(nested->Table(), f.name, own ? own->nestedFields.get() : nullptr, inner);
+        if (!problem.empty()) return problem;
+        continue;
+      }
+      if (f.type != TFieldType::String || width == 0) continue;
+      const auto* s = std::get_if<std::string>(&v);
+      if (!s || s->size() <= width || Utf8Length(*s) <= width) continue;
+      return fmt::format("Der Text des Feldes \"{}\" ({}{}Zeile {}) hat {} Zeichen, erlaubt sind höchstens {}",
+                         f.name, where, where.empty() ? "" : ", ", r + 1, Utf8Length(*s), width);
+    }
+  }
+  return {};
 }
 
 // ---------------------------------------------------------------- rows of the drawing
@@ -298,6 +353,12 @@ TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,
   auto read = ReadPacket(bytes, file);
   if (!read) return tl::unexpected(read.error());
   const TTable& packet = *read;
+  {
+    const TFieldList program = ProjectPacketFields();
+    if (const std::string problem = OverlongText(packet, "L21", &program, ""); !problem.empty()) {
+      return fail(problem, TFehlerKind::Range);
+    }
+  }
   if (packet.TotalCount() != 1) {
     return fail(fmt::format("Die Projektdatei muss genau einen Stammdatensatz enthalten, sie enthält {}",
                             packet.TotalCount()));
@@ -348,12 +409,14 @@ TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,
   }
   // Links to names that do not exist are dropped with a protocol line.
   std::set<std::string> names;
+  std::vector<TUnresolvedLink> unresolved;
   for (const TShapeRow& row : rows) names.insert(row.Name);
   for (TShapeRow& row : rows) {
     const auto check = [&](std::string& link, const char* what) {
       if (link.empty() || names.count(link)) return;
       protocol.push_back(fmt::format("\t{}:: {} \"{}\" nicht gefunden; die Verbindung entfällt", row.Name,
                                      what, link));
+      unresolved.push_back({row.Name, what, link});
       link.clear();
     };
     check(row.Parent, "Folgeelement");
@@ -368,6 +431,7 @@ TResult<void> ReadProjectPacket(TK7Model& model, std::string_view bytes,
     protocol.push_back(std::move(line));
   }
   model.Name = basePath;  // FromRows keeps it, but the name is the base path in any case
+  model.UnresolvedLinks = std::move(unresolved);
 
   // Component data, by the row each shape came from.
   for (int i = 0; i < shapeCount; ++i) {
@@ -386,7 +450,7 @@ TResult<void> ReadProjectFile(TK7Model& model, const std::string& basePath,
                               const TAppPaths& paths, std::vector<std::string>& protocol,
                               const std::string& mainFile) {
   const std::string file = mainFile.empty() ? MainFileName(basePath) : mainFile;
-  auto bytes = ReadWholeFile(file);
+  auto bytes = ReadWholeFile(file, kMaxProjectFileBytes);
   if (!bytes) return tl::unexpected(bytes.error());
   model.Name = basePath;
   if (auto r = ReadProjectPacket(model, *bytes, file, protocol); !r) return r;

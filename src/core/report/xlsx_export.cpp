@@ -37,7 +37,8 @@ std::string SheetName(std::string name, std::set<std::string>& used) {
   };
   std::string candidate = cut(name, 31);
   for (int i = 2; used.count(candidate); ++i) {
-    const std::string suffix = "_" + std::to_string(i);
+    std::string suffix = "_";
+    suffix.append(std::to_string(i));
     candidate = cut(name, 31 - suffix.size()) + suffix;
   }
   used.insert(candidate);
@@ -73,7 +74,9 @@ TWorkbookSheet WholeTableSheet(const TTable& table, std::string name) {
 TResult<void> WriteWorkbook(const std::vector<TWorkbookSheet>& sheets, const std::string& path) {
   namespace fs = std::filesystem;
   const fs::path target(path);
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
+  std::string tempName = ".";
+  tempName.append(target.filename().string()).append(".tmp");
+  const fs::path temp = target.parent_path() / tempName;
   auto fail = [&](const std::string& why) -> TResult<void> {
     std::error_code ec;
     fs::remove(temp, ec);

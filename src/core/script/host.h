@@ -50,6 +50,11 @@ class TScriptHost {
   // Sets the throttle outflow QD (l/s) of the named component; components without a throttle
   // outflow ignore it.
   virtual void SetQD(std::string_view name, double qd) = 0;
+  // The range QD of the named component may take (l/s); false when the host sets none. A
+  // script that assigns a value outside it fails.
+  virtual bool QDRange(std::string_view /*name*/, double& /*low*/, double& /*high*/) const {
+    return false;
+  }
   // Receives the text of SHOW; a run collects it, a form may show it.
   virtual void Show(std::string_view text) = 0;
 };

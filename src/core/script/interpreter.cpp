@@ -60,6 +60,7 @@ TResult<void> TbbInterpreter::PrepareScript(const std::vector<std::string>& sour
 
 TResult<void> TbbInterpreter::DoScript(std::string_view component, const TScriptCode& code) {
   current_.assign(component);
+  lastFault_ = TScriptFault::Function;
   own_.SetMaxEntries(limits_.maxVariables);
   globals_->SetMaxEntries(limits_.maxVariables);
   try {
@@ -97,6 +98,7 @@ TResult<void> TbbInterpreter::DoScript(std::string_view component, const TScript
       }
     }
   } catch (const TScriptAbbruch& e) {
+    lastFault_ = e.fault;
     TFehler f{e.what(), {}, 0, 0, std::string(component)};
     return tl::unexpected(std::move(f));
   }
@@ -138,7 +140,8 @@ TbbValue TbbInterpreter::GetVariable(std::string_view name) {
 
 void TbbInterpreter::SetVariable(std::string_view name, const TbbValue& value) {
   if (EqualsNoCase(name, "QD")) {
-    const double qd = Finite(ScriptToNumber(value, locale_));
+    const double qd = ScriptToNumber(value, locale_);
+    CheckQD(name, qd);
     if (host_) host_->SetQD(current_, qd);
     return;
   }
@@ -152,14 +155,34 @@ void TbbInterpreter::SetVariable(std::string_view name, const TbbValue& value) {
     if (host_ && host_->GetElementValues(current_, ev)) {
       const double x =
           dkl ? ev.inhalt : SafeDivide(ev.zufluss * 1000.0, host_->StepSeconds());
-      ThrottleCurve(ScriptToText(value, locale_), x);
+      ThrottleCurve(name, ScriptToText(value, locale_), x);
     }
     return;
   }
   own_.Set(name, value);
 }
 
-void TbbInterpreter::ThrottleCurve(std::string_view list, double x) {
+void TbbInterpreter::CheckQD(std::string_view variable, double qd) const {
+  double low = 0, high = 0;
+  const bool ranged = host_ && host_->QDRange(current_, low, high);
+  if (std::isfinite(qd) && (!ranged || (qd >= low && qd <= high))) return;
+  // Only a failing script gets here: the message is put together now.
+  const auto text = [&](double v) {
+    if (std::isnan(v)) return std::string("keine Zahl");
+    if (std::isinf(v)) return std::string(v > 0 ? "unendlich" : "minus unendlich");
+    return ScriptFloatToText(v, locale_);
+  };
+  // Short enough for a row of the error table, which names the component itself.
+  if (!std::isfinite(qd)) {
+    throw TScriptAbbruch(TScriptFault::Value,
+                         fmt::format("{} = {}: kein endlicher Wert", variable, text(qd)));
+  }
+  throw TScriptAbbruch(TScriptFault::Value,
+                       fmt::format("{} = {} l/s, zulässig {} bis {} l/s", variable, text(qd),
+                                   text(low), text(high)));
+}
+
+void TbbInterpreter::ThrottleCurve(std::string_view name, std::string_view list, double x) {
   // Pairs x1,y1,x2,y2,... with "." as decimal point, read from the front as far as needed.
   std::size_t pos = 0;
   bool ok = true;
@@ -193,6 +216,7 @@ void TbbInterpreter::ThrottleCurve(std::string_view list, double x) {
       qd = yPrev + (yk - yPrev) * (x - xPrev) * SafeReciprocal(xk - xPrev);
     }
   }
+  CheckQD(name, qd);
   if (host_) host_->SetQD(current_, qd);
 }
 
@@ -273,9 +297,10 @@ std::string TbbInterpreter::ArrayName(const TbbValue& name, const TbbValue& inde
 
 void TbbInterpreter::CountStep() {
   if (++steps_ > limits_.maxSteps)
-    throw TScriptAbbruch(
-        fmt::format("Script von \"{}\" nach {} Rechenschritten abgebrochen (Endlosschleife?)",
-                    current_, limits_.maxSteps));
+    throw TScriptAbbruch(TScriptFault::Budget,
+                         fmt::format("Script von \"{}\": Rechenzeit des Scripts überschritten "
+                                     "(nach {} Rechenschritten abgebrochen, Endlosschleife?)",
+                                     current_, limits_.maxSteps));
 }
 
 TbbValue TbbInterpreter::Evaluate(std::string_view s) {

@@ -40,6 +40,8 @@ class TbbInterpreter {
   // the program takes more than Limits().maxSteps steps (one per instruction and one per
   // operand or operator evaluated); the stores keep what was assigned before.
   TResult<void> DoScript(std::string_view component, const TScriptCode& code);
+  // The kind of the last failure of DoScript.
+  TScriptFault LastFault() const { return lastFault_; }
 
   // Reads a name (ZEIT, DT, NOW, PI, G2, SELF, BILANZSTART, BILANZENDE, "_" globals, own store).
   TbbValue GetVariable(std::string_view name);
@@ -72,7 +74,11 @@ class TbbInterpreter {
   bool IsZero(const TbbValue& v) const;
   int Compare(const TbbValue& a, const TbbValue& b) const;
   void CheckText(const std::string& s) const;
-  void ThrottleCurve(std::string_view list, double x);
+  void ThrottleCurve(std::string_view name, std::string_view list, double x);
+  // Fails (TScriptFault::Value, "QD = -5 l/s, zulässig 0 bis 100000000 l/s") when qd,
+  // assigned to `variable`, is not finite or lies outside the range the host gives for the
+  // current component.
+  void CheckQD(std::string_view variable, double qd) const;
   std::string ArrayName(const TbbValue& name, const TbbValue& index) const;
 
   TbbParser parser_;
@@ -85,7 +91,8 @@ class TbbInterpreter {
   TScriptLocale locale_;
   std::array<TbbValue, 8> stack_;
   int sp_ = 0;
-  std::int64_t steps_ = 0;  // instructions and operands/operators of the current DoScript
+  std::int64_t steps_ = 0;
+  TScriptFault lastFault_ = TScriptFault::Function;  // instructions and operands/operators of the current DoScript
 };
 
 }  // namespace lomira

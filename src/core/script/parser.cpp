@@ -37,6 +37,17 @@ const TOp* FindFunction(std::string_view upper) {
   return nullptr;
 }
 
+// True for a name the scripts can call: a built-in function or one evaluated while compiling.
+bool IsKnownFunction(std::string_view name) {
+  const std::string upper = ToUpperAscii(name);
+  return FindFunction(upper) || upper == "COPY" || upper == "FORMATFLOAT" ||
+         upper == "FORMATDATETIME" || upper == "IF";
+}
+
+std::string UnknownFunction(std::string_view name) {
+  return fmt::format("unbekannte Funktion \"{}\"", name);
+}
+
 std::string Quote(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
@@ -273,6 +284,9 @@ bool TbbParser::Statement(int depth) {
     while (q < t.size() && IsIdentChar(t[q])) ++q;
     if (q >= t.size() || t[q] != '(') return AssignOrCall(p, q, depth);
   }
+  // What remains is a statement only as the call of a function (SHOW('...')); a number, a
+  // text or a bracketed expression on its own would do nothing.
+  if (!IsLetter(t[p]) && t[p] != '_') return Error(p, "erwartet: Anweisung");
   pos_ = p;
   if (!Expression(depth + 1)) return false;
   Emit(TInstrKind::Eval, t.substr(p, pos_ - p));
@@ -393,6 +407,7 @@ bool TbbParser::AssignOrCall(std::size_t p, std::size_t q, int depth) {
   const std::size_t r = Skip(pos_);
   if (r >= t.size() || (t[r] == ';' && (r + 1 == t.size() || IsBlank(t[r + 1])))) {
     // a procedure call: name(0)
+    if (indexed || !FindFunction(ToUpperAscii(name))) return Error(p, UnknownFunction(name));
     pos_ = r;
     Emit(TInstrKind::Eval, name + "(0)");
     return true;
@@ -527,6 +542,9 @@ bool TbbParser::Factor(int depth) {
     while (q < t.size() && IsNameChar(t[q])) ++q;
     pos_ = q;
     if (q < t.size() && t[q] == '(') {
+      if (!IsKnownFunction(std::string_view(t).substr(r, q - r))) {
+        return Error(r, UnknownFunction(std::string_view(t).substr(r, q - r)));
+      }
       pos_ = q + 1;
       const std::size_t first = Skip(pos_);
       if (first < t.size() && t[first] == ')') {

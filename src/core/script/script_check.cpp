@@ -18,8 +18,18 @@ TScriptCheck CheckScript(TbbInterpreter& interpreter, const std::vector<std::str
                          std::string_view component, int repetitions) {
   TScriptCheck check;
   std::vector<std::string> errors;
-  auto fail = [&](const TFehler& f) {
-    check.output.push_back("Funktions-Name oder -Argument ungültig ");
+  auto fail = [&](const TFehler& f, TScriptFault fault = TScriptFault::Function) {
+    switch (fault) {
+      case TScriptFault::Budget:
+        check.output.push_back("Rechenzeit des Scripts überschritten");
+        break;
+      case TScriptFault::Value:
+        check.output.push_back("Unzulässiger Wert");
+        break;
+      case TScriptFault::Function:
+        check.output.push_back("Funktions-Name oder -Argument ungültig ");
+        break;
+    }
     check.output.push_back(f.message);
   };
   const auto prepared = interpreter.PrepareScript(source, check.code, errors);
@@ -33,7 +43,7 @@ TScriptCheck CheckScript(TbbInterpreter& interpreter, const std::vector<std::str
   }
   check.compiled = true;
   if (auto r = interpreter.DoScript(component, check.code); !r) {
-    fail(r.error());
+    fail(r.error(), interpreter.LastFault());
     return check;
   }
   auto start = std::chrono::steady_clock::now();
@@ -48,7 +58,7 @@ TScriptCheck CheckScript(TbbInterpreter& interpreter, const std::vector<std::str
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < repetitions; ++i) {
     if (auto r = interpreter.DoScript(component, check.code); !r) {
-      fail(r.error());
+      fail(r.error(), interpreter.LastFault());
       return check;
     }
   }

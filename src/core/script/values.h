@@ -61,8 +61,18 @@ struct TbbValue {
 
 // A run-time or compile-time failure of a script; caught at the interpreter's boundary and
 // handed on as a TFehler. Never leaves the script code.
+// What kind of failure ended a script: the callers word their report after it.
+enum class TScriptFault : std::uint8_t {
+  Function,  // a function name or argument (conversion, stack, operator)
+  Budget,    // the program took more steps than its limit allows
+  Value,     // a value assigned to a field of the component lies outside its range
+};
+
 struct TScriptAbbruch : std::runtime_error {
   using std::runtime_error::runtime_error;
+  TScriptAbbruch(TScriptFault kind, const std::string& message)
+      : std::runtime_error(message), fault(kind) {}
+  TScriptFault fault = TScriptFault::Function;
 };
 
 // Value as number; a text that is no number under the locale raises TScriptAbbruch.

@@ -3,7 +3,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "base/datetime.h"
 #include "base/formats.h"
@@ -504,6 +507,8 @@ void TDataModule2::ResetResults() {
   Animation.Clear();
   for (TState& s : SystemSums) s.Clear();
   ExternalTransfer = 0;
+  ExternalStormWater = 0;
+  ExternalDryWeather = 0;
   CsbOverflowLoad = 0;
   CsbOverflowMean = 0;
   firstClosedYear_ = 0;
@@ -1015,6 +1020,18 @@ void TDataModule2::CloseYear(std::span<TResultElement> elements, std::span<TResu
   for (TState& s : SystemSums) MoveInto(s.BalanceSum, s.AggregateSum);
 }
 
+double PavedStormWater(const TFrachten& f) {
+  return std::max(f.Q - f.DryWeather() - f.NaturalRunoff, 0.0);
+}
+
+std::string BalanceErrorText(double v) {
+  const std::string fixed = FormatFloat(kBilanzFormat, v);
+  if (v == 0 || std::fabs(v) >= 0.0005 || !std::isfinite(v)) return fixed;
+  std::string text = fmt::format("{:.1e}", v);
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
 void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResultGauge> gauges,
                             const TResultRun& run) {
   const double y = YearDivisor(run.RunDays);
@@ -1065,8 +1082,14 @@ void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResul
                             e.TypeCode, e.AEb, in, At(e.OverflowKU, kRun), At(e.OverflowBU, kRun),
                             At(e.Outflow, kRun), r.divisor);
         }
-        if (!e.HasKUE) ExternalTransfer += At(e.OverflowKU, kRun).Q;
-        if (!e.HasGEW) ExternalTransfer += At(e.OverflowBU, kRun).Q;
+        // What leaves the system: its storm water is part of QR, its dry-weather flow is not.
+        for (const auto& [linked, part] : {std::pair{e.HasKUE, e.OverflowKU}, std::pair{e.HasGEW, e.OverflowBU}}) {
+          if (linked) continue;
+          const TFrachten& away = At(part, kRun);
+          ExternalTransfer += away.Q;
+          ExternalStormWater += PavedStormWater(away);
+          ExternalDryWeather += away.DryWeather();
+        }
         break;
       }
       case TResultKind::Net:
@@ -1106,13 +1129,19 @@ void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResul
   const double r = netRunoff.Q - netRunoff.DryWeather();
   const double nat = netRunoff.NaturalRunoff;
   const double ev = netRunoff.Losses;
-  // The runoff of the nets already holds the water that is still in the tanks at the end and
-  // the water that left the system over an overflow without target: both are parts of QR,
-  // shown as such, and not added to it a second time. What remains of P − S is the water
-  // still in the nets' transport and the rounding of the run.
+  // The runoff of the nets already holds the storm water that is still in the tanks at the
+  // end and the storm water that left the system over an overflow without target: both are
+  // parts of QR, shown as such, and not added to it a second time. The tanks and overflows
+  // carry dry-weather flow too; that is no part of QR: what left the system of it is shown
+  // on its own, below the balance. What remains of P − S is the water still in the nets'
+  // transport and the rounding of the run.
   const double s = (r - nat) + ev * 10 + run.NetVolume * 10;
+  double storedStorm = 0;
+  for (const TResultElement& e : elements) {
+    if (e.Storage) storedStorm += PavedStormWater(e.Storage->Current);
+  }
   auto num = [](double v) { return FormatFloat(kBilanzFormat, v); };
-  auto pct = [&](double v) { return num(SafeDivide(v * 100, p)) + " %"; };
+  auto pct = [&](double v) { return FormatFloat(kBilanzProzentFormat, SafeDivide(v * 100, p)) + " %"; };
   auto when = [](double t) { return FormatDateTime("dd.mm.yy hh:nn:ss", t); };
 
   AddReport("Bilanzierungsdauer", fmt::format("{} Tage", run.RunDays));
@@ -1126,14 +1155,15 @@ void TDataModule2::CloseRun(std::span<TResultElement> elements, std::span<TResul
   AddReport("Regenwasserabfluss QR", num(r) + " cbm");
   AddReport("- Abfluss natürlicher Flächen", num(nat) + " cbm");
   AddReport("= QR befestigter Flächen", num(r - nat) + " cbm", pct(r - nat));
-  AddReport("  davon Restinhalt Speicher", num(run.StructureVolume) + " cbm",
-            pct(run.StructureVolume));
-  AddReport("  davon Überleitung extern", num(ExternalTransfer) + " cbm", pct(ExternalTransfer));
+  AddReport("  davon Restinhalt Speicher", num(storedStorm) + " cbm", pct(storedStorm));
+  AddReport("  davon Überleitung extern", num(ExternalStormWater) + " cbm", pct(ExternalStormWater));
   AddReport("+ Verdunstung und Versickerung", num(ev * 10) + " cbm", pct(ev * 10));
   AddReport("+ Restinhalt Mulden", num(run.NetVolume * 10) + " cbm", pct(run.NetVolume * 10));
   AddReport("= Niederschlagsbelastung", num(s) + " cbm", pct(s));
-  AddReport("Brutto-Niederschlag", num(p) + " cbm", num(100) + " %");
-  AddReport("Volumenfehler/Systeminhalt", num(p - s) + " cbm", pct(p - s));
+  AddReport("Brutto-Niederschlag", num(p) + " cbm", FormatFloat(kBilanzProzentFormat, 100) + " %");
+  AddReport("Volumenfehler/Systeminhalt", BalanceErrorText(p - s) + " cbm", pct(p - s));
+  AddReport("Trockenwetterabfluss extern", num(ExternalDryWeather) + " cbm",
+            "(nicht Teil von QR)");
   AddReport({});
   AddReport("gesamte CSB-Entlastungsfracht", fmt::format("{}   kg", Round(CsbOverflowLoad / 1000)),
             "(QRT-A 3-2)");

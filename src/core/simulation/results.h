@@ -29,7 +29,16 @@ inline constexpr std::string_view kDateTimeDisplay = "dd.mm.yyyy hh:nn:ss";
 bool IsDateTimeField(const TFieldDef& field);
 
 // Number format of the balance report.
-inline constexpr std::string_view kBilanzFormat = "###,###,##0.000000000";
+inline constexpr std::string_view kBilanzFormat = "###,###,##0.000";
+// Percentages of the balance report.
+inline constexpr std::string_view kBilanzProzentFormat = "##0.00";
+
+// The storm water of paved areas in a record: Q without its dry-weather part and without the
+// runoff of natural areas, never below 0 (the part of "QR befestigter Flächen" it holds).
+double PavedStormWater(const TFrachten& f);
+// A volume of the balance report that should be 0 (the volume error): three decimals, or,
+// when it would show as 0 without being 0, two significant digits ("-1,4e-08").
+std::string BalanceErrorText(double v);
 
 // What the result store has to know of one element of the run. The run builds one entry per
 // element of its computation order (gauges apart, see TResultGauge) when it is set up and
@@ -234,6 +243,8 @@ class TDataModule2 {
   // System accumulators (BalanceSum: year, AggregateSum: run).
   std::array<TState, kSystemGroupCount> SystemSums;
   double ExternalTransfer = 0;  // m³ leaving the modelled system through unlinked overflows
+  double ExternalStormWater = 0;  // m³ of it that is storm water of paved areas
+  double ExternalDryWeather = 0;  // m³ of it that is dry-weather flow (sewage, infiltration)
   double CsbOverflowLoad = 0;   // g, whole run
   double CsbOverflowMean = 0;   // g per year
 

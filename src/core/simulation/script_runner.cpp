@@ -8,6 +8,7 @@
 #include "base/datetime.h"
 #include "base/formats.h"
 #include "base/text.h"
+#include "model/input_ranges.h"
 #include "model/k7model.h"
 #include "model/nets.h"
 #include "model/nodes.h"
@@ -34,6 +35,18 @@ std::string RunFailureText(const std::string& component, const std::string& stam
 
 }  // namespace
 
+const char* ScriptFailureRowText(TScriptFault fault) {
+  switch (fault) {
+    case TScriptFault::Budget:
+      return kScriptBudgetText;
+    case TScriptFault::Value:
+      return kScriptValueText;
+    case TScriptFault::Function:
+      break;
+  }
+  return kScriptFunctionText;
+}
+
 TScriptRunner::TScriptRunner(TSimulation& run)
     : run_(&run), interpreter_(&run.Model().Interpreter) {}
 
@@ -52,6 +65,7 @@ void TScriptRunner::BeginRun() {
   interpreter_->Globals().Clear();
 
   failed_ = false;
+  failureFault_ = TScriptFault::Function;
   failure_ = TFehler{};
   failureReason_.clear();
   shown_.clear();
@@ -65,6 +79,9 @@ void TScriptRunner::BeginRun() {
   }
   byName_.resize(entries_.size());
   byElement_.resize(entries_.size());
+  for (TEntry& entry : entries_) {
+    entry.HasQDRange = ThrottleRange(*entry.Element, entry.QDLow, entry.QDHigh);
+  }
   for (std::size_t i = 0; i < entries_.size(); ++i) byName_[i] = byElement_[i] = i;
   std::sort(byName_.begin(), byName_.end(), [&](std::size_t a, std::size_t b) {
     return CompareTextIgnoringCase(entries_[a].Name, entries_[b].Name) < 0;
@@ -122,7 +139,7 @@ TScriptCheckResult TScriptRunner::CheckScript(TElement& element) {
   const auto ran = interpreter_->DoScript(name, code);
   if (structure) structure->QD = qd;
   if (!ran) {
-    result.Text = kScriptFunctionText;
+    result.Text = ScriptFailureRowText(interpreter_->LastFault());
     result.Details.push_back(ran.error().message);
     return result;
   }
@@ -148,6 +165,7 @@ void TScriptRunner::RunScript(TElement& element, TStepContext& run) {
   const auto ran = interpreter_->DoScript(entry->Name, element.Code);
   if (ran) return;
   failed_ = true;
+  failureFault_ = interpreter_->LastFault();
   failureReason_ = ran.error().message;
   const std::string stamp = FormatDateTime("dd.mm.yy hh:nn:ss", run.Clock);
   failure_ = TFehler{RunFailureText(entry->Name, stamp, failureReason_), {}, 0, 0, entry->Name};
@@ -201,6 +219,14 @@ void TScriptRunner::SetQD(std::string_view name, double qd) {
   if (!entry) return;
   // A negative throttle outflow would let the structure hand on more water than it holds.
   if (auto* b = dynamic_cast<TBauwerk*>(entry->Element)) b->QD = std::max(qd, 0.0);
+}
+
+bool TScriptRunner::QDRange(std::string_view name, double& low, double& high) const {
+  const TEntry* entry = FindByName(name);
+  if (!entry || !entry->HasQDRange) return false;
+  low = entry->QDLow;
+  high = entry->QDHigh;
+  return true;
 }
 
 void TScriptRunner::Show(std::string_view text) {

@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "model/run_context.h"
 #include "script/host.h"
+#include "script/values.h"
 
 namespace lomira {
 
@@ -22,6 +23,11 @@ struct TScriptCheckResult;
 // Row texts of the pre-run check and of a script that fails during the run.
 inline constexpr const char* kScriptFaultyText = "Script fehlerhaft!";
 inline constexpr const char* kScriptFunctionText = "Script: Funktionsname / Argument";
+inline constexpr const char* kScriptBudgetText = "Script: Rechenzeit überschritten";
+inline constexpr const char* kScriptValueText = "Script: unzulässiger Wert";
+
+// The text of the "Fehler!" row for a script that failed in the way `fault` tells.
+const char* ScriptFailureRowText(TScriptFault fault);
 
 // One text of SHOW, with the step and the component whose script showed it.
 struct TShowText {
@@ -67,6 +73,8 @@ class TScriptRunner final : public TStepScripts, public TScriptHost {
   const TFehler& Failure() const { return failure_; }
   // The interpreter's own message of the failure (without component and time).
   const std::string& FailureReason() const { return failureReason_; }
+  // What kind of failure it was.
+  TScriptFault FailureFault() const { return failureFault_; }
 
   // SHOW texts of the pre-run check and the run, in order, at most kMaxShowTexts.
   const std::vector<TShowText>& ShowTexts() const { return shown_; }
@@ -83,6 +91,9 @@ class TScriptRunner final : public TStepScripts, public TScriptHost {
   bool GetElementValues(std::string_view name, TScriptElementValues& out) const override;
   // Sets QD of a structure or discharge point (never below 0 l/s); other components ignore it.
   void SetQD(std::string_view name, double qd) override;
+  // The range of the component's throttle field (QM of an overflow structure, QD of a local
+  // measure or discharge point).
+  bool QDRange(std::string_view name, double& low, double& high) const override;
   void Show(std::string_view text) override;
 
  private:
@@ -90,6 +101,9 @@ class TScriptRunner final : public TStepScripts, public TScriptHost {
     TElement* Element = nullptr;
     std::string Name;
     int Order = -1;  // position in the run's computation order; -1 for rain gauges
+    bool HasQDRange = false;  // a structure or discharge point: QD must lie in [QDLow, QDHigh]
+    double QDLow = 0;
+    double QDHigh = 0;
   };
 
   const TEntry* FindByName(std::string_view name) const;
@@ -104,6 +118,7 @@ class TScriptRunner final : public TStepScripts, public TScriptHost {
   bool failed_ = false;
   TFehler failure_;
   std::string failureReason_;
+  TScriptFault failureFault_ = TScriptFault::Function;
   std::vector<TShowText> shown_;
   std::size_t dropped_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "base/formats.h"
 #include "base/numeric.h"
+#include "model/input_ranges.h"
 #include "model/k7model.h"
 #include "model/nets.h"
 #include "model/nodes.h"
@@ -195,6 +196,8 @@ bool TSimulation::Vorlauf() {
   if (Gauges.empty()) fail("Das System enthält keinen Regenschreiber", "Abbruch");
   CheckGauges(ok);
   if (Elements.size() < 2) fail("Das System enthält keine Komponenten", "Abbruch");
+  // Values outside their fields' ranges and links the project file named to no component.
+  for (const TInputFault& f : InputFaults(*model_)) fail(f.Component, f.Text);
 
   const TCadShape* nodeShape = projectNode_ ? projectNode_->Shape : nullptr;
   for (TElement* e : Elements) {
@@ -468,7 +471,8 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
     if (scripts_->Failed()) {
       // Like the pre-run check: the row names the component, a note gives the reason.
       const TFehler& f = scripts_->Failure();
-      recorder_->AddErrorRow(kSeverityFehler, f.component, kScriptFunctionText);
+      recorder_->AddErrorRow(kSeverityFehler, f.component,
+                             ScriptFailureRowText(scripts_->FailureFault()));
       recorder_->AddErrorRow(kSeverityHinweis, scripts_->FailureReason(), f.component);
       ReportCancel();
     }

@@ -188,3 +188,28 @@ TEST_F(CliProject, AMissingResultSetNamesItsBaseAndListsTheMissingTablesLineByLi
   EXPECT_NE(run.err.find(head), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("\nCDSAnimation\n"), std::string::npos) << run.err;
 }
+
+// The example with its tank volume edited to -1250 m³ in the file: summary, proof and the run
+// name the value and its range and end with exit status 1.
+TEST_F(CliProject, ValueOutsideItsRangeFailsSummaryProofAndRun) {
+  std::string text = Slurp(fs::path(LOMIRA_SOURCE_DIR) / "examples/Kleinstadt/Kleinstadt.L21");
+  const std::string tank = "<BAU><ROW QD=\"55\" V=\"1250\"";
+  ASSERT_NE(text.find(tank), std::string::npos);
+  text.replace(text.find(tank), tank.size(), "<BAU><ROW QD=\"55\" V=\"-1250\"");
+  const fs::path file = dir_ / "Kleinstadt.L21";
+  std::ofstream(file, std::ios::binary) << text;
+
+  const std::string message =
+      "RÜB Marktplatz: Der Wert -1250 ist für das Feld \"Volumen\" nicht zulässig. Erlaubt ist der "
+      "Bereich 0 bis 1000000.";
+  for (const char* command : {"summary", "proof"}) {
+    SCOPED_TRACE(command);
+    const TRun run = RunCli(dir_, std::string(command) + " '" + file.string() + "'");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_FALSE(run.out.empty());  // the listing is still written
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  }
+  const TRun run = RunCli(dir_, "simulate '" + file.string() + "' --from 2010-01-01 --to 2010-02-01 --quiet");
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("Fehler!\tRÜB Marktplatz\tDer Wert -1250"), std::string::npos) << run.err;
+}

@@ -133,6 +133,23 @@ TEST_F(CliScript, CheckOfAFaultyScriptListsItsErrorsWithLineAndColumn) {
   EXPECT_EQ(run.out, "Fehler in Zeile 2 Spalte 12: erwartet: \"then\"\n") << run.out;
 }
 
+TEST_F(CliScript, CheckRefusesACallOfAFunctionThatDoesNotExist) {
+  const fs::path file = WriteScript("unbekannt.L3s", "QD := GIBTSNICHT('SELF')\r\n");
+  const TRun run = Cli("script check " + Quote(file));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "Fehler in Zeile 1 Spalte 7: unbekannte Funktion \"GIBTSNICHT\"\n") << run.out;
+}
+
+TEST_F(CliScript, SimulateStopsAtANegativeThrottle) {
+  const fs::path project = WriteProject({"QD := -1000"});
+  const TRun run =
+      Cli("simulate " + Quote(project) + " --quiet --from 2003-06-01 --to 2003-06-03");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(HasLine(run.err, "Fehler!\tBecken\tScript: unzulässiger Wert")) << run.err;
+  EXPECT_TRUE(HasLine(run.err, "Hinweis\tQD = -1000 l/s, zulässig 0 bis 100000000 l/s\tBecken"))
+      << run.err;
+}
+
 TEST_F(CliScript, CheckOfAMissingFileIsBadInput) {
   const TRun run = Cli("script check " + Quote(dir_ / "fehlt.L3s"));
   EXPECT_EQ(run.exitCode, 2);

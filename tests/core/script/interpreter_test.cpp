@@ -41,10 +41,8 @@ TEST(TbbInterpreter, StatementKinds) {
 
 TEST(TbbInterpreter, ProcedureCallAndShowCollectTexts) {
   TScriptRun run;
-  ASSERT_TRUE(run.Run({"begin SHOW('a' + 'b'); SHOW; foo; end"}));
+  ASSERT_TRUE(run.Run({"begin SHOW('a' + 'b'); SHOW; end"}));
   EXPECT_EQ(run.host.shown, (std::vector<std::string>{"ab", "0"}));
-  // "foo" alone reads the variable NULL
-  EXPECT_NE(run.interpreter.Variables().Find("NULL"), nullptr);
 }
 
 TEST(TbbInterpreter, ValuesOperatorsAndFunctions) {
@@ -165,7 +163,9 @@ TEST(TbbInterpreter, EndlessLoopIsStoppedByTheBudget) {
     const auto r = run.Run({script}, "Becken Nord");
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message,
-              "Script von \"Becken Nord\" nach 10000 Rechenschritten abgebrochen (Endlosschleife?)");
+              "Script von \"Becken Nord\": Rechenzeit des Scripts überschritten (nach 10000 "
+              "Rechenschritten abgebrochen, Endlosschleife?)");
+    EXPECT_EQ(run.interpreter.LastFault(), TScriptFault::Budget);
     EXPECT_EQ(r.error().component, "Becken Nord");
     EXPECT_GT(run.Number("X"), 1000);
   }

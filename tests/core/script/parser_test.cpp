@@ -48,7 +48,7 @@ TEST(TbbParserErrors, MessagesWithLineAndColumn) {
       {{"x := (1 + 2"}, "Fehler in Zeile 1 Spalte 12: erwartet: )"},
       {{"x := [abc"}, "Fehler in Zeile 1 Spalte 10: erwartet: ]"},
       {{"x := a[1"}, "Fehler in Zeile 1 Spalte 9: erwartet: ]"},
-      {{"x := f(1 2)"}, "Fehler in Zeile 1 Spalte 10: erwartet: Komma oder schließende Klammer"},
+      {{"x := MIN(1 2)"}, "Fehler in Zeile 1 Spalte 12: erwartet: Komma oder schließende Klammer"},
       // positions behind comments and behind inserted loop words
       {{"begin { Kommentar", "  über Zeilen } x := 1", "  y := 2 end"},
        "Fehler in Zeile 3 Spalte 3: erwartet: \";\" oder \"end\""},
@@ -193,8 +193,6 @@ TEST(TbbParserTranslation, CompileTimeFunctions) {
       {"begin y := 5; x := IF(1, y + 1, 0) end", "6"},
       // arguments are evaluated when compiling: y is still 0 there
       {"begin y := 2; x := COPY('abc', y, 1) end", "a"},
-      // a name that is no function reads as the variable NULL
-      {"x := FOO(1) + 1", "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
@@ -212,7 +210,6 @@ TEST(TbbParserTranslation, FailingCompileTimeFunctionFailsTheCompilation) {
   } cases[] = {
       {"x := COPY('abc', 1.5, 1)", "'1,5' ist kein gültiger ganzzahliger Wert"},
       {"x := FORMATDATETIME('dd', 'kein Datum')", "'kein Datum' ist kein gültiges Datum"},
-      {"x := FOO(B1)", "Ungültige Typumwandlung: Funktion FOO"},
       {"x := COPY('abc', 1)", "COPY: 3 Argumente erwartet"},
   };
   for (const auto& c : cases) {

@@ -32,6 +32,13 @@ TEST(ScriptCheck, SyntaxErrorsAndRunTimeFailures) {
   EXPECT_TRUE(failing.compiled);
   EXPECT_EQ(failing.output, (std::vector<std::string>{"Funktions-Name oder -Argument ungültig ",
                                                       "'a' ist kein gültiger Gleitkommawert"}));
+
+  run.interpreter.Limits().maxSteps = 1000;
+  const auto endless = CheckScript(run.interpreter, {"while 1 do x := x + 1"}, "B1", 10);
+  EXPECT_EQ(endless.output,
+            (std::vector<std::string>{"Rechenzeit des Scripts überschritten",
+                                      "Script von \"B1\": Rechenzeit des Scripts überschritten (nach "
+                                      "1000 Rechenschritten abgebrochen, Endlosschleife?)"}));
 }
 
 }  // namespace

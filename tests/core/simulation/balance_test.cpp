@@ -49,16 +49,15 @@ struct TBalanceCase {
   bool overflowLinked;  // KÜ and BÜ lead to the river
 };
 
-TEST(Balance, RainComesOutAgainWhateverTheTanksHoldAndSendAway) {
-  const TBalanceCase cases[] = {
-      {"Becken leert sich bis zum Ende", 100, true},
-      {"Becken ohne Überlaufziel, voll am Ende", 2000, false},
-      {"Überlauf ohne Ziel", 50, false},
-  };
-  for (const TBalanceCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TKostraList kostra = TKostraList::BuiltIn();
-    TK7Model model("Bilanz", kostra);
+// Two combined nets (6 and 7 ha, half sealed, 60 E/ha) drain into a tank that throttles to a
+// plant at a river; with overflowLinked the tank's KÜ and BÜ lead to the river too, else they
+// leave the modelled system.
+struct TBalanceSystem {
+  TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model model{"Bilanz", kostra};
+  TBauwerk* tank = nullptr;
+
+  TBalanceSystem(double tankVolume, double throttle, bool overflowLinked) {
     model.AddComponent("NET", kProjectNodeName, 0, 0);
     TCadShape* gauge = model.AddComponent("REG", "Regenschreiber", 10, 0);
     static_cast<TREG*>(ElementOf(gauge))->SetFileName(kRainFile);
@@ -77,14 +76,14 @@ TEST(Balance, RainComesOutAgainWhateverTheTanksHoldAndSendAway) {
     est->LEN = 1500;
     TCadShape* plant = model.AddComponent("KLG", "Kläranlage", 30, 0);
     plant->SetParent(river);
-    TCadShape* tank = model.AddComponent("RUB", "RÜB", 40, 0);
-    auto* structure = static_cast<TBauwerk*>(ElementOf(tank));
-    structure->QM = 5;
-    structure->V = c.tankVolume;
-    tank->SetParent(plant);
-    if (c.overflowLinked) {
-      tank->SetKUE(river);
-      tank->SetGEW(river);
+    TCadShape* tankShape = model.AddComponent("RUB", "RÜB", 40, 0);
+    tank = static_cast<TBauwerk*>(ElementOf(tankShape));
+    tank->QM = throttle;
+    tank->V = tankVolume;
+    tankShape->SetParent(plant);
+    if (overflowLinked) {
+      tankShape->SetKUE(river);
+      tankShape->SetGEW(river);
     }
     for (int k = 0; k < 2; ++k) {
       TCadShape* shape = model.AddComponent("KEM", "Netz " + std::to_string(k), 50, 10.0 * k);
@@ -96,20 +95,38 @@ TEST(Balance, RainComesOutAgainWhateverTheTanksHoldAndSendAway) {
       net->TF = 15;
       shape->SetKUE(gauge);
       shape->SetGEW(river);
-      shape->SetParent(tank);
+      shape->SetParent(tankShape);
     }
     model.Recalculate();
     model.Recalculate();
+  }
 
+  // Runs the period and returns the report table (empty when the run failed).
+  TTable Run(TDateTime from, TDateTime to) {
     TDataModule2 store;
     TResultRecorder recorder(store);
     recorder.BeginRun();
     TSimulation run(model, recorder);
-    const auto outcome = run.Run(At(2002, 12, 31), At(2003, 1, 2), {});
-    ASSERT_TRUE(outcome) << outcome.error().message;
-    ASSERT_EQ(outcome->Status, TRunStatus::Finished);
+    const auto outcome = run.Run(from, to, {});
+    EXPECT_TRUE(outcome) << (outcome ? std::string() : outcome.error().message);
+    if (!outcome || outcome->Status != TRunStatus::Finished) {
+      ADD_FAILURE() << "run did not finish";
+      return TTable("leer", TFieldList{});
+    }
+    return store.Table("CDSReport");
+  }
+};
 
-    const TTable& report = store.Table("CDSReport");
+TEST(Balance, RainComesOutAgainWhateverTheTanksHoldAndSendAway) {
+  const TBalanceCase cases[] = {
+      {"Becken leert sich bis zum Ende", 100, true},
+      {"Becken ohne Überlaufziel, voll am Ende", 2000, false},
+      {"Überlauf ohne Ziel", 50, false},
+  };
+  for (const TBalanceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBalanceSystem system(c.tankVolume, 5, c.overflowLinked);
+    const TTable report = system.Run(At(2002, 12, 31), At(2003, 1, 2));
     const double p = ReportNumber(report, "Brutto-Niederschlag");
     const double error = ReportNumber(report, "Volumenfehler/Systeminhalt");
     const double content = ReportNumber(report, "  davon Restinhalt Speicher");
@@ -121,8 +138,77 @@ TEST(Balance, RainComesOutAgainWhateverTheTanksHoldAndSendAway) {
     if (!c.overflowLinked && c.tankVolume == 50) {
       EXPECT_GT(transfer, 10);
     }
-    // Rounding only: the report shows nine decimals.
+    // Rounding only: the report shows three decimals.
     EXPECT_NEAR(error, 0, 1e-6 * p) << "Inhalt " << content << ", extern " << transfer;
+  }
+}
+
+// The rows of the balance of paved areas: every "davon" row is a part of QR of paved areas
+// (storm water only), the dry-weather flow that left the system has its own row, and the
+// rows add up, with the volume error as their difference.
+TEST(Balance, DavonRowsArePartsOfTheirWholeAndDryWeatherTransferStandsApart) {
+  // The tank (5 m³) throttles 0,1 l/s and its overflows leave the system. Dry weather: 13 ha ·
+  // 60 E/ha · 120 l/(E·d) = 93,6 m³ a day come in, 0,1 l/s · 86400 s = 8,64 m³ leave through
+  // the throttle; the run starts a day before the balance period, so the tank is full when it
+  // begins: 93,6 − 8,64 = 84,96 m³ of sewage a day leave the system over the overflows.
+  struct TCase {
+    const char* what;
+    TDateTime from, to;
+    bool rain;
+  } cases[] = {
+      {"ein Tag ohne Regen", At(2002, 12, 30), At(2002, 12, 31), false},
+      {"Regen an zwei Tagen", At(2002, 12, 31), At(2003, 1, 2), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBalanceSystem system(5, 0.1, false);
+    const TTable report = system.Run(c.from, c.to);
+    const double qr = ReportNumber(report, "= QR befestigter Flächen");
+    const double stored = ReportNumber(report, "  davon Restinhalt Speicher");
+    const double away = ReportNumber(report, "  davon Überleitung extern");
+    const double losses = ReportNumber(report, "+ Verdunstung und Versickerung");
+    const double hollows = ReportNumber(report, "+ Restinhalt Mulden");
+    const double load = ReportNumber(report, "= Niederschlagsbelastung");
+    const double p = ReportNumber(report, "Brutto-Niederschlag");
+    const double error = ReportNumber(report, "Volumenfehler/Systeminhalt");
+    const double dry = ReportNumber(report, "Trockenwetterabfluss extern");
+    for (double v : {qr, stored, away, losses, hollows, load, p, error, dry}) ASSERT_FALSE(std::isnan(v));
+    // Parts of the whole.
+    EXPECT_GE(stored, 0);
+    EXPECT_GE(away, 0);
+    EXPECT_LE(stored + away, qr + 0.001);
+    // The rows add up (three decimals each).
+    EXPECT_NEAR(qr + losses + hollows, load, 0.002);
+    EXPECT_NEAR(load + error, p, 0.002);
+    if (c.rain) {
+      EXPECT_GT(qr, 1000);
+      EXPECT_GT(away, 100);
+      EXPECT_NEAR(error, 0, 1e-6 * p);
+      EXPECT_GT(dry, 80);
+    } else {
+      EXPECT_EQ(p, 0);
+      EXPECT_NEAR(qr, 0, 0.001);
+      EXPECT_NEAR(stored, 0, 0.001);
+      EXPECT_NEAR(away, 0, 0.001);
+      EXPECT_NEAR(dry, 84.96, 0.01);
+    }
+  }
+}
+
+TEST(Balance, VolumeErrorShowsItsSize) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0,000"},
+      {-1.4e-08, "-1,4e-08"},        // would read 0,000 with three decimals
+      {0.00042, "4,2e-04"},
+      {-0.001, "-0,001"},
+      {1234.5678, "1.234,568"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(BalanceErrorText(c.value), c.text);
   }
 }
 

@@ -273,8 +273,11 @@ TEST(Results, EventYearAndRunRowsOfATankAndItsPlant) {
       {"Zeitschrittweite dt", "5 min", ""},
       {"Zeitschritte", "210240", ""},
       {"Rechenzeit", "42 sec", ""},
-      {"  davon Überleitung extern", "100,000000000 cbm", "0,069444444 %"},
-      {"Brutto-Niederschlag", "144.000,000000000 cbm", "100,000000000 %"},
+      // 100 / 144000 · 100 = 0,0694 %
+      {"  davon Überleitung extern", "100,000 cbm", "0,07 %"},
+      {"Brutto-Niederschlag", "144.000,000 cbm", "100,00 %"},
+      // the BÜ record carries no dry-weather flow
+      {"Trockenwetterabfluss extern", "0,000 cbm", "(nicht Teil von QR)"},
       {"gesamte CSB-Entlastungsfracht", "60   kg", "(QRT-A 3-2)"},
       {"mittlere CSB Entlastungsfracht", "30 kg/a", "(QRT-A 3-2)"},
   };

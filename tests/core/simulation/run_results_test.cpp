@@ -220,7 +220,7 @@ TEST(TResultRecorder, RunOverTheYearEndFillsEventYearAndRunRows) {
   const TTable& report = store.Table("CDSReport");
   EXPECT_NE(FindRow(report, {{"S1", "Bilanzierungsbeginn"}, {"S2", "30.12.02 00:00:00"}}),
             nullptr);
-  EXPECT_NE(FindRow(report, {{"S1", "Brutto-Niederschlag"}, {"S2", "600,000000000 cbm"}}),
+  EXPECT_NE(FindRow(report, {{"S1", "Brutto-Niederschlag"}, {"S2", "600,000 cbm"}}),
             nullptr);
   EXPECT_NE(FindRow(report, {{"S1", "Bilanzierungsdauer"}, {"S2", "3 Tage"}}), nullptr);
   EXPECT_NE(FindRow(store.Table("CDSFehler"),

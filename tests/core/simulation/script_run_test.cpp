@@ -140,11 +140,16 @@ TEST(ScriptRun, FaultyScriptsStopThePreRunCheck) {
       {"x := 'a' * 2", "Script: Funktionsname / Argument", "'a' ist kein gültiger Gleitkommawert"},
       {"x := INHALT('fehlt') + 1", "Script: Funktionsname / Argument",
        "'NULL' ist kein gültiger Gleitkommawert"},
-      // An unknown function with the name of a component fails while it is compiled.
-      {"x := GIBTESNICHT(Netz)", "Script: Funktionsname / Argument",
-       "Ungültige Typumwandlung: Funktion GIBTESNICHT"},
-      {"while 1 do x := x + 1", "Script: Funktionsname / Argument",
-       "Script von \"Becken\" nach 10000 Rechenschritten abgebrochen (Endlosschleife?)"},
+      // An unknown function is refused by the syntax check.
+      {"x := GIBTESNICHT(Netz)", "Script fehlerhaft!",
+       "Fehler in Zeile 1 Spalte 6: unbekannte Funktion \"GIBTESNICHT\""},
+      {"while 1 do x := x + 1", "Script: Rechenzeit überschritten",
+       "Script von \"Becken\": Rechenzeit des Scripts überschritten (nach 10000 Rechenschritten "
+       "abgebrochen, Endlosschleife?)"},
+      // A throttle outflow outside the field's range (0 to 100000000 l/s) ends the test run.
+      {"QD := -1000", "Script: unzulässiger Wert", "QD = -1000 l/s, zulässig 0 bis 100000000 l/s"},
+      {"DKL := '0,-5,100,-5'", "Script: unzulässiger Wert",
+       "DKL = -5 l/s, zulässig 0 bis 100000000 l/s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -227,25 +232,36 @@ TEST(ScriptRun, LaterComponentsAnswerWithTheirLastCompletedStep) {
   EXPECT_NEAR(ScriptToNumber(*globals.Find("_ABWEICHUNG"), loc), 0.0, 1e-9);
 }
 
-TEST(ScriptRun, EndlessLoopDuringTheRunStopsItNamingTheComponent) {
-  TScriptProject p;
-  p.model.Interpreter.Limits().maxSteps = 10000;
-  // Dry in the pre-run check, endless as soon as rain arrives.
-  p.SetScript(*p.tank, {"while ZUFLUSS('SELF') > 1 do x := x + 1"});
-  TCollectingRecorder rec;
-  TSimulation run(p.model, rec);
-  const auto outcome = run.Run(Day(2003, 6, 1), Day(2003, 6, 3), {});
-  ASSERT_FALSE(outcome);
-  EXPECT_EQ(outcome.error().component, "Becken");
-  const std::string expected =
-      "Script von \"Becken\" nach 10000 Rechenschritten abgebrochen (Endlosschleife?), "
-      "Simulationszeit 01.06.03 10:";
-  EXPECT_EQ(outcome.error().message.substr(0, expected.size()), expected)
-      << outcome.error().message;
-  EXPECT_TRUE(HasRow(rec.ErrorRows, "Fehler!", "Becken", "Script: Funktionsname / Argument"));
-  EXPECT_TRUE(HasRow(rec.ReportRows, "Abbruch!", "Simulation abgebrochen", ""));
-  EXPECT_EQ(rec.RunEnds, 0);
-  EXPECT_EQ(rec.YearEnds, 0);
+TEST(ScriptRun, ScriptFailingDuringTheRunStopsItNamingTheComponent) {
+  // Each script is dry in the pre-run check and fails at the first step with rain (10:00).
+  const struct {
+    const char* script;
+    const char* row;      // text of the "Fehler!" row
+    const char* message;  // the run's message: component and time, then what went wrong
+  } cases[] = {
+      {"while ZUFLUSS('SELF') > 1 do x := x + 1", "Script: Rechenzeit überschritten",
+       "Script von \"Becken\": Rechenzeit des Scripts überschritten (nach 10000 Rechenschritten "
+       "abgebrochen, Endlosschleife?), Simulationszeit 01.06.03 10:00:00"},
+      {"if ZUFLUSS('SELF') > 1 then QD := -5", "Script: unzulässiger Wert",
+       "Script von \"Becken\" fehlerhaft, Simulationszeit 01.06.03 10:00:00: QD = -5 l/s, "
+       "zulässig 0 bis 100000000 l/s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    TScriptProject p;
+    p.model.Interpreter.Limits().maxSteps = 10000;
+    p.SetScript(*p.tank, {c.script});
+    TCollectingRecorder rec;
+    TSimulation run(p.model, rec);
+    const auto outcome = run.Run(Day(2003, 6, 1), Day(2003, 6, 3), {});
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().component, "Becken");
+    EXPECT_EQ(outcome.error().message, c.message);
+    EXPECT_TRUE(HasRow(rec.ErrorRows, "Fehler!", "Becken", c.row));
+    EXPECT_TRUE(HasRow(rec.ReportRows, "Abbruch!", "Simulation abgebrochen", ""));
+    EXPECT_EQ(rec.RunEnds, 0);
+    EXPECT_EQ(rec.YearEnds, 0);
+  }
 }
 
 TEST(ScriptRun, ShowTextsGoToTheReportUpToTheCap) {
