@@ -64,9 +64,14 @@ void SumThrottle(const TFrachten& o, TState& outflow, bool wet, const TStepConte
 // Bit for bit the same record: every load, slot and the pH mark.
 bool SameRecord(const TFrachten& a, const TFrachten& b) {
   static_assert(offsetof(TParameter, DO2) == offsetof(TParameter, Q) + 8 * sizeof(double));
-  static_assert(offsetof(TFrachten, BaseFlow) == offsetof(TFrachten, Aux1) + 12 * sizeof(double));
   return std::memcmp(&a.Q, &b.Q, 9 * sizeof(double)) == 0 && a.PHPending == b.PHPending &&
-         std::memcmp(&a.Aux1, &b.Aux1, 13 * sizeof(double)) == 0;
+         SameBits(a.Aux1, b.Aux1) && SameBits(a.Losses, b.Losses) &&
+         SameBits(a.RainPart, b.RainPart) && SameBits(a.EffectiveDepth, b.EffectiveDepth) &&
+         SameBits(a.Events, b.Events) && SameBits(a.Duration, b.Duration) &&
+         SameBits(a.NaturalRunoff, b.NaturalRunoff) && SameBits(a.Aux8, b.Aux8) &&
+         SameBits(a.Aux9, b.Aux9) && SameBits(a.RainRunoff, b.RainRunoff) &&
+         SameBits(a.Infiltration, b.Infiltration) && SameBits(a.Sewage, b.Sewage) &&
+         SameBits(a.BaseFlow, b.BaseFlow);
 }
 
 }  // namespace
@@ -247,7 +252,6 @@ void TRU::Step(TStepContext& run) {
   TFrachten& in = State.Current;
   TFrachten& o = Outflow.Current;
   TFrachten& k = OverflowKU->State.Current;
-  const double eps = run.OverflowThreshold;
 
   if (CarriesStormWater(in, run)) run.RunoffInStep = true;
   if (RepeatsLastStep(run)) {
