@@ -3,8 +3,6 @@
 // treatment of a local measure.
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstring>
 
 #include "base/numeric.h"
 #include "model/structures.h"
@@ -63,9 +61,12 @@ void SumThrottle(const TFrachten& o, TState& outflow, bool wet, const TStepConte
 
 // Bit for bit the same record: every load, slot and the pH mark.
 bool SameRecord(const TFrachten& a, const TFrachten& b) {
-  static_assert(offsetof(TParameter, DO2) == offsetof(TParameter, Q) + 8 * sizeof(double));
-  return std::memcmp(&a.Q, &b.Q, 9 * sizeof(double)) == 0 && a.PHPending == b.PHPending &&
-         SameBits(a.Aux1, b.Aux1) && SameBits(a.Losses, b.Losses) &&
+  // Field by field: the compiler keeps this inline, where a library memcmp would cost more
+  // than the step it saves.
+  return SameBits(a.Q, b.Q) && SameBits(a.BSB, b.BSB) && SameBits(a.NH4, b.NH4) &&
+         SameBits(a.AFS, b.AFS) && SameBits(a.CSB, b.CSB) && SameBits(a.ALK, b.ALK) &&
+         SameBits(a.PHQ, b.PHQ) && SameBits(a.TIC, b.TIC) && SameBits(a.DO2, b.DO2) &&
+         a.PHPending == b.PHPending && SameBits(a.Aux1, b.Aux1) && SameBits(a.Losses, b.Losses) &&
          SameBits(a.RainPart, b.RainPart) && SameBits(a.EffectiveDepth, b.EffectiveDepth) &&
          SameBits(a.Events, b.Events) && SameBits(a.Duration, b.Duration) &&
          SameBits(a.NaturalRunoff, b.NaturalRunoff) && SameBits(a.Aux8, b.Aux8) &&
