@@ -40,7 +40,6 @@ void TBauwerk::ResetRunState() {
   Storage.Clear();
   Outflow.Clear();
   RetainedAFS = 0;
-  memo_.Known = false;
 }
 
 void TBauwerk::AssignFrom(const TElement& other) {

@@ -80,30 +80,6 @@ class TBauwerk : public TElement, public TBauwerkInput {
   bool SameInput(const TElement& other) const override;
 
  protected:
-  // The last step of a structure without a script. A step is a function of the inflow, the
-  // stored water, the throttle, the retained solids and the oxygen saturation (the run's step
-  // values stay the same all run); when all of them are what they were in the last step and
-  // that step left the stored water and the retained solids as they were, the outflows of the
-  // last step are this step's too and only have to be handed on (a dry spell in steady dry
-  // weather). Valid while Known; ResetRunState forgets it.
-  struct TStepMemo {
-    bool Known = false;
-    TFrachten In;       // inflow of the step
-    TFrachten Storage;  // stored water before and after the step
-    double QD = 0;      // throttle outflow, l/s
-    double RetainedAFS = 0;
-    double OxygenSaturation = 0;
-    double PerIn = 0;       // 1 / inflow
-    double Overflow1 = 0;   // TBauwerk: BÜ volume; TRU: the throttle share of the inflow
-    double Overflow2 = 0;   // TBauwerk: KÜ volume; TRU: the inflow above the throttle
-    bool ToGEW = false, ToNext = false, ToKUE = false;  // which outflows were handed on
-  };
-  TStepMemo memo_;
-  // Whether the step may take the memo's outcome (reuse on, no script, same inputs).
-  bool RepeatsLastStep(const TStepContext& run) const;
-  // The sums of a step in the balance period (inflow, throttle outflow, BÜ and KÜ volumes).
-  void SumStep(TStepContext& run, double perIn, double overflowBU, double overflowKU);
-
   // True when an active, compiled script is to run in this step.
   // The run's script runner executes an active, compiled script within the step.
   bool ScriptRuns(const TStepContext& run) const {
@@ -205,10 +181,6 @@ class TRU : public TEBW {
   void Step(TStepContext& run) override;
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;
-
- private:
-  // The sums of a step in the balance period; `above` is the inflow above the throttle, m³.
-  void SumOverflowStep(TStepContext& run, double above);
 };
 
 // Stormwater settling tank (Regenklärbecken).

@@ -59,30 +59,7 @@ void SumThrottle(const TFrachten& o, TState& outflow, bool wet, const TStepConte
   }
 }
 
-// Bit for bit the same record: every load, slot and the pH mark.
-bool SameRecord(const TFrachten& a, const TFrachten& b) {
-  // Field by field: the compiler keeps this inline, where a library memcmp would cost more
-  // than the step it saves.
-  return SameBits(a.Q, b.Q) && SameBits(a.BSB, b.BSB) && SameBits(a.NH4, b.NH4) &&
-         SameBits(a.AFS, b.AFS) && SameBits(a.CSB, b.CSB) && SameBits(a.ALK, b.ALK) &&
-         SameBits(a.PHQ, b.PHQ) && SameBits(a.TIC, b.TIC) && SameBits(a.DO2, b.DO2) &&
-         a.PHPending == b.PHPending && SameBits(a.Aux1, b.Aux1) && SameBits(a.Losses, b.Losses) &&
-         SameBits(a.RainPart, b.RainPart) && SameBits(a.EffectiveDepth, b.EffectiveDepth) &&
-         SameBits(a.Events, b.Events) && SameBits(a.Duration, b.Duration) &&
-         SameBits(a.NaturalRunoff, b.NaturalRunoff) && SameBits(a.Aux8, b.Aux8) &&
-         SameBits(a.Aux9, b.Aux9) && SameBits(a.RainRunoff, b.RainRunoff) &&
-         SameBits(a.Infiltration, b.Infiltration) && SameBits(a.Sewage, b.Sewage) &&
-         SameBits(a.BaseFlow, b.BaseFlow);
-}
-
 }  // namespace
-
-bool TBauwerk::RepeatsLastStep(const TStepContext& run) const {
-  return memo_.Known && run.ReuseUnchanged && !ScriptRuns(run) && SameBits(QD, memo_.QD) &&
-         SameBits(RetainedAFS, memo_.RetainedAFS) &&
-         SameBits(run.OxygenSaturation, memo_.OxygenSaturation) &&
-         SameRecord(State.Current, memo_.In) && SameRecord(Storage.Current, memo_.Storage);
-}
 
 // --- TBauwerk ----------------------------------------------------------------------------
 
@@ -98,29 +75,6 @@ void TBauwerk::Step(TStepContext& run) {
 
   // Storm water in the inflow, or water still held from it, keeps the event going.
   if (std::fabs(in.StormWater() + s.Q) > eps) run.RunoffInStep = true;
-
-  if (RepeatsLastStep(run)) {
-    // o, k, b and s hold what this step works out; they go where they went last time, in
-    // the same order.
-    if (memo_.ToGEW) b.AddToAllLazy(GEWInRun()->State.Current);
-    if (memo_.ToNext) o.AddToAllLazy(NextInRun()->State.Current);
-    if (memo_.ToKUE) k.AddToAllLazy(KUEInRun()->State.Current);
-    if (memo_.Overflow1 + memo_.Overflow2 > eps) run.EventOverflow = true;
-    SumStep(run, memo_.PerIn, memo_.Overflow1, memo_.Overflow2);
-    return;
-  }
-  // Whether this step can be taken by the next one: the inputs before it.
-  const bool memorise = run.ReuseUnchanged && !ScriptRuns(run);
-  if (memorise) {
-    memo_.In = in;
-    memo_.Storage = s;
-    memo_.QD = QD;
-    memo_.RetainedAFS = RetainedAFS;
-    memo_.OxygenSaturation = run.OxygenSaturation;
-  }
-  memo_.Known = false;
-  memo_.ToGEW = memo_.ToNext = memo_.ToKUE = false;
-
   ClearIfFlowing(o);
   ClearIfFlowing(k);
   ClearIfFlowing(b);
@@ -148,7 +102,6 @@ void TBauwerk::Step(TStepContext& run) {
     b.MixAllLazy(overflowBU * perIn, in);
     if (TElement* target = GEWInRun()) {
       b.AddToAllLazy(target->State.Current);
-      memo_.ToGEW = true;
     }
   }
 
@@ -172,10 +125,7 @@ void TBauwerk::Step(TStepContext& run) {
   }
 
   if (o.Q > 0) {
-    if (TElement* next = NextInRun()) {
-      o.AddToAllLazy(next->State.Current);
-      memo_.ToNext = true;
-    }
+    if (TElement* next = NextInRun()) o.AddToAllLazy(next->State.Current);
   }
 
   // Clarified overflow: what the storage holds above its volume.
@@ -194,34 +144,12 @@ void TBauwerk::Step(TStepContext& run) {
     }
     if (TElement* target = KUEInRun()) {
       k.AddToAllLazy(target->State.Current);
-      memo_.ToKUE = true;
     }
   }
 
   if (overflowBU + overflowKU > eps) run.EventOverflow = true;
 
-  if (memorise) {
-    // The next step may repeat this one when it left the stored water and the retained
-    // solids as they were, and every outflow it touched carries water (an untouched one is
-    // empty, so the next step starts from the same empty records).
-    memo_.PerIn = perIn;
-    memo_.Overflow1 = overflowBU;
-    memo_.Overflow2 = overflowKU;
-    memo_.Known = SameRecord(s, memo_.Storage) && SameBits(RetainedAFS, memo_.RetainedAFS) &&
-                  (o.Q != 0 || SameRecord(o, kEmptyFrachten)) &&
-                  (k.Q != 0 || SameRecord(k, kEmptyFrachten)) &&
-                  (b.Q != 0 || SameRecord(b, kEmptyFrachten));
-  }
-  SumStep(run, perIn, overflowBU, overflowKU);
-}
-
-void TBauwerk::SumStep(TStepContext& run, double perIn, double overflowBU, double overflowKU) {
   if (!run.BalanceActive) return;
-  const TFrachten& in = State.Current;
-  const TFrachten& o = Outflow.Current;
-  const TFrachten& k = OverflowKU->State.Current;
-  const TFrachten& b = OverflowBU->State.Current;
-  const double eps = run.OverflowThreshold;
   const bool wet = run.RunoffInStep || run.RunoffInEvent;
   SumInflow(in, State, wet, run);
   if (b.Q > 0) {
@@ -253,29 +181,11 @@ void TRU::Step(TStepContext& run) {
   TFrachten& in = State.Current;
   TFrachten& o = Outflow.Current;
   TFrachten& k = OverflowKU->State.Current;
-
-  if (CarriesStormWater(in, run)) run.RunoffInStep = true;
-  if (RepeatsLastStep(run)) {
-    if (memo_.ToNext) o.AddToAllLazy(NextInRun()->State.Current);
-    if (memo_.Overflow2 > 0) run.EventOverflow = true;
-    if (memo_.ToKUE) k.AddToAllLazy(KUEInRun()->State.Current);
-    SumOverflowStep(run, memo_.Overflow1);
-    return;
-  }
-  const bool memorise = run.ReuseUnchanged && !ScriptRuns(run);
-  if (memorise) {
-    memo_.In = in;
-    memo_.Storage = Storage.Current;
-    memo_.QD = QD;
-    memo_.RetainedAFS = RetainedAFS;
-    memo_.OxygenSaturation = run.OxygenSaturation;
-  }
-  memo_.Known = false;
-  memo_.ToNext = memo_.ToKUE = false;
-  memo_.Overflow2 = 0;
+  const double eps = run.OverflowThreshold;
 
   if (o.Q > 0) o.Clear();
   if (k.Q > 0) k.Clear();
+  if (CarriesStormWater(in, run)) run.RunoffInStep = true;
 
   const double q0 = QD;
   if (ScriptRuns(run)) run.Scripts->RunScript(*this, run);
@@ -284,39 +194,20 @@ void TRU::Step(TStepContext& run) {
   const double t = std::min((QD + q0) / 2 * run.StepVolumeFactor * perIn, 1.0);
   if (t > 0) {
     o.MixAllLazy(t, in);
-    if (TElement* next = NextInRun()) {
-      o.AddToAllLazy(next->State.Current);
-      memo_.ToNext = true;
-    }
+    if (TElement* next = NextInRun()) o.AddToAllLazy(next->State.Current);
   }
 
   const double above = std::max(in.Q - o.Q, 0.0);
   const double u = std::min(above * perIn, 1.0);
   if (u > 0) {
     run.EventOverflow = true;
-    memo_.Overflow2 = u;
     k.MixAllLazy(u, in);
     if (TElement* target = KUEInRun()) {
       k.AddToAllLazy(target->State.Current);
-      memo_.ToKUE = true;
     }
   }
-  if (memorise) {
-    // Without storage the step depends on its inflow and throttle alone; the outflows must
-    // start the next step from the same empty records (see TBauwerk::Step).
-    memo_.Overflow1 = above;
-    memo_.Known = (o.Q > 0 || SameRecord(o, kEmptyFrachten)) &&
-                  (k.Q > 0 || SameRecord(k, kEmptyFrachten));
-  }
-  SumOverflowStep(run, above);
-}
 
-void TRU::SumOverflowStep(TStepContext& run, double above) {
   if (!run.BalanceActive) return;
-  const TFrachten& in = State.Current;
-  const TFrachten& o = Outflow.Current;
-  const TFrachten& k = OverflowKU->State.Current;
-  const double eps = run.OverflowThreshold;
   const bool wet = run.RunoffInStep || run.RunoffInEvent;
   SumInflow(in, State, wet, run);
   SumThrottle(o, Outflow, wet, run);

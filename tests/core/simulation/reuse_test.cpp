@@ -1,6 +1,7 @@
-// Steps reuse what provably did not change since the step before (dry-weather records,
-// drained cascades, river stretches, the hourly climate, repeated dry steps). The proof: the
-// same system run with the reuse switched off gives every result table bit for bit.
+// Steps reuse what provably did not change since the step before (dry-weather records and
+// drying factors of the nets, drained cascades, river stretches, the hourly climate, the
+// plant's effluent carbon). The proof: the same system run with the reuse switched off gives
+// every result table bit for bit.
 #include <gtest/gtest.h>
 
 #include <cstring>
