@@ -159,8 +159,7 @@ class TSimulateCommand : public TCliCommand {
     sub_->add_flag("--quiet", quiet_, "Keine Fortschrittsanzeige und keine Meldungen");
     sub_->add_option("--jobs", jobs_,
                      "Mehrere Projekte: so viele gleichzeitig rechnen (Vorgabe: Anzahl der Kerne)")
-        ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->type_name("N");
     sub_->add_option("--save-dir", saveDir_,
                      "Ergebnisse jedes Projekts als Ergebnissatz ORDNER/<Projektname>.S21 speichern")
         ->type_name("ORDNER");
@@ -257,6 +256,7 @@ class TSimulateCommand : public TCliCommand {
  private:
   // Several projects: checked as a whole before the first run starts, then run side by side.
   int RunVariants(TDateTime from, TDateTime to) {
+    if (jobs_ < 0) return BadInput("--jobs: Die Anzahl muss mindestens 1 sein");
     if (!save_.empty()) return BadInput("--save gilt für ein Projekt; für mehrere: --save-dir ORDNER");
     if (!print_.empty()) return BadInput("--print gilt für ein Projekt");
     if (const std::string clash = DuplicateResultNames(projects_); !clash.empty()) {

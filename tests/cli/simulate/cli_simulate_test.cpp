@@ -390,6 +390,7 @@ TEST_F(CliSimulate, VariantsReturnTheWorstExitStatusAndRefuseClashingNames) {
       {Quote(good) + " " + Quote(noGauge) + " --save " + Quote(dir_ / "x.S21"), "--save-dir"},
       {Quote(good) + " " + Quote(noGauge) + " --print CDSSumA128", "--print"},
       {Quote(good) + " " + Quote(noGauge) + " --save-dir " + Quote(dir_ / "fehlt"), "fehlt"},
+      {Quote(good) + " " + Quote(noGauge) + " --jobs -1", "--jobs"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.args);
