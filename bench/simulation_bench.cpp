@@ -1,132 +1,32 @@
 // Run time of the long-term simulation: generated networks of 10, 100 and 1000 components
-// over ten years of the measured Görlitz series at 5-minute steps.
+// over ten years of the measured Görlitz series at 5-minute steps, and 100 components over one
+// year of a 1-minute series made from it.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/datetime.h"
-#include "model/design_rain.h"
-#include "model/discharge_point.h"
-#include "model/element.h"
-#include "model/k7model.h"
-#include "model/nets.h"
-#include "model/rain_gauge.h"
-#include "model/structures.h"
+#include "bench_network.h"
+#include "simulation/dwd_rain.h"
 #include "simulation/simulation.h"
 
-namespace lomira {
+namespace lomira::bench {
 namespace {
 
-constexpr const char* kRainFile = LOMIRA_SOURCE_DIR "/examples/Regen/Goerlitz_01684_1993-2020.REG";
-
-TCadShape* Add(TK7Model& model, const char* code, const std::string& name) {
-  return model.AddComponent(code, name, 0, 0);
-}
-
-void SetNet(TCadShape* shape, TCadShape* gauge, TCadShape* river, double area, int sealed) {
-  auto* net = static_cast<TKEZ*>(ElementOf(shape));
-  net->Areas.assign(1, TAE{});
-  net->Areas[0].AE = area;
-  net->Areas[0].B = sealed;
-  net->ED = 60;
-  net->TF = 15;
-  shape->SetKUE(gauge);
-  if (river != nullptr && shape->TypeCode() != "KES") shape->SetGEW(river);
-}
-
-void SetStructure(TCadShape* shape, TCadShape* river, double throttle, int volume) {
-  auto* s = static_cast<TBauwerk*>(ElementOf(shape));
-  s->QM = throttle;
-  s->V = volume;
-  shape->SetKUE(river);
-  shape->SetGEW(river);
-}
-
-// A network of about `components` components: groups of ten (three combined nets, a foul
-// net, a storm net, a storage tank, an overflow, a settling tank, a local measure and a
-// connector) around one gauge, one treatment plant and one discharge point. Returns the
-// number of elements that step.
-int BuildNetwork(TK7Model& model, int components) {
-  Add(model, "NET", kProjectNodeName);
-  TCadShape* gauge = Add(model, "REG", "Regenschreiber");
-  static_cast<TREG*>(ElementOf(gauge))->SetFileName(kRainFile);
-  TCadShape* river = Add(model, "EST", "Einleitung");
-  {
-    // A small river; the run refuses a reach without slope.
-    auto* est = static_cast<TEST*>(ElementOf(river));
-    est->AE0 = 60;
-    est->SpendeMNQ = 3;
-    est->SpendeHQ1 = 100;
-    est->BSO = 3.5;
-    est->BWSP = 8;
-    est->HB = 1.4;
-    est->HMNQ = 0.15;
-    est->VMNQ = 0.3;
-    est->SOLO = 184.6;
-    est->SOLU = 182.9;
-    est->LEN = 1500;
-  }
-  TCadShape* plant = Add(model, "KLG", "Klaeranlage");
-  plant->SetParent(river);
-  const int groups = std::max(1, components / 10);
-  for (int g = 0; g < groups; ++g) {
-    const std::string n = std::to_string(g);
-    TCadShape* tank = Add(model, "RUB", "RUEB " + n);
-    TCadShape* overflow = Add(model, "RU", "RUE " + n);
-    TCadShape* settling = Add(model, "RKB", "RKB " + n);
-    TCadShape* measure = Add(model, "OMA", "OMA " + n);
-    TCadShape* connector = Add(model, "CON", "CON " + n);
-    SetStructure(tank, river, 20, 800);
-    SetStructure(overflow, river, 30, 0);
-    SetStructure(settling, river, 15, 300);
-    SetStructure(measure, river, 10, 200);
-    tank->SetParent(connector);
-    overflow->SetParent(connector);
-    settling->SetParent(measure);
-    measure->SetParent(river);
-    connector->SetParent(plant);
-    for (int k = 0; k < 3; ++k) {
-      TCadShape* net = Add(model, "KEM", "MW " + n + "." + std::to_string(k));
-      SetNet(net, gauge, river, 8 + k, 45);
-      net->SetParent(k == 1 ? overflow : tank);
-    }
-    TCadShape* foul = Add(model, "KES", "SW " + n);
-    SetNet(foul, gauge, nullptr, 12, 0);
-    foul->SetParent(connector);
-    TCadShape* storm = Add(model, "KER", "RW " + n);
-    SetNet(storm, gauge, river, 6, 60);
-    storm->SetParent(settling);
-  }
-  model.Recalculate();
-  model.Recalculate();
-  return static_cast<int>(model.ComputationOrder().Elements.size());
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-long PeakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-void BM_Simulation(benchmark::State& state) {
+// Runs the network of state.range(0) components over [start, end) with the given rain file
+// and reports the cost per component and step.
+void RunNetwork(benchmark::State& state, const std::string& rainFile, TDateTime start,
+                TDateTime end) {
   const TKostraList kostra = TKostraList::BuiltIn();
-  const TDateTime start = *EncodeDate(2001, 1, 1);
-  const TDateTime end = *EncodeDate(2011, 1, 1);
   for (auto _ : state) {
     state.PauseTiming();
     TK7Model model("Benchmark", kostra);
-    const int elements = BuildNetwork(model, static_cast<int>(state.range(0)));
+    const int elements = BuildNetwork(model, static_cast<int>(state.range(0)), rainFile);
     TCollectingRecorder recorder;
     TSimulation run(model, recorder);
     state.ResumeTiming();
@@ -154,7 +54,56 @@ void BM_Simulation(benchmark::State& state) {
   }
 }
 
+void BM_Simulation(benchmark::State& state) {
+  RunNetwork(state, kRainFile, *EncodeDate(2001, 1, 1), *EncodeDate(2011, 1, 1));
+}
+
 BENCHMARK(BM_Simulation)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The 5-minute values of the Görlitz series from `from` (inclusive) to `to` (exclusive), each
+// spread over its five minutes (the remainder of the division on the first minutes), as a
+// 1-minute series. Layout L: day in columns 10-11, month 12-13, year 14-17, hour 19-20, twelve
+// values of five columns from column 21, in 1/1000 mm.
+TDwdSeries OneMinuteSeries(TRainMinute from, TRainMinute to) {
+  TDwdSeries series;
+  series.station = "01684";
+  series.interval = 1;
+  series.first = from;
+  series.values.assign(static_cast<std::size_t>(to - from), 0);
+  std::ifstream in(kRainFile, std::ios::binary);
+  std::string line;
+  for (int n = 0; std::getline(in, line); ++n) {
+    if (n < 3 || line.size() < 80) continue;
+    const TRainMinute hour = RainMinuteOf(std::stoi(line.substr(13, 4)), std::stoi(line.substr(11, 2)),
+                                          std::stoi(line.substr(9, 2)), std::stoi(line.substr(18, 2)));
+    if (hour + 60 <= from || hour >= to) continue;
+    for (int i = 0; i < 12; ++i) {
+      const int v = std::stoi(line.substr(20 + 5 * i, 5));
+      for (int m = 0; m < 5; ++m) {
+        const TRainMinute t = hour + 5 * i + m;
+        if (t < from || t >= to) continue;
+        series.values[static_cast<std::size_t>(t - from)] = v / 5 + (m < v % 5 ? 1 : 0);
+      }
+    }
+  }
+  return series;
+}
+
+// One year (2001) of 1-minute rain: the run steps every minute, five times as often as on the
+// 5-minute series.
+void BM_Simulation1Min(benchmark::State& state) {
+  static const std::string file = [] {
+    // The run's clock starts at midnight before the first day.
+    const TDwdSeries series = OneMinuteSeries(RainMinuteOf(2000, 12, 31), RainMinuteOf(2002, 1, 2));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "lomira21_bench_goerlitz_1min.REG";
+    std::ofstream(path, std::ios::binary) << *RainFileText(series, "Goerlitz 1 min");
+    return path.string();
+  }();
+  RunNetwork(state, file, *EncodeDate(2001, 1, 1), *EncodeDate(2002, 1, 1));
+}
+
+BENCHMARK(BM_Simulation1Min)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
-}  // namespace lomira
+}  // namespace lomira::bench

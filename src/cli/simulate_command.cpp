@@ -21,6 +21,7 @@
 #include "simulation/results_file.h"
 #include "simulation/run_results.h"
 #include "simulation/simulation.h"
+#include "simulate_batch.h"
 
 namespace lomira::cli {
 namespace {
@@ -128,7 +129,12 @@ class TSimulateCommand : public TCliCommand {
         "Simulationsbericht auf die Standardausgabe. Exit-Status: 0 abgeschlossen, 1 "
         "Vorprüfung fehlgeschlagen, 2 fehlerhafte Eingabe, 130 mit Strg+C abgebrochen");
     GermanHelp(*sub_);
-    sub_->add_option("PROJEKT", project_, "Projektdatei (.L21, ältere Formate .MOD und .TRE)")->required()->type_name("DATEI");
+    sub_->add_option("PROJEKT", projects_,
+                     "Projektdatei (.L21, ältere Formate .MOD und .TRE); mehrere Projekte (Varianten) "
+                     "rechnen nebeneinander und geben je Projekt eine Zeile aus: Datei, Exit-Status, "
+                     "Ergebnis, Rechenzeit in s, gespeicherter Ergebnissatz")
+        ->required()
+        ->type_name("DATEI");
     sub_->add_option("--from", from_,
                      "Bilanzierungsbeginn: JJJJ-MM-TT oder TT.MM.JJJJ, optional mit Uhrzeit "
                      "HH:MM[:SS]")
@@ -151,6 +157,12 @@ class TSimulateCommand : public TCliCommand {
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     sub_->add_flag("--quiet", quiet_, "Keine Fortschrittsanzeige und keine Meldungen");
+    sub_->add_option("--jobs", jobs_,
+                     "Mehrere Projekte: so viele gleichzeitig rechnen (Vorgabe: Anzahl der Kerne)")
+        ->type_name("N");
+    sub_->add_option("--save-dir", saveDir_,
+                     "Ergebnisse jedes Projekts als Ergebnissatz ORDNER/<Projektname>.S21 speichern")
+        ->type_name("ORDNER");
   }
 
   bool Parsed() const override { return sub_->parsed(); }
@@ -163,6 +175,12 @@ class TSimulateCommand : public TCliCommand {
     if (!from) return BadInput("--from: " + from.error().message);
     const auto to = ParseRunDate(to_);
     if (!to) return BadInput("--to: " + to.error().message);
+    if (projects_.size() > 1) return RunVariants(*from, *to);
+    project_ = projects_.front();
+    if (!saveDir_.empty()) {
+      if (!save_.empty()) return BadInput("--save und --save-dir schließen einander aus");
+      save_ = BatchResultPath(saveDir_, project_);
+    }
     if (!save_.empty() && !HasS21Extension(save_)) {
       return BadInput(save_ + ": Ungültige Datei-Extension");
     }
@@ -236,7 +254,35 @@ class TSimulateCommand : public TCliCommand {
   }
 
  private:
+  // Several projects: checked as a whole before the first run starts, then run side by side.
+  int RunVariants(TDateTime from, TDateTime to) {
+    if (jobs_ < 0) return BadInput("--jobs: Die Anzahl muss mindestens 1 sein");
+    if (!save_.empty()) return BadInput("--save gilt für ein Projekt; für mehrere: --save-dir ORDNER");
+    if (!print_.empty()) return BadInput("--print gilt für ein Projekt");
+    if (const std::string clash = DuplicateResultNames(projects_); !clash.empty()) {
+      return BadInput(clash);
+    }
+    if (!saveDir_.empty()) {
+      for (const std::string& project : projects_) {
+        if (auto target = CheckResultTarget(BatchResultPath(saveDir_, project)); !target) {
+          return BadInput("--save-dir: " + target.error().message);
+        }
+      }
+    }
+    TBatchOptions options;
+    options.Projects = projects_;
+    options.From = from;
+    options.To = to;
+    options.Jobs = jobs_;
+    options.SaveDir = saveDir_;
+    options.Quiet = quiet_;
+    return RunSimulateBatch(options, gInterrupted);
+  }
+
   CLI::App* sub_ = nullptr;
+  std::vector<std::string> projects_;
+  int jobs_ = 0;
+  std::string saveDir_;
   std::string project_;
   std::string from_;
   std::string to_;

@@ -462,6 +462,11 @@ void TEST::Step(TStepContext& run) {
   const TFrachten& bg = OverflowBU->State.Current;
   const bool scripted = Abflussdrosselung && ScriptActive && !Code.empty() && run.Scripts;
   const bool nam = RunNAM;
+  if (!run.ReuseUnchanged) {
+    for (TStretchMemo& m : stretchMemo_) m.Known = false;
+    CascadeMNQ.RestKnown = false;
+    CascadeHQ1.RestKnown = false;
+  }
 
   // 1. Flood-basin volume bookkeeping: the discharge-borne volume plus the natural flood.
   RiverMix.Clear();

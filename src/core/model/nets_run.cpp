@@ -160,6 +160,12 @@ void TKEZ::RainStep(double x, TStepContext& run) {
   // Upstream elements add their outflow only after the gauges have served, so both records
   // start the step empty (State.Current is set at the end: nothing here reads it).
   TFrachten& r = RunoffState.Current;
+  if (!run.ReuseUnchanged) {
+    stepKnown_ = false;
+    dryingKnown_ = false;
+    factorDay_ = INT64_MIN;
+    Cascade.RestKnown = false;
+  }
 
   double v = 0;      // rain runoff of the step, m³
   double depth = 0;  // effective rain depth, mm (stays 0 in a net that routes no rain)

@@ -82,7 +82,7 @@ void TKLG::Step(TStepContext& run) {
   Output.PHQ = q * pH;
   Output.ALK = q * Effluent.ALK;
   Output.CSB = q * TNET::CSBEffluent;
-  if (!ticKnown_ || !SameBits(pH, ticPH_) || !SameBits(Effluent.ALK, ticALK_)) {
+  if (!run.ReuseUnchanged || !ticKnown_ || !SameBits(pH, ticPH_) || !SameBits(Effluent.ALK, ticALK_)) {
     ticKnown_ = true;
     ticPH_ = pH;
     ticALK_ = Effluent.ALK;

@@ -63,6 +63,11 @@ struct TStepContext {
   bool RunoffInStep = false;    // a net produced runoff, or a structure's balance moved
   int EventCount = 0;           // rain events recorded so far in the run
   bool MainRun = true;          // false while an event is replayed (event view, calibration)
+  // Steps reuse what provably did not change since the step before: a result worked out from
+  // the same inputs bit for bit (a net's dry-weather record and drying factor, a drained
+  // cascade, a river stretch, the plant's effluent carbon). false works everything out afresh;
+  // the results are the same either way.
+  bool ReuseUnchanged = true;
 
   TStepScripts* Scripts = nullptr;  // runs the elements' scripts; none: scripts do not run
 

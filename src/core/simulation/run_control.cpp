@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <map>
+#include <mutex>
 
 #include "model/k7model.h"
 #include "cad/shapes.h"
@@ -13,23 +14,34 @@ namespace lomira {
 
 namespace {
 
-// The locked models with the number of their holders. Only the thread that edits the models
-// touches it.
+// The locked models with the number of their holders. The one table of the process: runs
+// of several models may take and release their locks from different threads.
 std::map<const TK7Model*, int>& Locks() {
   static std::map<const TK7Model*, int> locks;
   return locks;
 }
+std::mutex& LocksMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 }  // namespace
 
-TModelRunLock::TModelRunLock(TK7Model& model) : model_(&model) { ++Locks()[model_]; }
+TModelRunLock::TModelRunLock(TK7Model& model) : model_(&model) {
+  const std::lock_guard guard(LocksMutex());
+  ++Locks()[model_];
+}
 
 TModelRunLock::~TModelRunLock() {
+  const std::lock_guard guard(LocksMutex());
   auto it = Locks().find(model_);
   if (it != Locks().end() && --it->second <= 0) Locks().erase(it);
 }
 
-bool IsRunLocked(const TK7Model& model) { return Locks().count(&model) > 0; }
+bool IsRunLocked(const TK7Model& model) {
+  const std::lock_guard guard(LocksMutex());
+  return Locks().count(&model) > 0;
+}
 
 std::optional<std::string> EditRefusal(const TK7Model& model) {
   if (IsRunLocked(model)) return std::string(kRunLockedMessage);

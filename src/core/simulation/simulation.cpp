@@ -359,7 +359,7 @@ void TSimulation::UpdateHourlyClimate() {
       Context.ClockSeconds - DayNumber(Context.ClockSeconds) * kSecondsPerDay;
   const int hour = static_cast<int>(secondOfDay / 3600);
   const double mNN = projectNode_ ? projectNode_->mNN : 0.0;
-  if (!hourlyKnown_ || hour != hourlyHour_ || !SameBits(mNN, hourlyMNN_) ||
+  if (!Context.ReuseUnchanged || !hourlyKnown_ || hour != hourlyHour_ || !SameBits(mNN, hourlyMNN_) ||
       !SameBits(Context.StepMinutes, hourlyStepMinutes_) ||
       !SameBits(Daily.AirTemperature, hourlyDay_.AirTemperature) ||
       !SameBits(Daily.WaterTemperature, hourlyDay_.WaterTemperature) ||
@@ -415,6 +415,7 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
   yearEnds_ = 0;
   hourlyKnown_ = false;
   ModelState = model_->ModificationCount;
+  Context.ReuseUnchanged = ReuseUnchanged;
   if (!SetPeriod(start, end)) {
     outcome.Status = TRunStatus::InvalidPeriod;
     outcome.Message = kPeriodErrorMessage;

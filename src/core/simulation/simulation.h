@@ -250,6 +250,9 @@ class TSimulation {
   const std::vector<TGaugeRun>& GaugeRuns() const { return gauges_; }
   // Folder in which relative rain file names are looked up (the project's folder).
   std::filesystem::path ProjectFolder;
+  // Steps reuse what provably did not change since the step before (TStepContext::
+  // ReuseUnchanged); false works every step out afresh, with the same results.
+  bool ReuseUnchanged = true;
 
   // The step values, the clock, the climate and the step's flags, as the elements see them
   // in their Step; the date-times in it mirror the exact second counts below.

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <tuple>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,9 @@
 #include "model/design_rain.h"
 #include "model/k7model.h"
 #include "model/rain_gauge.h"
+#include "model/structures.h"
+#include "simulation/results.h"
+#include "simulation/results_file.h"
 
 namespace {
 
@@ -77,13 +82,14 @@ class CliSimulate : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Project node <- tank "Becken" <- combined net "Netz" with rain gauge "Regenschreiber".
-  fs::path WriteProject(const std::string& name, bool netHasGauge = true) {
+  fs::path WriteProject(const std::string& name, bool netHasGauge = true, int tankVolume = -1) {
     TKostraList kostra = TKostraList::BuiltIn();
     TK7Model model(name, kostra);
     TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0);
     TCadShape* gauge = model.AddComponent("REG", "Regenschreiber", 10, 0);
     static_cast<TREG*>(ElementOf(gauge))->FileName = "regen.REG";
     TCadShape* tank = model.AddComponent("RUB", "Becken", 20, 0);
+    if (tankVolume >= 0) static_cast<TBauwerk*>(ElementOf(tank))->V = tankVolume;
     TCadShape* net = model.AddComponent("KEM", "Netz", 30, 0);
     net->SetParent(tank);
     if (netHasGauge) net->SetKUE(gauge);
@@ -355,6 +361,113 @@ TEST_F(CliSimulate, InterruptCancelsTheRunWithExitStatus130) {
   const std::string out = Slurp(dir_ / "out.txt");
   EXPECT_TRUE(HasLine(out, "Abbruch!\tSimulation abgebrochen\t")) << out;
   EXPECT_EQ(out.find("Bilanzierungsdauer"), std::string::npos) << "no end processing";
+}
+
+// Whether two saved result sets hold the same tables, value for value (numbers bit for bit);
+// the report's "Rechenzeit" row is the one that may differ. The first difference in `why`.
+bool SameResultSets(const fs::path& a, const fs::path& b, std::string& why) {
+  TDataModule2 x, y;
+  if (!LoadResults(x, a.string()) || !LoadResults(y, b.string())) {
+    why = "not loaded";
+    return false;
+  }
+  auto same = [](const TValue& u, const TValue& v) {
+    if (std::holds_alternative<double>(u) && std::holds_alternative<double>(v)) {
+      const double p = std::get<double>(u), q = std::get<double>(v);
+      return std::memcmp(&p, &q, sizeof p) == 0;
+    }
+    return u == v;
+  };
+  for (const TTable& t : x.Tables()) {
+    const TTable& other = y.Table(t.Name());
+    if (t.Rows().size() != other.Rows().size()) {
+      why = t.Name() + ": row count";
+      return false;
+    }
+    for (std::size_t r = 0; r < t.Rows().size(); ++r) {
+      const std::vector<TValue>& u = t.Rows()[r].values;
+      const std::vector<TValue>& v = other.Rows()[r].values;
+      if (!u.empty() && u[0] == TValue(std::string("Rechenzeit"))) continue;
+      for (std::size_t c = 0; c < u.size(); ++c) {
+        if (!same(u[c], v[c])) {
+          why = t.Name() + ": row " + std::to_string(r) + ", column " + std::to_string(c);
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+TEST_F(CliSimulate, VariantsRunSideBySideAndGiveTheResultsOfSingleRuns) {
+  // Two variants of one system: tanks of 100 and 300 m³, so that a run that saw the other
+  // variant's state would show it.
+  const fs::path small = WriteProject("Klein", true, 100);
+  const fs::path large = WriteProject("Gross", true, 300);
+  ASSERT_TRUE(ProjectKeepsRainFile(small));
+  const std::string period = " --from 2002-12-30 --to 2003-01-02 --quiet";
+  fs::create_directories(dir_ / "Varianten");
+  const TRun both = Cli("simulate " + Quote(small) + " " + Quote(large) + period +
+                        " --jobs 2 --save-dir " + Quote(dir_ / "Varianten"));
+  ASSERT_EQ(both.exitCode, 0) << both.err;
+  // One summary row per project, in the order given: file, exit status, outcome, run time,
+  // result set.
+  const std::vector<std::string> rows = Lines(both.out);
+  ASSERT_EQ(rows.size(), 2u) << both.out;
+  for (const auto& [row, project, set] :
+       {std::tuple{rows[0], small, dir_ / "Varianten" / "Klein.S21"},
+        std::tuple{rows[1], large, dir_ / "Varianten" / "Gross.S21"}}) {
+    EXPECT_EQ(row.rfind(project.string() + "\t0\tSimulation abgeschlossen\t", 0), 0u) << row;
+    EXPECT_EQ(row.substr(row.rfind('\t') + 1), set.string());
+  }
+
+  for (const fs::path& project : {small, large}) {
+    const fs::path single = dir_ / (project.stem().string() + "_einzeln.S21");
+    ASSERT_EQ(Cli("simulate " + Quote(project) + period + " --save " + Quote(single)).exitCode, 0);
+    const fs::path side = dir_ / "Varianten" / (project.stem().string() + ".S21");
+    std::string why;
+    EXPECT_TRUE(SameResultSets(single, side, why)) << project << ": " << why;
+  }
+  std::string why;
+  EXPECT_FALSE(SameResultSets(dir_ / "Varianten" / "Klein.S21", dir_ / "Varianten" / "Gross.S21", why))
+      << "the variants differ";
+}
+
+TEST_F(CliSimulate, VariantsReturnTheWorstExitStatusAndRefuseClashingNames) {
+  const fs::path good = WriteProject("Anlage");
+  const fs::path noGauge = WriteProject("OhneRegen", false);
+  ASSERT_TRUE(ProjectKeepsRainFile(good));
+  const std::string period = " --from 2002-12-30 --to 2003-01-02 --quiet";
+  const TRun mixed = Cli("simulate " + Quote(good) + " " + Quote(noGauge) + period);
+  EXPECT_EQ(mixed.exitCode, 1) << mixed.err;
+  const std::vector<std::string> rows = Lines(mixed.out);
+  ASSERT_EQ(rows.size(), 2u) << mixed.out;
+  EXPECT_EQ(rows[0].rfind(good.string() + "\t0\t", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[1].rfind(noGauge.string() + "\t1\tVorprüfung fehlgeschlagen\t", 0), 0u) << rows[1];
+  // The findings name their project.
+  EXPECT_TRUE(HasLine(mixed.err, noGauge.string() + "\tFehler!\tNetz\tKein Regenschreiber!"))
+      << mixed.err;
+
+  fs::create_directories(dir_ / "b");
+  const fs::path twin = WriteProject("b/Anlage");
+  struct TCase {
+    std::string args;
+    std::string named;
+  };
+  const TCase cases[] = {
+      {Quote(good) + " " + Quote(twin), "denselben Ergebnissatz"},
+      {Quote(good) + " " + Quote(noGauge) + " --save " + Quote(dir_ / "x.S21"), "--save-dir"},
+      {Quote(good) + " " + Quote(noGauge) + " --print CDSSumA128", "--print"},
+      {Quote(good) + " " + Quote(noGauge) + " --save-dir " + Quote(dir_ / "fehlt"), "fehlt"},
+      {Quote(good) + " " + Quote(noGauge) + " --jobs -1", "--jobs"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.args);
+    const TRun run = Cli("simulate " + c.args + period);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << "nothing ran";
+  }
 }
 
 }  // namespace
