@@ -58,12 +58,17 @@ TRunProgress TRunControl::Progress() const {
 
 TResult<TRunOutcome> TRunControl::Run(TK7Model& model, const std::filesystem::path& projectFolder,
                                       TDateTime start, TDateTime end) {
+  // A cancel asked for while the worker thread was still starting stays in force; the flag
+  // is cleared when the run ends, so that it cannot reach the next run.
   struct TRunning {
     std::atomic<bool>& flag;
-    explicit TRunning(std::atomic<bool>& f) : flag(f) { flag.store(true); }
-    ~TRunning() { flag.store(false); }
-  } running(running_);
-  cancel_.store(false);
+    std::atomic<bool>& cancel;
+    TRunning(std::atomic<bool>& f, std::atomic<bool>& c) : flag(f), cancel(c) { flag.store(true); }
+    ~TRunning() {
+      cancel.store(false);
+      flag.store(false);
+    }
+  } running(running_, cancel_);
   steps_.store(0);
   percent_.store(0);
   modelState_.store(model.ModificationCount);

@@ -74,6 +74,21 @@ TEST_F(RunControl, CancelAtADailyProgressPointLeavesTheAbbruchRow) {
   EXPECT_EQ(control.ModelState(), model_->ModificationCount);
 }
 
+// The window asks for the cancel on its own thread; when that happens while the worker is still
+// starting (before the first progress point), the run stops at its first day all the same, and
+// the next run is not touched by it.
+TEST_F(RunControl, CancelAskedBeforeTheRunStartsStopsItAndNotTheNext) {
+  TDataModule2 store;
+  TRunControl control(store);
+  control.RequestCancel();
+  auto outcome = control.Run(*model_, Example().parent_path(), Date(1993, 1, 1), Date(1993, 3, 1));
+  ASSERT_TRUE(outcome) << outcome.error().message;
+  EXPECT_EQ(outcome->Status, TRunStatus::Cancelled);
+  auto next = control.Run(*model_, Example().parent_path(), Date(1993, 1, 1), Date(1993, 1, 15));
+  ASSERT_TRUE(next) << next.error().message;
+  EXPECT_EQ(next->Status, TRunStatus::Finished);
+}
+
 TEST_F(RunControl, FinishedRunReportsFullProgress) {
   TDataModule2 store;
   TRunControl control(store);
