@@ -523,11 +523,17 @@ TTable TStepTable::ToTable() const {
 
 std::string TStepTable::Text() const {
   std::string out = "Zeit";
-  for (const TEventColumn& c : columns_) out += "\t" + c.Name;
+  for (const TEventColumn& c : columns_) {
+    out += '\t';
+    out += c.Name;
+  }
   out += '\n';
   for (std::size_t r = 0; r < RowCount(); ++r) {
     out += FormatIsoDateTime(Time(r));
-    for (std::size_t c = 0; c < columns_.size(); ++c) out += "\t" + FormatRoundTrip(Value(r, c));
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      out += '\t';
+      out += FormatRoundTrip(Value(r, c));
+    }
     out += '\n';
   }
   return out;
