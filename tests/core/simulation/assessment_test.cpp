@@ -276,9 +276,10 @@ TEST(AssessQuality, RowHoldsLimitsCountsAndYearlyFrequencies) {
   const double m[] = {0, 0, 0.5, 1, 0.5, 4, 1, 0.5, 25};
   for (int i = 0; i < 9; ++i) {
     SCOPED_TRACE(i + 1);
-    EXPECT_DOUBLE_EQ(Num(t, r, "G" + std::to_string(i + 1)), g[i]);
-    EXPECT_DOUBLE_EQ(Num(t, r, "E" + std::to_string(i + 1)), e[i]);
-    EXPECT_DOUBLE_EQ(Num(t, r, "M" + std::to_string(i + 1)), m[i]);
+    const std::string n = std::to_string(i + 1);
+    EXPECT_DOUBLE_EQ(Num(t, r, std::string("G") + n), g[i]);
+    EXPECT_DOUBLE_EQ(Num(t, r, std::string("E") + n), e[i]);
+    EXPECT_DOUBLE_EQ(Num(t, r, std::string("M") + n), m[i]);
   }
   EXPECT_TRUE(IsEmpty(t, r, "M10"));
   EXPECT_TRUE(IsEmpty(t, r, "OK1"));

@@ -75,7 +75,7 @@ struct TInputProject {
     est->EUTROPH = "2";
     est->WBP_ERHOBEN = "1";
     est->WBP1StrukturO = "3";
-    est->WBP1StrukturU = "?";
+    est->WBP1StrukturU.assign(1, '?');  // (a literal here trips GCC 12's -Wrestrict at -O3)
     est->WBP1Aufwander = "2";
     est->WBP1AufUndAb = "0";
     est->WBP1ZuflussO = true;
