@@ -16,6 +16,7 @@
 #include "model/k7model.h"
 #include "project/app_paths.h"
 #include "project/project_session.h"
+#include "example_session.h"
 #include "simulation/animation.h"
 #include "simulation/calibration.h"
 #include "simulation/results.h"
@@ -34,29 +35,8 @@ namespace fs = std::filesystem;
 TDateTime At(int y, int m, int d, int h = 0, int n = 0) { return *EncodeDateTime(y, m, d, h, n, 0); }
 int64_t Sec(int y, int m, int d, int h = 0, int n = 0) { return DateTimeToSeconds(At(y, m, d, h, n)); }
 
-class ExampleRun : public ::testing::Test {
+class ExampleRun : public ExampleSession {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("lomira_event_run_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    TAppPaths paths;
-    paths.UserDataDir = folder_.string();
-    TFileUi ui;
-    ui.Ask = [](const std::string&, TButtons) { return TAnswer::No; };
-    ui.Message = [](const std::string&) {};
-    ui.ShowProtocol = [](const std::vector<std::string>&) {};
-    session_ = std::make_unique<TProjectSession>(paths, ui);
-    ASSERT_TRUE(session_->Open(Example().string()));
-    model_ = dynamic_cast<TK7Model*>(session_->CurrentModel());
-    ASSERT_NE(model_, nullptr);
-  }
-  void TearDown() override {
-    session_.reset();
-    fs::remove_all(folder_);
-  }
-  static fs::path Example() {
-    return fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt" / "Kleinstadt.L21";
-  }
   fs::path ProjectFolder() const { return Example().parent_path(); }
 
   // The long-term run with the chosen component's values of one group recorded at every step.
@@ -76,9 +56,6 @@ class ExampleRun : public ::testing::Test {
     return recording;
   }
 
-  fs::path folder_;
-  std::unique_ptr<TProjectSession> session_;
-  TK7Model* model_ = nullptr;
 };
 
 // The event re-run gives, at every step of the event and its follow-up day, the values the

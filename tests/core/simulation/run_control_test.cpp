@@ -11,40 +11,16 @@
 #include "model/k7model.h"
 #include "project/app_paths.h"
 #include "project/project_session.h"
+#include "example_session.h"
 
 namespace lomira {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RunControl : public ::testing::Test {
+class RunControl : public ExampleSession {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / "lomira_run_control";
-    fs::create_directories(folder_);
-    TAppPaths paths;
-    paths.UserDataDir = folder_.string();
-    TFileUi ui;
-    ui.Ask = [](const std::string&, TButtons) { return TAnswer::No; };
-    ui.Message = [](const std::string&) {};
-    ui.ShowProtocol = [](const std::vector<std::string>&) {};
-    session_ = std::make_unique<TProjectSession>(paths, ui);
-    ASSERT_TRUE(session_->Open(Example().string()));
-    model_ = dynamic_cast<TK7Model*>(session_->CurrentModel());
-    ASSERT_NE(model_, nullptr);
-  }
-  void TearDown() override {
-    session_.reset();
-    fs::remove_all(folder_);
-  }
-  static fs::path Example() {
-    return fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt" / "Kleinstadt.L21";
-  }
   static TDateTime Date(int y, int m, int d) { return *EncodeDate(y, m, d); }
-
-  fs::path folder_;
-  std::unique_ptr<TProjectSession> session_;
-  TK7Model* model_ = nullptr;
 };
 
 TEST_F(RunControl, CancelAtADailyProgressPointLeavesTheAbbruchRow) {
