@@ -57,8 +57,10 @@ int Summary(const std::string& file) {
   std::fputs(session.CurrentModel()->ExportSummary().c_str(), stdout);
   const auto* model = dynamic_cast<const TK7Model*>(session.CurrentModel());
   if (!model) return kOk;
-  lomira::cli::PrintRainGaugeCheck(*model, file);
-  return lomira::cli::ReportInputFaults(*model, file) ? kOk : lomira::cli::kExitCheckFailed;
+  // Rain-gauge errors fail the check as range errors do; both lists are printed.
+  const bool rainOk = lomira::cli::PrintRainGaugeCheck(*model, file);
+  const bool inputOk = lomira::cli::ReportInputFaults(*model, file);
+  return rainOk && inputOk ? kOk : lomira::cli::kExitCheckFailed;
 }
 
 int NewProject(const std::string& file) {

@@ -9,15 +9,18 @@
 
 namespace lomira::cli {
 
-void PrintRainGaugeCheck(const TK7Model& model, const std::string& projectFile) {
+bool PrintRainGaugeCheck(const TK7Model& model, const std::string& projectFile) {
   std::error_code ec;
   const std::filesystem::path folder =
       std::filesystem::absolute(std::filesystem::path(projectFile), ec).parent_path();
   std::string text;
+  bool ok = true;
   for (const TRainFinding& f : CheckRainGauges(model, folder)) {
     text += f.Severity + '\t' + f.Subject + '\t' + f.Text + '\n';
+    if (f.Severity == "Fehler!") ok = false;
   }
   std::fwrite(text.data(), 1, text.size(), stderr);
+  return ok;
 }
 
 }  // namespace lomira::cli

@@ -11,6 +11,7 @@ namespace lomira::cli {
 
 // Prints the findings of the rain-gauge check of the project file's model to stderr, one
 // tab-separated line each (severity, gauge, text), as `simulate` prints the pre-run check.
-void PrintRainGaugeCheck(const TK7Model& model, const std::string& projectFile);
+// False when a finding is an error ("Fehler!"), which would stop a run.
+bool PrintRainGaugeCheck(const TK7Model& model, const std::string& projectFile);
 
 }  // namespace lomira::cli

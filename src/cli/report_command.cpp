@@ -74,9 +74,14 @@ class TReportCommand : public TCliCommand {
     TProjectSession session(TAppPaths::FromEnvironment(), ConsoleFileUi(project_, true));
     TK7Model* model = OpenDesigned(session, project_);
     if (!model) return kExitBadInput;
-    // The pages carry the user's address as the program prints it.
+    // The pages carry the user's address as the program prints it; a damaged address file is
+    // told and the pages go out without an address rather than with the project's old copy.
     const auto address = LoadAdresse(session.Paths());
-    if (address) FillAddressTable(model->Tables.CDSAdresse, *address);
+    if (!address) {
+      PrintError("Warnung: Adressdatei nicht verwendet – " + FehlerText(address.error()) +
+                 " Die Seiten werden ohne Adresse geschrieben.");
+    }
+    FillAddressTable(model->Tables.CDSAdresse, address ? *address : TAdresse{});
 
     TPageDocument doc;
     if (!results_.empty()) {

@@ -103,8 +103,10 @@ TEST_F(CliProject, SummaryShowsTheSavedComponentValues) {
   const std::string base = (dir_ / "Gespeichert").string();
   ASSERT_TRUE(WriteProjectFile(m, base, TAppPaths{}));
 
+  // The gauge's file does not exist: the check fails (exit status 1), the table is out all the
+  // same.
   const TRun summary = RunCli(dir_, "summary '" + base + ".L21'");
-  ASSERT_EQ(summary.exitCode, 0) << summary.err;
+  ASSERT_EQ(summary.exitCode, 1) << summary.err;
   for (const char* line : {
            "\r\ngeschlossenes Siedlungsgebiet\tP-17\tgeschlossenes Siedlungsgebiet\tVariante 2\t"
            "Gemeinde Ötisheim\t15.07.2004\t743,5\t0,65\t1\r\n",

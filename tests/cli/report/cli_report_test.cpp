@@ -125,6 +125,27 @@ TEST_F(CliReport, ProjectSheetCarriesTheUsersAddress) {
   EXPECT_NE(text.find("Frachten und Konzentrationen"), std::string::npos) << text;  // the second page
 }
 
+// A damaged address file is told on stderr as a warning naming the file; the sheets are
+// written all the same, without an address (the project sheet's rows stay empty).
+TEST_F(CliReport, DamagedAddressFileIsToldAndTheSheetsGoOutWithoutAddress) {
+  const fs::path addressFile = dir_ / "data" / "lomira21" / "Adresse.CDS";
+  std::ofstream(addressFile) << "<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>";
+  const fs::path pdf = dir_ / "projekt.pdf";
+  ASSERT_EQ(Cli("report " + Quote(project_) + " --pdf " + Quote(pdf.string()) +
+                " --component 'geschlossenes Siedlungsgebiet'"),
+            0)
+      << Slurp(dir_ / "err.txt");
+  const std::string err = Slurp(dir_ / "err.txt");
+  EXPECT_NE(err.find("Warnung: Adressdatei nicht verwendet"), std::string::npos) << err;
+  EXPECT_NE(err.find("Die Seiten werden ohne Adresse geschrieben."), std::string::npos) << err;
+  EXPECT_NE(err.find(addressFile.string()), std::string::npos) << err;
+  const std::string pdftotext = "pdftotext -layout " + Quote(pdf.string()) + " " +
+                                Quote((dir_ / "projekt.txt").string());
+  ASSERT_EQ(std::system(pdftotext.c_str()), 0);
+  const std::string text = Squeeze(Slurp(dir_ / "projekt.txt"));
+  EXPECT_NE(text.find("Entwurfsverfasser\nName\nStrasse\n"), std::string::npos) << text;
+}
+
 TEST_F(CliReport, UnknownComponentLeavesAnExistingFileAsItWas) {
   const fs::path pdf = dir_ / "alt.pdf";
   std::ofstream(pdf) << "alt";

@@ -328,6 +328,19 @@ TEST_F(CliSimulate, SummaryShowsTheRainGaugeCheck) {
       << run.err;
 }
 
+// An error of the rain-gauge check alone (the file is missing; every value is in range) fails
+// the summary as a range error does: exit status 1, the table still on stdout.
+TEST_F(CliSimulate, SummaryFailsOnARainGaugeErrorAlone) {
+  const fs::path project = WriteProject("OhneRegen");
+  fs::remove(dir_ / "regen.REG");
+  const TRun run = Cli("summary " + Quote(project));
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("Fehler!\tRegenschreiber\tRegendatei nicht gefunden"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("lomira21-cli: "), std::string::npos) << run.err;  // no range error
+  EXPECT_NE(run.out.find("ELEMENT\tFOLGEELEMENT\tKLASSE"), std::string::npos);
+}
+
 TEST_F(CliSimulate, InterruptCancelsTheRunWithExitStatus130) {
   const fs::path project = WriteProject("Lang");
   ASSERT_TRUE(ProjectKeepsRainFile(project));
