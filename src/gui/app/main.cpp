@@ -171,8 +171,11 @@ int main(int argc, char** argv) {
     if (simulate) {
       const QString project = projects.isEmpty() ? QString() : projects.first();
       QObject::connect(simulation, &lomira::gui::SimulationWindow::runEnded, &window, [simulation, grabAndQuit] {
-        simulation->showPage(QStringLiteral("PageBauwerke"));
-        grabAndQuit(simulation->windowTitle() == QStringLiteral("Simulation abgeschlossen"));
+        // A finished run shows its structures; a refused or broken-off one keeps the page the
+        // window chose for it (the error table, the run report).
+        const bool finished = simulation->windowTitle() == QStringLiteral("Simulation abgeschlossen");
+        if (finished) simulation->showPage(QStringLiteral("PageBauwerke"));
+        grabAndQuit(finished);
       });
       QTimer::singleShot(0, controller, [controller, simulation, project, simulateFrom, simulateTo, grabAndQuit] {
         if (project.isEmpty() || !controller->openProject(project)) {
