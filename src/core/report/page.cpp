@@ -128,4 +128,45 @@ double TextWidthMm(std::string_view text, const TPageFont& font) {
 
 double LineHeightMm(const TPageFont& font) { return font.SizePt * kMmPerPoint * 1.15; }
 
+std::vector<std::string> WrapText(std::string_view text, const TPageFont& font, double widthMm) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto fits = [&](std::string_view s) { return TextWidthMm(s, font) <= widthMm + 1e-9; };
+  auto addWord = [&](std::string_view word) {
+    if (word.empty()) return;
+    std::string candidate = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+    if (fits(candidate)) {
+      line = std::move(candidate);
+      return;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    line.clear();
+    // A word wider than a line is cut between characters; every piece holds one at least.
+    std::size_t pos = 0;
+    while (pos < word.size()) {
+      const std::size_t start = pos;
+      DecodeUtf8(word, pos);
+      const std::string_view piece = word.substr(start, pos - start);
+      if (!line.empty() && !fits(line + std::string(piece))) {
+        lines.push_back(std::move(line));
+        line.clear();
+      }
+      line += piece;
+    }
+  };
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const bool end = i == text.size();
+    if (!end && text[i] != ' ' && text[i] != '\n' && text[i] != '\r' && text[i] != '\t') continue;
+    addWord(text.substr(begin, i - begin));
+    begin = i + 1;
+    if (!end && text[i] == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 }  // namespace lomira

@@ -64,6 +64,10 @@ struct TPageDocument {
 // size times 1.15.
 double TextWidthMm(std::string_view text, const TPageFont& font);
 double LineHeightMm(const TPageFont& font);
+// The text broken into lines no wider than widthMm under font: at blanks and line breaks, and a
+// word wider than a whole line between its characters, so that nothing is lost. An empty text
+// gives one empty line.
+std::vector<std::string> WrapText(std::string_view text, const TPageFont& font, double widthMm);
 inline constexpr double kMmPerPoint = 25.4 / 72.0;
 
 }  // namespace lomira

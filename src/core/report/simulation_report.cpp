@@ -91,14 +91,19 @@ bool IsNumber(const TFieldDef& field) {
 struct TColumnLayout {
   std::vector<int> Line;
   std::vector<double> X;      // left edge, mm from the left margin
-  std::vector<double> Width;  // mm
+  std::vector<double> Width;  // mm, the gap after the text included
   int Lines = 1;
 };
+
+constexpr double kColumnGapMm = 2;
+// A text column that does not fit the rest of a line takes that rest and wraps its texts when
+// the rest is at least this wide; else it starts the next line.
+constexpr double kMinWrapWidthMm = 40;
 
 TColumnLayout LayoutColumns(const TTable& table, const std::vector<int>& rows, double width,
                             const TPageFont& font) {
   TColumnLayout l;
-  const double gap = 2;
+  const double gap = kColumnGapMm;
   double x = 0;
   int line = 0;
   for (int c = 0; c < table.FieldCount(); ++c) {
@@ -111,8 +116,12 @@ TColumnLayout LayoutColumns(const TTable& table, const std::vector<int>& rows, d
     }
     w = std::min(w + gap, width);
     if (x > 0 && x + w > width) {
-      ++line;
-      x = 0;
+      if (!IsNumber(table.Field(c)) && width - x >= kMinWrapWidthMm) {
+        w = width - x;
+      } else {
+        ++line;
+        x = 0;
+      }
     }
     l.Line.push_back(line);
     l.X.push_back(x);
@@ -178,7 +187,7 @@ TReportSection TableSection(const TReportEntry& entry, const TTable& table,
       const double y = cols.Line[c] * lineH;
       const std::size_t i = static_cast<std::size_t>(c);
       if (IsNumber(table.Field(c))) {
-        p.AddText(1 + cols.X[i] + cols.Width[i] - 2, y, table.Field(c).Label(), caption,
+        p.AddText(1 + cols.X[i] + cols.Width[i] - kColumnGapMm, y, table.Field(c).Label(), caption,
                   TTextAlign::Right);
       } else {
         p.AddText(1 + cols.X[i], y, table.Field(c).Label(), caption);
@@ -202,18 +211,38 @@ TReportSection TableSection(const TReportEntry& entry, const TTable& table,
   s.RecordCount = static_cast<int>(rows->size());
   const TTable* t = &table;
   s.Detail = [t, rows, cols, cell, lineH](int record) {
-    TBand band;
-    band.HeightMm = cols.Lines * lineH + 0.5;
-    TPage p;
+    // Texts wider than their column wrap onto further lines; a line of columns is as tall as
+    // its longest text.
     const TRecord& rec = t->Row((*rows)[static_cast<std::size_t>(record)]);
-    for (int c = 0; c < t->FieldCount(); ++c) {
-      const std::size_t i = static_cast<std::size_t>(c);
-      const std::string text = CellText(t->Field(c), rec.values[i]);
-      const double y = cols.Line[i] * lineH;
-      if (IsNumber(t->Field(c))) {
-        p.AddText(1 + cols.X[i] + cols.Width[i] - 2, y, text, cell, TTextAlign::Right);
+    const std::size_t count = static_cast<std::size_t>(t->FieldCount());
+    std::vector<std::vector<std::string>> texts(count);
+    std::vector<std::size_t> height(static_cast<std::size_t>(cols.Lines), 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string text = CellText(t->Field(static_cast<int>(i)), rec.values[i]);
+      if (IsNumber(t->Field(static_cast<int>(i)))) {
+        texts[i] = {text};
       } else {
-        p.AddText(1 + cols.X[i], y, text, cell);
+        texts[i] = WrapText(text, cell, cols.Width[i] - kColumnGapMm);
+      }
+      std::size_t& h = height[static_cast<std::size_t>(cols.Line[i])];
+      h = std::max(h, texts[i].size());
+    }
+    std::vector<double> top(height.size(), 0);
+    for (std::size_t line = 1; line < height.size(); ++line) {
+      top[line] = top[line - 1] + static_cast<double>(height[line - 1]) * lineH;
+    }
+    TBand band;
+    band.HeightMm = top.back() + static_cast<double>(height.back()) * lineH + 0.5;
+    TPage p;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double y = top[static_cast<std::size_t>(cols.Line[i])];
+      if (IsNumber(t->Field(static_cast<int>(i)))) {
+        p.AddText(1 + cols.X[i] + cols.Width[i] - kColumnGapMm, y, texts[i].front(), cell,
+                  TTextAlign::Right);
+        continue;
+      }
+      for (std::size_t k = 0; k < texts[i].size(); ++k) {
+        p.AddText(1 + cols.X[i], y + static_cast<double>(k) * lineH, texts[i][k], cell);
       }
     }
     band.Items = std::move(p.Items);

@@ -148,5 +148,38 @@ TEST(SimulationReport, SectionsFollowTheReportSelectionAndShowTheRows) {
   EXPECT_EQ(ReportEntries().size(), 40u);
 }
 
+// A finding far longer than the page is wide wraps within the page: every line of it stays
+// inside the frame (the right margin at 297 − 10 = 287 mm), the lines give back the text word
+// by word, and the record below starts under its last line.
+TEST(SimulationReport, LongErrorTextsWrapWithinThePage) {
+  std::string text;
+  for (int i = 1; i <= 120; ++i) text += (i > 1 ? " " : "") + std::string("Befund") + std::to_string(i);
+  TDataModule2 store;
+  store.AddError("Fehler!", "Regenschreiber", text);
+  store.AddError("Hinweis", "Becken", "kurz");
+  TReportHeader header;
+  const TPageDocument doc = BuildSimulationReport(store, header, {1}).Run();
+  ASSERT_EQ(doc.Pages.size(), 1u);
+  const TPage& page = doc.Pages[0];
+  std::vector<const TPageItem*> pieces;
+  const TPageItem* next = nullptr;
+  for (const TPageItem& item : page.Items) {
+    if (item.Kind != TPageItem::TKind::Text) continue;
+    const double left = item.Align == TTextAlign::Left ? item.X1 : item.X1 - TextWidthMm(item.Text, item.Font);
+    EXPECT_LE(left + TextWidthMm(item.Text, item.Font), 287.0 + 1e-9) << item.Text;
+    if (item.Text.rfind("Befund", 0) == 0) pieces.push_back(&item);
+    if (item.Text == "kurz") next = &item;
+  }
+  ASSERT_GE(pieces.size(), 3u);
+  std::string joined;
+  for (const TPageItem* piece : pieces) {
+    EXPECT_DOUBLE_EQ(piece->X1, pieces.front()->X1);  // one column
+    joined += (joined.empty() ? "" : " ") + piece->Text;
+  }
+  EXPECT_EQ(joined, text);
+  ASSERT_NE(next, nullptr);
+  EXPECT_GE(next->Y1, pieces.back()->Y1 + LineHeightMm(pieces.back()->Font) - 1e-9);
+}
+
 }  // namespace
 }  // namespace lomira
