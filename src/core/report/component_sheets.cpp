@@ -21,6 +21,7 @@
 #include "model/nets.h"
 #include "model/nodes.h"
 #include "model/structures.h"
+#include "report/river_charts.h"
 
 namespace lomira {
 
@@ -824,6 +825,19 @@ void RiverTable(TSheetLayout& l, const TEST& point) {
   l.ClearRight();
 }
 
+// The three diagrams under the river table, side by side from 0.75, 3.2 and 5.65 in, as tall
+// as the room above the footer allows (at most 2.6 in).
+void RiverDiagrams(TSheetLayout& l, const TEST& point) {
+  const double top = l.Y + 0.1;
+  const double height = std::clamp(10.35 - top, 1.0, 2.6);
+  const std::array<TChart, 3> charts = DischargePointClassCharts(point);
+  const double left[] = {0.75, 3.2, 5.65};
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    DrawChart(l.Page(), charts[i], SheetX(left[i]), SheetY(top), SheetX(2.35), SheetY(height));
+  }
+  l.Y = top + height;
+}
+
 // A value of the discharge point's result list by its symbol (0 when it is not listed).
 double PointValue(const TResultList& list, const std::string& symbol) {
   for (const TResultBarRow& row : list) {
@@ -910,6 +924,7 @@ void PointDataSheet(TSheetLayout& l, const TSheetData& d, const TEST& p) {
   l.ClearRight();
   l.Tabs = kDefaultTabs;
   RiverTable(l, p);
+  RiverDiagrams(l, p);
 }
 
 // Variant 2 of a discharge point: annual AFS63 loads and the hydraulic load.

@@ -52,6 +52,35 @@ void TPage::AddPicture(double x1, double y1, double x2, double y2, std::string n
   Items.back().Text = std::move(name);
 }
 
+void TPage::AddPolyline(const std::vector<double>& xy, double width, TLineStyle style) {
+  if (xy.size() < 4) return;
+  double left = xy[0], top = xy[1], right = xy[0], bottom = xy[1];
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    left = std::min(left, xy[i]);
+    right = std::max(right, xy[i]);
+    top = std::min(top, xy[i + 1]);
+    bottom = std::max(bottom, xy[i + 1]);
+  }
+  TPageItem item = Shape(TPageItem::TKind::Polyline, left, top, right, bottom);
+  item.Points.reserve(xy.size() - xy.size() % 2);
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    item.Points.push_back(xy[i] - left);
+    item.Points.push_back(xy[i + 1] - top);
+  }
+  item.LineWidth = width;
+  item.Style = style;
+  Items.push_back(std::move(item));
+}
+
+std::vector<double> PolylinePoints(const TPageItem& item) {
+  std::vector<double> xy = item.Points;
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+    xy[i] += item.X1;
+    xy[i + 1] += item.Y1;
+  }
+  return xy;
+}
+
 std::string TPage::PlainText() const {
   // Texts whose top edges lie within 0.5 mm share a line.
   std::map<long, std::vector<const TPageItem*>> lines;

@@ -10,6 +10,10 @@ namespace lomira {
 
 enum class TTextAlign { Left, Right, Center };
 
+// How a line is drawn: solid, dashed (3 mm dash, 2 mm gap), dotted (1 mm, 1.5 mm) or dash-dot;
+// printed charts are black, so their series differ by the line.
+enum class TLineStyle { Solid, Dash, Dot, DashDot };
+
 // A font as the sheets name it; the painter maps the family to an installed face (the PDF
 // writer to Helvetica, Helvetica-Bold and so on).
 struct TPageFont {
@@ -24,16 +28,20 @@ struct TPageFont {
 
 // One drawing instruction. Coordinates in millimetres from the page's top-left corner.
 struct TPageItem {
-  enum class TKind { Text, Line, Rect, Picture };
+  enum class TKind { Text, Line, Rect, Picture, Polyline };
   TKind Kind = TKind::Text;
   // Text: (X1, Y1) is the anchor: the left end, the right end or the centre of the text's top
   // edge, by Align. Line: from (X1, Y1) to (X2, Y2). Rect and Picture: corners (X1, Y1) and
-  // (X2, Y2).
+  // (X2, Y2). Polyline: (X1, Y1) and (X2, Y2) are the corners of the box around its points,
+  // which are held relative to (X1, Y1), so that moving the corners moves the line.
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  std::vector<double> Points;  // Polyline: x0, y0, x1, y1, … in mm from (X1, Y1)
   std::string Text;  // Text: the text (UTF-8); Picture: the picture's name (a tool icon code)
   TPageFont Font;
   TTextAlign Align = TTextAlign::Left;
   double LineWidth = 0.2;  // mm, lines and rectangle frames
+  TLineStyle Style = TLineStyle::Solid;  // lines and polylines
+  double LineGrey = 0;                   // lines and polylines: 0 black .. 1 white
   bool Filled = false;     // Rect: filled with FillGrey
   double FillGrey = 1.0;   // 0 black .. 1 white
 };
@@ -48,10 +56,17 @@ struct TPage {
   void AddLine(double x1, double y1, double x2, double y2, double width = 0.2);
   void AddRect(double x1, double y1, double x2, double y2, double width = 0.2);
   void AddPicture(double x1, double y1, double x2, double y2, std::string name);
+  // A line through the points (x0, y0, x1, y1, … in mm from the page's corner); fewer than two
+  // points add nothing.
+  void AddPolyline(const std::vector<double>& xy, double width = 0.2,
+                   TLineStyle style = TLineStyle::Solid);
   // The texts of the page top to bottom, left to right, one line per distinct top edge, the
   // texts of a line joined by a blank (tests and the plain-text form read it).
   std::string PlainText() const;
 };
+
+// The points of a polyline in page millimetres (x0, y0, x1, y1, …).
+std::vector<double> PolylinePoints(const TPageItem& item);
 
 // A laid-out report: its title (the print job's name) and its pages.
 struct TPageDocument {

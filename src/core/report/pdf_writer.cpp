@@ -40,6 +40,19 @@ const char* FontResource(const TPageFont& f) {
   return "F1";
 }
 
+// The dash pattern operator of a line style (lengths in points), empty for a solid line.
+std::string DashPattern(TLineStyle style) {
+  auto pt = [](double mm) { return Number(mm * kPt); };
+  switch (style) {
+    case TLineStyle::Solid: return {};
+    case TLineStyle::Dash: return "[" + pt(3) + " " + pt(2) + "] 0 d ";
+    case TLineStyle::Dot: return "[" + pt(1) + " " + pt(1.5) + "] 0 d ";
+    case TLineStyle::DashDot:
+      return "[" + pt(3) + " " + pt(1.5) + " " + pt(1) + " " + pt(1.5) + "] 0 d ";
+  }
+  return {};
+}
+
 std::string PageContent(const TPage& page) {
   std::string s;
   const double h = page.HeightMm;
@@ -49,9 +62,22 @@ std::string PageContent(const TPage& page) {
   for (const TPageItem& item : page.Items) {
     switch (item.Kind) {
       case TPageItem::TKind::Line:
-        s += Number(item.LineWidth * kPt) + " w " + x(item.X1) + " " + y(item.Y1) + " m " +
-             x(item.X2) + " " + y(item.Y2) + " l S\n";
+      case TPageItem::TKind::Polyline: {
+        const std::vector<double> xy = item.Kind == TPageItem::TKind::Line
+                                           ? std::vector<double>{item.X1, item.Y1, item.X2, item.Y2}
+                                           : PolylinePoints(item);
+        const std::string dash = DashPattern(item.Style);
+        const bool grey = item.LineGrey > 0;
+        if (grey) s += Number(item.LineGrey) + " G ";
+        s += Number(item.LineWidth * kPt) + " w " + dash;
+        for (std::size_t i = 0; i + 1 < xy.size(); i += 2) {
+          s += x(xy[i]) + " " + y(xy[i + 1]) + (i == 0 ? " m " : " l ");
+        }
+        s += "S\n";
+        if (!dash.empty()) s += "[] 0 d\n";
+        if (grey) s += "0 G\n";
         break;
+      }
       case TPageItem::TKind::Rect:
       case TPageItem::TKind::Picture: {
         const double w = (item.X2 - item.X1) * kPt;

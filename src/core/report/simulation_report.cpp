@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/formats.h"
+#include "report/river_charts.h"
 #include "report/table_text.h"
 #include "simulation/result_filter.h"
 #include "simulation/results.h"
@@ -130,6 +131,56 @@ TColumnLayout LayoutColumns(const TTable& table, const std::vector<int>& rows, d
   }
   l.Lines = line + 1;
   return l;
+}
+
+// Height of the assessment charts below a record of the sections 36 and 37 (mm).
+constexpr double kAssessmentChartMm = 68;
+
+std::string TextOf(const TTable& table, const TRecord& rec, std::string_view field) {
+  const int i = table.FieldIndex(field);
+  if (i < 0) return {};
+  const auto* text = std::get_if<std::string>(&rec.values[static_cast<std::size_t>(i)]);
+  return text ? *text : std::string();
+}
+
+// The evaluation sections draw, under each record's row, the charts of its discharge point:
+// the flow chart (36) or the two charts of the record's parameter (37), side by side.
+std::function<TBand(int)> WithAssessmentCharts(std::function<TBand(int)> row, int index,
+                                               const TDataModule2& store, const TTable& table,
+                                               std::shared_ptr<const std::vector<int>> rows,
+                                               double width) {
+  const TDataModule2* st = &store;
+  const TTable* t = &table;
+  return [row = std::move(row), index, st, t, rows, width](int record) {
+    TBand band = row(record);
+    const TRecord& rec = t->Row((*rows)[static_cast<std::size_t>(record)]);
+    const std::string name = TextOf(*t, rec, "Element");
+    TPage p;
+    double top = band.HeightMm + 1;
+    const double half = width / 2;
+    if (index == 36) {
+      DrawChart(p, FlowAssessmentChart(RedrawFlow(*st, name), name), 1, top, half - 3,
+                kAssessmentChartMm);
+    } else {
+      const std::string parameter = TextOf(*t, rec, "Parameter");
+      TQualityParameter which = TQualityParameter::O2;
+      if (parameter == ParameterName(TQualityParameter::NH3)) which = TQualityParameter::NH3;
+      if (parameter == ParameterName(TQualityParameter::AFS)) which = TQualityParameter::AFS;
+      if (which == TQualityParameter::AFS) {
+        TPageFont heading;
+        heading.SizePt = 7;
+        heading.Bold = true;
+        p.AddText(1, top, name + ": " + std::string(kAfsHeading), heading);
+        top += LineHeightMm(heading) + 0.5;
+      }
+      const auto charts = QualityAssessmentCharts(RedrawQuality(*st, name, which));
+      DrawChart(p, charts[0], 1, top, half - 3, kAssessmentChartMm);
+      DrawChart(p, charts[1], half + 1, top, half - 3, kAssessmentChartMm);
+    }
+    band.HeightMm = top + kAssessmentChartMm + 2;
+    for (TPageItem& item : p.Items) band.Items.push_back(std::move(item));
+    return band;
+  };
 }
 
 TReportSection TableSection(const TReportEntry& entry, const TTable& table,
@@ -278,6 +329,11 @@ TBandReport BuildSimulationReport(const TDataModule2& store, const TReportHeader
     if (!rows) rows = ApplyFilter(*table, "");
     auto shared = std::make_shared<const std::vector<int>>(rows ? *rows : std::vector<int>{});
     report.Sections.push_back(TableSection(entry, *table, shared, header, width));
+    if (entry.Index == 36 || entry.Index == 37) {
+      TReportSection& section = report.Sections.back();
+      section.Detail =
+          WithAssessmentCharts(std::move(section.Detail), entry.Index, store, *table, shared, width);
+    }
   }
   return report;
 }

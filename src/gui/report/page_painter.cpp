@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -37,13 +38,34 @@ void paintPage(QPainter& painter, const TPage& page, const QRectF& target) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   for (const TPageItem& item : page.Items) {
-    QPen pen(Qt::black);
-    pen.setWidthF(std::max(1.0, item.LineWidth * sy));
+    QPen pen(item.LineGrey > 0 ? QColor::fromRgbF(item.LineGrey, item.LineGrey, item.LineGrey)
+                               : QColor(Qt::black));
+    const double width = std::max(1.0, item.LineWidth * sy);
+    pen.setWidthF(width);
+    if (item.Style != TLineStyle::Solid) {
+      // The pattern in millimetres, as the PDF writer draws it; Qt counts in pen widths.
+      const double mm = sy / width;
+      QList<qreal> dashes;
+      switch (item.Style) {
+        case TLineStyle::Dash: dashes = {3 * mm, 2 * mm}; break;
+        case TLineStyle::Dot: dashes = {1 * mm, 1.5 * mm}; break;
+        default: dashes = {3 * mm, 1.5 * mm, 1 * mm, 1.5 * mm}; break;
+      }
+      pen.setDashPattern(dashes);
+    }
     painter.setPen(pen);
     switch (item.Kind) {
       case TPageItem::TKind::Line:
         painter.drawLine(pt(item.X1, item.Y1), pt(item.X2, item.Y2));
         break;
+      case TPageItem::TKind::Polyline: {
+        QPolygonF line;
+        for (std::size_t i = 0; i + 1 < item.Points.size(); i += 2) {
+          line << pt(item.X1 + item.Points[i], item.Y1 + item.Points[i + 1]);
+        }
+        painter.drawPolyline(line);
+        break;
+      }
       case TPageItem::TKind::Rect: {
         const QRectF r(pt(item.X1, item.Y1), pt(item.X2, item.Y2));
         if (item.Filled) painter.fillRect(r, QColor::fromRgbF(item.FillGrey, item.FillGrey, item.FillGrey));
