@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "report/band_report.h"
 #include "report/simulation_report.h"
+#include "simulation/assessment.h"
 #include "simulation/results.h"
 
 namespace lomira {
@@ -179,6 +181,79 @@ TEST(SimulationReport, LongErrorTextsWrapWithinThePage) {
   EXPECT_EQ(joined, text);
   ASSERT_NE(next, nullptr);
   EXPECT_GE(next->Y1, pieces.back()->Y1 + LineHeightMm(pieces.back()->Font) - 1e-9);
+}
+
+const TPage* PageWith(const TPageDocument& doc, const std::string& text) {
+  for (const TPage& page : doc.Pages) {
+    for (const TPageItem& item : page.Items) {
+      if (item.Text == text) return &page;
+    }
+  }
+  return nullptr;
+}
+
+const TPageItem* TextItem(const TPage& page, const std::string& text) {
+  for (const TPageItem& item : page.Items) {
+    if (item.Kind == TPageItem::TKind::Text && item.Text == text) return &item;
+  }
+  return nullptr;
+}
+
+// The evaluation sections draw under each record's row the charts of its discharge point:
+// the flow chart (36), the extreme and the mean chart side by side (37), between the row and
+// the page footer.
+TEST(SimulationReport, EvaluationSectionsDrawTheChartsUnderEachRecord) {
+  TDataModule2 store;
+  TTable& events = store.Table("CDSESTEreignisse");
+  for (double q : {100.0, 300.0, 200.0}) {
+    events.Append();
+    (void)events.SetString("Name", "Fluss");
+    (void)events.SetFloat("Dauer", 2);
+    (void)events.SetFloat("MAXQ", q);
+    (void)events.SetFloat("QE", q / 5);
+    (void)events.SetFloat("MinO2", 6);
+    (void)events.SetFloat("MedO2_kurz", 7);
+    events.Post();
+  }
+  TAssessPoint point;
+  point.Name = "Fluss";
+  point.HQ2pnat = 250;
+  AssessFlow(store, point, AssessPeriodOfDays(365));
+  AssessQuality(store, point, AssessPeriodOfDays(365), TQualityParameter::O2);
+  TReportHeader header;
+  const TPageDocument doc = BuildSimulationReport(store, header, {36, 37}).Run();
+  ASSERT_EQ(doc.Pages.size(), 2u);
+
+  struct TCase {
+    const char* section;
+    std::vector<std::string> texts;
+  };
+  const TCase cases[] = {
+      {"Ergebnisse: Auswertung Hydrologie", {"Wiederkehrzeit [a]", "Abfluss [l/s]", "MAXQ", "Ausgleich MAXQ"}},
+      {"Ergebnisse: Auswertung Stoffe", {"Ereignis-Extremwerte", "Ereignis-Mittelwerte", "EG", "m"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.section);
+    const TPage* page = PageWith(doc, c.section);
+    ASSERT_NE(page, nullptr);
+    const TPageItem* row = TextItem(*page, "Fluss");  // the record's row comes first
+    ASSERT_NE(row, nullptr);
+    const TPageItem* footer = TextItem(*page, "Seite " + std::to_string(page == &doc.Pages[0] ? 1 : 2));
+    ASSERT_NE(footer, nullptr);
+    for (const std::string& text : c.texts) {
+      const TPageItem* t = TextItem(*page, text);
+      ASSERT_NE(t, nullptr) << text;
+      EXPECT_GT(t->Y1, row->Y1) << text;
+      EXPECT_LT(ItemBottom(*t), footer->Y1) << text;
+    }
+    int lines = 0;
+    for (const TPageItem& item : page->Items) lines += item.Kind == TPageItem::TKind::Polyline;
+    EXPECT_GE(lines, 3);
+  }
+  // Extreme chart on the left half of the 297 mm page, mean chart on the right half.
+  const TPage& quality = *PageWith(doc, "Ergebnisse: Auswertung Stoffe");
+  EXPECT_LT(TextItem(quality, "Ereignis-Extremwerte")->X1, 297.0 / 2);
+  EXPECT_GT(TextItem(quality, "Ereignis-Mittelwerte")->X1, 297.0 / 2);
 }
 
 }  // namespace

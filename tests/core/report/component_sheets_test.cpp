@@ -1,6 +1,7 @@
 // Component sheets as page models: the pages of a storage tank with the rows of its emission
-// proof as printed, the settling tank's design inflow unit, a net's own rain share, sheets
-// with data for the kinds without a sheet of their own, and the print list.
+// proof as printed, the settling tank's design inflow unit, a net's own rain share, the
+// discharge point's class diagrams, sheets with data for the kinds without a sheet of their
+// own, and the print list.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -144,6 +145,65 @@ TEST_F(SheetsTest, DischargePointPrintsItsDataAndItsLoadsOnTwoPages) {
   HasLine(doc.Pages[0], "mittl. Niedrigwasserabfluß MNQ 198,40 l/s organisches Gewässer nein");
   HasLine(doc.Pages[1], "Strukturgüte ? (nurKriterien Querprofil und Sohlstruktur)");
   HasLine(doc.Pages[1], "Strukturgüte 3 (nurKriterien Querprofil und Sohlstruktur)");
+}
+
+// Under the river table three diagrams side by side, from 0.75, 3.2 and 5.65 in: O2, NH3-N
+// and AFS63 over the ten rain-runoff classes, each point with its value, above the footer.
+TEST_F(SheetsTest, DischargePointSheetDrawsItsThreeClassDiagrams) {
+  auto* point = dynamic_cast<TEST*>(ElementOf(model.AddComponent("EST", "Einleitung", 20, 0)));
+  // Class k: O2 5 + 0.5·k, NH3-N 0.01·k, AFS63 100·(10 + k) / 100 = 10 + k mg/l.
+  for (std::size_t k = 0; k < 10; ++k) {
+    point->StretchResults[k].O2Min = 5 + 0.5 * static_cast<double>(k);
+    point->StretchResults[k].NH3 = 0.01 * static_cast<double>(k);
+    point->Mixed.Items[k].Q = 100;
+    point->Mixed.Items[k].AFS = 100 * (10 + static_cast<double>(k));
+  }
+  const TPageDocument doc = BuildSheets(model, {"Einleitung"}, TSheetOptions{});
+  ASSERT_EQ(doc.Pages.size(), 2u);
+  const TPage& page = doc.Pages[0];
+  // The last text of its kind: the diagrams come after the table, whose rows share names.
+  auto text = [&](const std::string& t) -> const TPageItem* {
+    for (auto item = page.Items.rbegin(); item != page.Items.rend(); ++item) {
+      if (item->Kind == TPageItem::TKind::Text && item->Text == t) return &*item;
+    }
+    ADD_FAILURE() << "no text " << t;
+    return nullptr;
+  };
+  // Titles centred over 2.35 in wide boxes: (0.75 + 1.175) in · 210/8.5 mm = 47.56 mm, then
+  // 4.375 in = 108.09 mm and 6.825 in = 168.62 mm.
+  const std::pair<const char*, double> titles[] = {{"O2", 47.56}, {"NH3-N", 108.09}, {"AFS", 168.62}};
+  const TPageItem* river = text("Abfluß im Gewässer");
+  ASSERT_NE(river, nullptr);
+  for (const auto& [title, centre] : titles) {
+    const TPageItem* t = text(title);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->X1, centre, 0.01) << title;
+    EXPECT_GT(t->Y1, river->Y1 + 40) << title;  // below the table's rows
+  }
+  for (const char* value : {"5,0", "9,5", "0,09", "19,0"}) text(value);  // first and last values
+  // Three lines of ten points each, straight as their values rise evenly, above the footer
+  // line at 10.5 in = 283.5 mm.
+  std::vector<const TPageItem*> lines;
+  for (const TPageItem& item : page.Items) {
+    if (item.Kind == TPageItem::TKind::Polyline && item.Points.size() == 20) lines.push_back(&item);
+    const bool isText = item.Kind == TPageItem::TKind::Text;
+    const double top = isText ? item.Y1 : std::min(item.Y1, item.Y2);
+    const double bottom = isText ? item.Y1 + LineHeightMm(item.Font) : std::max(item.Y1, item.Y2);
+    if (top < 283.5 - 1e-9) {  // all but the footer
+      EXPECT_LT(bottom, 283.5) << item.Text;
+    }
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  for (const TPageItem* line : lines) {
+    const std::vector<double> xy = PolylinePoints(*line);
+    const double dx = xy[2] - xy[0];
+    const double dy = xy[3] - xy[1];
+    EXPECT_LT(dy, 0);  // rising values go up the page
+    for (std::size_t k = 1; k < 10; ++k) {
+      EXPECT_NEAR(xy[2 * k] - xy[0], k * dx, 1e-9);
+      EXPECT_NEAR(xy[2 * k + 1] - xy[1], k * dy, 1e-9);
+    }
+  }
 }
 
 TEST_F(SheetsTest, HidingTheA128ResultsLeavesTheOverflowItsForwardingBlock) {
