@@ -141,5 +141,39 @@ TEST_F(ReportGui, ThreeChosenComponentsArePreviewedAndKeptWithTheProject) {
   EXPECT_NE(bytes.find("/Count 5"), std::string::npos);
 }
 
+// The painter draws polylines through their points, dashed lines with gaps and grey lines in
+// grey: a page of 100 × 100 mm on 400 × 400 pixels (4 px per mm), lines 0.5 mm = 2 px wide.
+TEST(PagePainter, PolylinesDashesAndGreyLines) {
+  App();
+  TPage page;
+  page.WidthMm = 100;
+  page.HeightMm = 100;
+  page.AddPolyline({10, 10, 90, 10, 90, 30}, 0.5);                    // y = 40 px, then x = 360 px
+  page.AddLine(10, 60, 90, 60, 0.5);                                   // y = 240 px, dashed
+  page.Items.back().Style = TLineStyle::Dash;
+  page.AddLine(10, 80, 90, 80, 0.5);                                   // y = 320 px, grey
+  page.Items.back().LineGrey = 0.6;
+  QImage image(400, 400, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    paintPage(painter, page, QRectF(0, 0, 400, 400));
+  }
+  auto gray = [&](int x, int y) { return qGray(image.pixel(x, y)); };
+  // Both legs of the polyline are black along their length.
+  for (int x = 50; x <= 350; x += 10) EXPECT_LT(gray(x, 40), 100) << x;
+  for (int y = 50; y <= 110; y += 10) EXPECT_LT(gray(360, y), 100) << y;
+  // The dashes (3 mm on, 2 mm off = 12 px, 8 px) leave white along the line.
+  int ink = 0, blank = 0;
+  for (int x = 45; x < 355; ++x) (gray(x, 240) < 100 ? ink : blank)++;
+  EXPECT_GT(ink, 120);
+  EXPECT_GT(blank, 80);
+  // The grey line: neither white nor black (0.6 of white = 153).
+  for (int x = 50; x <= 350; x += 50) {
+    EXPECT_GT(gray(x, 320), 120) << x;
+    EXPECT_LT(gray(x, 320), 190) << x;
+  }
+}
+
 }  // namespace
 }  // namespace lomira::gui
