@@ -22,6 +22,7 @@
 #include "model/k7model.h"
 #include "project/app_paths.h"
 #include "project/project_file.h"
+#include "report/component_sheets.h"
 #include "report/page_painter.h"
 #include "report/print_selection_dialog.h"
 
@@ -139,6 +140,33 @@ TEST_F(ReportGui, ThreeChosenComponentsArePreviewedAndKeptWithTheProject) {
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
   EXPECT_NE(bytes.find("/Count 5"), std::string::npos);
+}
+
+// The discharge point's first page through the painter: its three diagrams put their frames
+// and lines in the band between the river table and the footer (7.6 .. 10.4 in of 11), and
+// nothing lands right of the frame (beyond 8 in of 8.5).
+TEST_F(ReportGui, DischargePointSheetPaintsItsDiagrams) {
+  const TPageDocument sheets = BuildSheets(model, {"Einleitung Schwarzbach"}, TSheetOptions{});
+  ASSERT_EQ(sheets.Pages.size(), 2u);
+  QImage image(850, 1100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    paintPage(painter, sheets.Pages.front(), QRectF(0, 0, 850, 1100));
+  }
+  if (const char* grab = std::getenv("LOMIRA_GUI_GRAB")) {
+    image.save(QString::fromLocal8Bit(grab) + QStringLiteral("/einleitung.png"));
+  }
+  int diagramInk = 0, marginInk = 0;
+  for (int y = 0; y < 1100; ++y) {
+    for (int x = 0; x < 850; ++x) {
+      const bool ink = qGray(image.pixel(x, y)) < 128;
+      if (ink && y > 760 && y < 1040) ++diagramInk;
+      if (ink && x > 810) ++marginInk;
+    }
+  }
+  EXPECT_GT(diagramInk, 3000);  // three frames alone: 3 · 2 · (230 + 240) px
+  EXPECT_EQ(marginInk, 0);
 }
 
 // The painter draws polylines through their points, dashed lines with gaps and grey lines in
