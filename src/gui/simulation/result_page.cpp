@@ -21,6 +21,7 @@
 
 #include <algorithm>
 
+#include "report/river_charts.h"
 #include "simulation/assessment.h"
 #include "simulation/results.h"
 #include "simulation/result_table_model.h"
@@ -92,11 +93,12 @@ QChart* XYChart(const QString& title, const QString& xTitle, const QString& yTit
   return chart;
 }
 
-std::vector<TChartPoint> Horizontal(double y, double x0, double x1) { return {{x0, y}, {x1, y}}; }
-
-const char* const kClassNames[3] = {"Grenzwert Häufigkeitsklasse selten (n < 0,5/a)",
-                                    "Grenzwert Häufigkeitsklasse mittel (0,5 <= n <= 4/a)",
-                                    "Grenzwert Häufigkeitsklasse häufig (n > 25/a)"};
+// A chart of the core's definition (the one the run report prints): marks only as scatter.
+QChart* XYChart(const TChart& chart) {
+  std::vector<XYSeries> series;
+  for (const TChartSeries& s : chart.Series) series.push_back({Q(s.Name), s.Points, !s.Line});
+  return XYChart(Q(chart.Title), Q(chart.XAxis.Title), Q(chart.YAxis.Title), series);
+}
 
 }  // namespace
 
@@ -367,52 +369,15 @@ void ResultPage::refreshAssessment() {
     assessment_->addTab(view, tab);
   };
 
-  const TFlowAssessment flow = RedrawFlow(store_, name);
-  add(XYChart(Q(name), QStringLiteral("Wiederkehrzeit [a]"), QStringLiteral("Abfluss [l/s]"),
-              {{QStringLiteral("MAXQ"), flow.Points(flow.MaxQ), true},
-               {QStringLiteral("QE"), flow.Points(flow.QE), true},
-               {QStringLiteral("Ausgleich MAXQ"), flow.Curve(flow.MaxQ), false},
-               {QStringLiteral("Ausgleich QE"), flow.Curve(flow.QE), false},
-               {QStringLiteral("HQ2pnat"), {flow.LimitLine()[0], flow.LimitLine()[1]}, false}}),
-      QStringLiteral("Abfluss"));
-
+  add(XYChart(FlowAssessmentChart(RedrawFlow(store_, name), name)), QStringLiteral("Abfluss"));
   for (TQualityParameter p : {TQualityParameter::O2, TQualityParameter::NH3}) {
-    const TQualityAssessment q = RedrawQuality(store_, name, p);
-    const QString unit = Q(ParameterName(p)) + QStringLiteral(" [mg/l]");
-    std::vector<XYSeries> extremes = {{QStringLiteral("EG"), q.Extremes, true}};
-    std::vector<XYSeries> means = {{QStringLiteral("m"), q.Means, true}};
-    const double events = static_cast<double>(q.Extremes.size());
-    for (int j = 0; j < 3; ++j) {
-      extremes.push_back({QString::fromUtf8(kClassNames[j]),
-                          Horizontal(q.Limits.Classes[j].E, 0, std::max(events, 1.0)), false});
-      std::vector<TChartPoint> curve;
-      for (int t = 1; t <= 72; ++t) curve.push_back({double(t), q.Limits.Mean(j, t)});
-      means.push_back({QString::fromUtf8(kClassNames[j]), curve, false});
-    }
-    add(XYChart(QStringLiteral("Ereignis-Extremwerte"), QStringLiteral("Ereignis"), unit, extremes),
-        Q(ParameterName(p)) + QStringLiteral(" Extremwerte"));
-    add(XYChart(QStringLiteral("Ereignis-Mittelwerte"), QStringLiteral("Einwirkzeit [h]"), unit, means),
-        Q(ParameterName(p)) + QStringLiteral(" Mittelwerte"));
+    const auto charts = QualityAssessmentCharts(RedrawQuality(store_, name, p));
+    add(XYChart(charts[0]), Q(ParameterName(p)) + QStringLiteral(" Extremwerte"));
+    add(XYChart(charts[1]), Q(ParameterName(p)) + QStringLiteral(" Mittelwerte"));
   }
-
-  const TQualityAssessment afs = RedrawQuality(store_, name, TQualityParameter::AFS);
-  std::vector<TChartPoint> loads, concentrations;
-  for (const TAfsYear& y : afs.Years) {
-    loads.push_back({double(y.Year), y.Load});
-    concentrations.push_back({double(y.Year), y.Concentration});
-  }
-  const double first = afs.Years.empty() ? 0 : afs.Years.front().Year;
-  const double last = afs.Years.empty() ? 1 : afs.Years.back().Year;
-  add(XYChart(QStringLiteral("Frachten AFS63"), QStringLiteral("Jahr"), QStringLiteral("AFS63 [kg/a]"),
-              {{QStringLiteral("Fracht"), loads, true},
-               {QStringLiteral("Jahresmittelwert"), Horizontal(afs.MeanLoad, first, last), false},
-               {QStringLiteral("Grenzwert"), Horizontal(afs.LoadLimit, first, last), false}}),
-      QStringLiteral("AFS63 Frachten"));
-  add(XYChart(QStringLiteral("mittlere Konzentrationen"), QStringLiteral("Jahr"), QStringLiteral("AFS63 [mg/l]"),
-              {{QStringLiteral("Konzentration"), concentrations, true},
-               {QStringLiteral("Jahresmittelwert"), Horizontal(afs.MeanConcentration, first, last), false},
-               {QStringLiteral("Grenzwert"), Horizontal(afs.LimitConcentration, first, last), false}}),
-      QStringLiteral("AFS63 Konzentrationen"));
+  const auto afs = QualityAssessmentCharts(RedrawQuality(store_, name, TQualityParameter::AFS));
+  add(XYChart(afs[0]), QStringLiteral("AFS63 Frachten"));
+  add(XYChart(afs[1]), QStringLiteral("AFS63 Konzentrationen"));
   if (current >= 0 && current < assessment_->count()) assessment_->setCurrentIndex(current);
 }
 
