@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "page_lines.h"
 #include "report/band_report.h"
 #include "report/simulation_report.h"
 #include "simulation/assessment.h"
@@ -192,13 +193,6 @@ const TPage* PageWith(const TPageDocument& doc, const std::string& text) {
   return nullptr;
 }
 
-const TPageItem* TextItem(const TPage& page, const std::string& text) {
-  for (const TPageItem& item : page.Items) {
-    if (item.Kind == TPageItem::TKind::Text && item.Text == text) return &item;
-  }
-  return nullptr;
-}
-
 // The evaluation sections draw under each record's row the charts of its discharge point:
 // the flow chart (36), the extreme and the mean chart side by side (37), between the row and
 // the page footer.
@@ -236,24 +230,22 @@ TEST(SimulationReport, EvaluationSectionsDrawTheChartsUnderEachRecord) {
     SCOPED_TRACE(c.section);
     const TPage* page = PageWith(doc, c.section);
     ASSERT_NE(page, nullptr);
-    const TPageItem* row = TextItem(*page, "Fluss");  // the record's row comes first
+    const TPageItem* row = test::FindText(*page, "Fluss");  // the record's row comes first
     ASSERT_NE(row, nullptr);
-    const TPageItem* footer = TextItem(*page, "Seite " + std::to_string(page == &doc.Pages[0] ? 1 : 2));
+    const TPageItem* footer = test::FindText(*page, "Seite " + std::to_string(page == &doc.Pages[0] ? 1 : 2));
     ASSERT_NE(footer, nullptr);
     for (const std::string& text : c.texts) {
-      const TPageItem* t = TextItem(*page, text);
+      const TPageItem* t = test::FindText(*page, text);
       ASSERT_NE(t, nullptr) << text;
       EXPECT_GT(t->Y1, row->Y1) << text;
       EXPECT_LT(ItemBottom(*t), footer->Y1) << text;
     }
-    int lines = 0;
-    for (const TPageItem& item : page->Items) lines += item.Kind == TPageItem::TKind::Polyline;
-    EXPECT_GE(lines, 3);
+    EXPECT_GE(test::Polylines(*page).size(), 3u);
   }
   // Extreme chart on the left half of the 297 mm page, mean chart on the right half.
   const TPage& quality = *PageWith(doc, "Ergebnisse: Auswertung Stoffe");
-  EXPECT_LT(TextItem(quality, "Ereignis-Extremwerte")->X1, 297.0 / 2);
-  EXPECT_GT(TextItem(quality, "Ereignis-Mittelwerte")->X1, 297.0 / 2);
+  EXPECT_LT(test::FindText(quality, "Ereignis-Extremwerte")->X1, 297.0 / 2);
+  EXPECT_GT(test::FindText(quality, "Ereignis-Mittelwerte")->X1, 297.0 / 2);
 }
 
 }  // namespace

@@ -15,26 +15,15 @@ using TDischargePoint = TEST;
 #include <string>
 #include <vector>
 
+#include "page_lines.h"
 #include "report/river_charts.h"
 #include "simulation/results.h"
 
 namespace lomira {
 namespace {
 
-std::vector<const TPageItem*> Polylines(const TPage& page) {
-  std::vector<const TPageItem*> out;
-  for (const TPageItem& item : page.Items) {
-    if (item.Kind == TPageItem::TKind::Polyline) out.push_back(&item);
-  }
-  return out;
-}
-
-const TPageItem* FindText(const TPage& page, const std::string& text) {
-  for (const TPageItem& item : page.Items) {
-    if (item.Kind == TPageItem::TKind::Text && item.Text == text) return &item;
-  }
-  return nullptr;
-}
+using test::FindText;
+using test::Polylines;
 
 TEST(NiceScale, CoversTheRangeInStepsOfOneTwoTwoAndAHalfOrFive) {
   // About five steps: the raw step (hi − lo)/5 rounded up to 1, 2, 2.5, 5 or 10 times a power
