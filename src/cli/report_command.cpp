@@ -89,10 +89,14 @@ class TReportCommand : public TCliCommand {
         return BadInput("--component und --results schließen einander aus");
       }
       TDataModule2 store;
-      if (auto loaded = LoadResults(store, results_); !loaded) {
+      auto loaded = LoadResults(store, results_);
+      if (!loaded) {
         PrintErrorLines(FehlerText(loaded.error()));
         return kExitBadInput;
       }
+      // Tables of the set that could not be read print as empty sections: say so.
+      if (!loaded->Notice.empty()) PrintError(loaded->Notice);
+      if (!loaded->Message.empty()) PrintErrorLines(loaded->Message);
       TReportHeader header;
       if (address) header.Organisation = address->Name;
       if (const TNET* node = model->CurrentNet()) {

@@ -205,4 +205,24 @@ TEST_F(CliReport, RunReportAndResultTableOfASavedRun) {
   EXPECT_NE(sheet.find(R"(<c r="A1" s="1" t="s">)"), std::string::npos);  // a bold caption
 }
 
+// A table of the set that cannot be read prints as an empty section; the report says which.
+TEST_F(CliReport, RunReportNamesATableThatCouldNotBeRead) {
+  fs::copy(kExampleDir.parent_path() / "Regen", dir_ / "Regen");
+  const std::string run = (dir_ / "lauf.S21").string();
+  ASSERT_EQ(Cli("simulate " + Quote(project_) + " --from 2000-06-01 --to 2000-06-08 --quiet --save " +
+                Quote(run)),
+            0)
+      << Slurp(dir_ / "err.txt");
+  std::ofstream(dir_ / "lauf_CDSFehler.xml", std::ios::trunc) << "<DATAPACKET";
+  const fs::path pdf = dir_ / "bericht.pdf";
+  ASSERT_EQ(Cli("report " + Quote(project_) + " --results " + Quote(run) + " --pdf " +
+                Quote(pdf.string())),
+            0)
+      << Slurp(dir_ / "err.txt");
+  const std::string err = Slurp(dir_ / "err.txt");
+  EXPECT_NE(err.find("Datei lauf_CDSFehler.xml ("), std::string::npos) << err;
+  EXPECT_NE(err.find("Diese Tabellen bleiben leer"), std::string::npos) << err;
+  EXPECT_TRUE(fs::exists(pdf));
+}
+
 }  // namespace
