@@ -93,6 +93,25 @@ bool Finite(const TChartPoint& p) { return std::isfinite(p.X) && std::isfinite(p
 
 }  // namespace
 
+TChartBounds DataBounds(const TChart& chart) {
+  TChartBounds b;
+  for (const TChartSeries& s : chart.Series) {
+    for (const TChartPoint& p : s.Points) {
+      if (!Finite(p)) continue;
+      if (!b.Any) {
+        b.XMin = b.XMax = p.X;
+        b.YMin = b.YMax = p.Y;
+        b.Any = true;
+      }
+      b.XMin = std::min(b.XMin, p.X);
+      b.XMax = std::max(b.XMax, p.X);
+      b.YMin = std::min(b.YMin, p.Y);
+      b.YMax = std::max(b.YMax, p.Y);
+    }
+  }
+  return b;
+}
+
 TChartFrame DrawChart(TPage& page, const TChart& chart, double x, double y, double width,
                       double height) {
   TPageFont font;
@@ -126,22 +145,9 @@ TChartFrame DrawChart(TPage& page, const TChart& chart, double x, double y, doub
   const double legendHeight = legend.empty() ? 0 : (legend.back().Row + 1) * lh + 1;
 
   // Scales from the data.
-  double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
-  bool any = false;
-  for (const TChartSeries& s : chart.Series) {
-    for (const TChartPoint& p : s.Points) {
-      if (!Finite(p)) continue;
-      if (!any) {
-        xLo = xHi = p.X;
-        yLo = yHi = p.Y;
-        any = true;
-      }
-      xLo = std::min(xLo, p.X);
-      xHi = std::max(xHi, p.X);
-      yLo = std::min(yLo, p.Y);
-      yHi = std::max(yHi, p.Y);
-    }
-  }
+  const TChartBounds bounds = DataBounds(chart);
+  const bool any = bounds.Any;
+  const double xLo = bounds.XMin, xHi = bounds.XMax, yLo = bounds.YMin, yHi = bounds.YMax;
   TChartFrame f;
   {
     // A little room above and below the data, so that no series runs along the frame; an axis

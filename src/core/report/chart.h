@@ -38,6 +38,13 @@ struct TChart {
   double FontSizePt = 6;
 };
 
+// The smallest box around the chart's finite points; Any is false without one.
+struct TChartBounds {
+  double XMin = 0, XMax = 0, YMin = 0, YMax = 0;
+  bool Any = false;
+};
+TChartBounds DataBounds(const TChart& chart);
+
 // A "nice" axis: from Min to Max in steps of 1, 2, 2.5 or 5 times a power of ten, about five
 // of them, covering lo … hi; labels with Decimals places.
 struct TAxisScale {

@@ -39,65 +39,42 @@ void Localize(QChart* chart) {
   chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
 }
 
-struct XYSeries {
-  QString name;
-  std::vector<TChartPoint> points;
-  bool scatter = false;
-};
-
-QChart* XYChart(const QString& title, const QString& xTitle, const QString& yTitle,
-                const std::vector<XYSeries>& series) {
+// A chart of the core's definition (the one the run report prints); a series of marks only is
+// a scatter series.
+QChart* XYChart(const TChart& definition) {
   auto* chart = new QChart;
   Localize(chart);
-  chart->setTitle(title);
+  chart->setTitle(Q(definition.Title));
   auto* x = new QValueAxis;
   auto* y = new QValueAxis;
-  x->setTitleText(xTitle);
-  y->setTitleText(yTitle);
+  x->setTitleText(Q(definition.XAxis.Title));
+  y->setTitleText(Q(definition.YAxis.Title));
   chart->addAxis(x, Qt::AlignBottom);
   chart->addAxis(y, Qt::AlignLeft);
-  double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
-  bool any = false;
-  for (const XYSeries& s : series) {
+  for (const TChartSeries& s : definition.Series) {
     QXYSeries* xy = nullptr;
-    if (s.scatter) {
+    if (!s.Line) {
       auto* scatter = new QScatterSeries;
       scatter->setMarkerSize(7);
       xy = scatter;
     } else {
       xy = new QLineSeries;
     }
-    xy->setName(s.name);
-    for (const TChartPoint& p : s.points) {
-      xy->append(p.X, p.Y);
-      if (!any) {
-        xMin = xMax = p.X;
-        yMin = yMax = p.Y;
-        any = true;
-      }
-      xMin = std::min(xMin, p.X);
-      xMax = std::max(xMax, p.X);
-      yMin = std::min(yMin, p.Y);
-      yMax = std::max(yMax, p.Y);
-    }
+    xy->setName(Q(s.Name));
+    for (const TChartPoint& p : s.Points) xy->append(p.X, p.Y);
     chart->addSeries(xy);
     xy->attachAxis(x);
     xy->attachAxis(y);
   }
-  if (xMax <= xMin) xMax = xMin + 1;
-  const double pad = yMax > yMin ? (yMax - yMin) * 0.05 : 1;
-  x->setRange(xMin, xMax);
-  y->setRange(std::min(0.0, yMin - pad), yMax + pad);
+  TChartBounds b = DataBounds(definition);
+  if (!b.Any) b = {0, 1, 0, 1, false};
+  if (b.XMax <= b.XMin) b.XMax = b.XMin + 1;
+  const double pad = b.YMax > b.YMin ? (b.YMax - b.YMin) * 0.05 : 1;
+  x->setRange(b.XMin, b.XMax);
+  y->setRange(std::min(0.0, b.YMin - pad), b.YMax + pad);
   x->applyNiceNumbers();
   y->applyNiceNumbers();
   return chart;
-}
-
-// A chart of the core's definition (the one the run report prints): marks only as scatter.
-QChart* XYChart(const TChart& chart) {
-  std::vector<XYSeries> series;
-  for (const TChartSeries& s : chart.Series) series.push_back({Q(s.Name), s.Points, !s.Line});
-  return XYChart(Q(chart.Title), Q(chart.XAxis.Title), Q(chart.YAxis.Title), series);
 }
 
 }  // namespace
