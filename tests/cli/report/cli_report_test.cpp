@@ -64,6 +64,17 @@ class CliReport : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Runs the example from..to (ISO dates) and saves the results as lauf.S21; empty when the
+  // run failed. The example's rain gauge reads its series from the neighbouring folder.
+  std::string SavedRun(const std::string& from, const std::string& to) {
+    fs::copy(kExampleDir.parent_path() / "Regen", dir_ / "Regen");
+    const std::string run = (dir_ / "lauf.S21").string();
+    const int status = Cli("simulate " + Quote(project_) + " --from " + from + " --to " + to +
+                           " --quiet --save " + Quote(run));
+    EXPECT_EQ(status, 0) << Slurp(dir_ / "err.txt");
+    return status == 0 ? run : std::string();
+  }
+
   fs::path dir_;
   std::string project_;
 };
@@ -172,13 +183,8 @@ TEST_F(CliReport, ProjectWorkbookListsTheComponents) {
 namespace {
 
 TEST_F(CliReport, RunReportAndResultTableOfASavedRun) {
-  // The example's rain gauge reads its series from the neighbouring folder.
-  fs::copy(kExampleDir.parent_path() / "Regen", dir_ / "Regen");
-  const std::string run = (dir_ / "lauf.S21").string();
-  ASSERT_EQ(Cli("simulate " + Quote(project_) + " --from 2000-06-01 --to 2000-07-01 --quiet --save " +
-                Quote(run)),
-            0)
-      << Slurp(dir_ / "err.txt");
+  const std::string run = SavedRun("2000-06-01", "2000-07-01");
+  ASSERT_FALSE(run.empty());
 
   const fs::path pdf = dir_ / "bericht.pdf";
   ASSERT_EQ(Cli("report " + Quote(project_) + " --results " + Quote(run) + " --pdf " +
@@ -207,12 +213,8 @@ TEST_F(CliReport, RunReportAndResultTableOfASavedRun) {
 
 // A table of the set that cannot be read prints as an empty section; the report says which.
 TEST_F(CliReport, RunReportNamesATableThatCouldNotBeRead) {
-  fs::copy(kExampleDir.parent_path() / "Regen", dir_ / "Regen");
-  const std::string run = (dir_ / "lauf.S21").string();
-  ASSERT_EQ(Cli("simulate " + Quote(project_) + " --from 2000-06-01 --to 2000-06-08 --quiet --save " +
-                Quote(run)),
-            0)
-      << Slurp(dir_ / "err.txt");
+  const std::string run = SavedRun("2000-06-01", "2000-06-08");
+  ASSERT_FALSE(run.empty());
   std::ofstream(dir_ / "lauf_CDSFehler.xml", std::ios::trunc) << "<DATAPACKET";
   const fs::path pdf = dir_ / "bericht.pdf";
   ASSERT_EQ(Cli("report " + Quote(project_) + " --results " + Quote(run) + " --pdf " +
