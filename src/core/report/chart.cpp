@@ -256,12 +256,34 @@ TChartFrame DrawChart(TPage& page, const TChart& chart, double x, double y, doub
     if (s.Line) page.AddPolyline(xy, kSeriesLineMm, s.Style);
     for (std::size_t i = 0; i + 1 < xy.size(); i += 2) Mark(page, s.Mark, xy[i], xy[i + 1]);
     if (!s.ValueLabels) continue;
-    std::size_t k = 0;
+    // Each value where its line leaves room: above a peak and at the ends, below a valley
+    // (when the axis leaves room there), upper left on a rise, upper right on a fall.
+    std::vector<double> values;
     for (const TChartPoint& p : s.Points) {
-      if (!Finite(p)) continue;
-      page.AddText(xy[k], xy[k + 1] - kMarkMm - 0.5 - lh, ChartValueText(p.Y), font,
-                   TTextAlign::Center);
-      k += 2;
+      if (Finite(p)) values.push_back(p.Y);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const double px = xy[2 * i], py = xy[2 * i + 1];
+      const double before = i > 0 ? values[i - 1] : values[i];
+      const double after = i + 1 < values.size() ? values[i + 1] : values[i];
+      const double above = py - kMarkMm - 0.3 - lh;
+      const double below = py + kMarkMm + 0.3;
+      const double v = values[i];
+      double ly = above;
+      double lx = px;
+      TTextAlign align = TTextAlign::Center;
+      if (v < before && v < after) {
+        if (below + lh <= f.Bottom) ly = below;  // valley
+      } else if (i == 0 || i + 1 == values.size()) {
+        // the ends stay centred above, inside the frame
+      } else if (before <= v && v <= after && before < after) {
+        lx = px - 0.3;  // rise: the line runs from lower left to upper right
+        align = TTextAlign::Right;
+      } else if (before >= v && v >= after && before > after) {
+        lx = px + 0.3;  // fall
+        align = TTextAlign::Left;
+      }
+      page.AddText(lx, ly, ChartValueText(values[i]), font, align);
     }
   }
 
