@@ -146,6 +146,45 @@ TEST(DrawChart, CategoriesValueLabelsAndLegend) {
   ASSERT_NE(FindText(page, "  [mg/l]"), nullptr);
 }
 
+TEST(DrawChart, ValueLabelsKeepOffTheLine) {
+  // 10, 30, 20, 25, 40: 30 is a peak (centred above), 20 a valley (below), 25 lies on a rise
+  // (upper left, right-aligned before the point); the ends stay centred above.
+  TChart chart;
+  chart.Categories = {"a", "b", "c", "d", "e"};
+  TChartSeries s;
+  s.ValueLabels = true;
+  s.Points = {{0, 10}, {1, 30}, {2, 20}, {3, 25}, {4, 40}};
+  chart.Series.push_back(s);
+  TPage page;
+  const TChartFrame f = DrawChart(page, chart, 0, 0, 100, 80);
+  struct TCase {
+    const char* text;
+    double x;
+    TTextAlign align;
+    bool below;
+  };
+  const TCase cases[] = {{"10,0", 0, TTextAlign::Center, false},
+                         {"30,0", 1, TTextAlign::Center, false},
+                         {"20,0", 2, TTextAlign::Center, true},
+                         {"25,0", 3, TTextAlign::Right, false},
+                         {"40,0", 4, TTextAlign::Center, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TPageItem* t = FindText(page, c.text);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Align, c.align);
+    const double py = f.PageY(chart.Series[0].Points[static_cast<std::size_t>(c.x)].Y);
+    if (c.below) {
+      EXPECT_GT(t->Y1, py);
+    } else {
+      EXPECT_LT(t->Y1 + LineHeightMm(t->Font), py);
+    }
+    if (c.align == TTextAlign::Right) {
+      EXPECT_LT(t->X1, f.PageX(c.x));
+    }
+  }
+}
+
 TEST(DrawChart, WithoutPointsDrawsEmptyAxes) {
   TChart chart;
   chart.Title = "leer";
