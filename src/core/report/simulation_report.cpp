@@ -1,6 +1,8 @@
 // The sections of the run report: a title band, the page header with project and date, a
 // column header of the table's captions, one detail band per row (the columns wrap onto
-// further lines when they do not fit across the page) and a footer with the page number.
+// further lines when they do not fit across the page, long texts within their column; the
+// evaluation sections add the assessment charts under each row) and a footer with the page
+// number.
 #include "report/simulation_report.h"
 
 #include <algorithm>

@@ -35,8 +35,9 @@ struct TReportHeader {
 };
 
 // The run report for the sections whose index is in `sections` (empty: every section), each
-// section's rows as the result views' filters of the store select them. Top and left margin
-// 20 mm, A4 landscape.
+// section's rows as the result views' filters of the store select them; under each row of the
+// sections 36 and 37 the assessment charts of its discharge point. Top and left margin 20 mm,
+// A4 landscape. The report's detail bands read the store: it must outlive the report's Run.
 TBandReport BuildSimulationReport(const TDataModule2& store, const TReportHeader& header,
                                   const std::set<int>& sections = {});
 
