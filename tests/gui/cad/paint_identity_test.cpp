@@ -1,8 +1,12 @@
 // The painting of a whole network drawing, pixel for pixel: the reference pictures were drawn
 // before the painter was made faster, so any change to what it draws shows here. The drawing
 // is the benchmark's network in small: groups of ten components with all their link kinds.
+#include <QPainter>
+
+#include <random>
 #include <string>
 
+#include "cad/shape_renderer.h"
 #include "cad_test_support.h"
 
 namespace lomira::gui::test {
@@ -90,6 +94,50 @@ TEST_F(PaintIdentityTest, WholeNetworkPaintsExactlyAsBefore) {
     }
     // Not a pixel may change: no channel tolerance, no share of differing pixels.
     EXPECT_TRUE(MatchesReference(Render(d), QString::fromLatin1(c.name), 0.0, 0));
+  }
+}
+
+QImage RenderWith(Drawing& d, bool reuseFills) {
+  QImage img(d.view.ControlWidth, d.view.ControlHeight, QImage::Format_RGB32);
+  QPainter p(&img);
+  RenderOptions options;
+  options.reuseFills = reuseFills;
+  PaintScene(p, d.model.get(), d.view, img.size(), options);
+  return img;
+}
+
+TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
+  // Many overlapping symbols of every fill colour, in all directions, over a grid, partly
+  // beyond the picture's edge (where the symbols are drawn directly), some selected; each
+  // layout at three zooms. Painted once with stamped fills and once with every fill drawn
+  // directly.
+  const char* codes[] = {"KEM", "KES", "KER", "AEO", "RUB", "RU", "RKB", "OMA", "KLG", "CON", "EST"};
+  for (double zoom : {0.35, 1.0, 2.2}) {
+    SCOPED_TRACE(zoom);
+    Drawing d(300, 220, zoom, -20, -20);
+    d.view.ShowGrid = true;
+    std::mt19937 rng(7);
+    std::vector<TCadShape*> shapes;
+    for (int i = 0; i < 60; ++i) {
+      const double x = static_cast<double>(rng() % 360) - 40, y = static_cast<double>(rng() % 280) - 40;
+      TCadShape* s = d.add(codes[i % 11], ("S" + std::to_string(i)).c_str(), x, y);
+      s->SetDirection(3 * static_cast<int>(1 + rng() % 4));
+      if (i % 7 == 3) d.model->Select(s);
+      shapes.push_back(s);
+    }
+    for (std::size_t i = 1; i < shapes.size(); ++i) {
+      shapes[i]->SetParent(shapes[rng() % i]);
+      if (i % 3 == 0) shapes[i]->SetKUE(shapes[rng() % i]);
+      if (i % 4 == 0) shapes[i]->SetGEW(shapes[rng() % i]);
+    }
+    const QImage stamped = RenderWith(d, true);
+    const QImage direct = RenderWith(d, false);
+    ASSERT_EQ(stamped.size(), direct.size());
+    long differing = 0;
+    for (int y = 0; y < direct.height(); ++y) {
+      for (int x = 0; x < direct.width(); ++x) differing += stamped.pixel(x, y) != direct.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
   }
 }
 
