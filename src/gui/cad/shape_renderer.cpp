@@ -568,7 +568,7 @@ void PaintBase(Ctx& c, TCadShape& s) {
     if (!arrow.empty()) {
       c.p.save();
       c.p.setBrush(Qt::black);
-      c.p.drawPolygon(Poly(arrow));
+      Polygon(c, arrow);
       c.p.restore();
     }
   }
