@@ -30,6 +30,8 @@
 
 #include "app/main_controller.h"
 #include "app/main_window.h"
+#include "forms/component_form.h"
+#include "forms/form_launcher.h"
 #include "model/k7model.h"
 #include "model/rain_gauge.h"
 #include "simulation/result_page.h"
@@ -259,6 +261,14 @@ TEST_F(SimulationWindowTest, EditsAreRefusedAndClosingAsksWhileARunGoes) {
   EXPECT_EQ(model->ModificationCount, changes);
   EXPECT_EQ(warnings, QStringList{QString::fromUtf8(kRunLockedMessage)});
   EXPECT_EQ(window->UndoGroup->activeStack(), nullptr);
+
+  // A component's form does not open either: it writes into the model at every keystroke.
+  int forms = 0;
+  setFormObserver([&forms](ComponentForm&) { ++forms; });
+  openEditor(*controller, model->ElementList().front().Shape);
+  setFormObserver({});
+  EXPECT_EQ(forms, 0);
+  EXPECT_EQ(warnings, (QStringList{QString::fromUtf8(kRunLockedMessage), QString::fromUtf8(kRunLockedMessage)}));
 
   // Closing the project asks; "Nein" keeps project and run.
   answer = TAnswer::No;
