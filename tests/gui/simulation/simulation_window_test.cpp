@@ -189,6 +189,14 @@ TEST_F(SimulationWindowTest, TwoYearRunShowsTheCommandLinesOverflowsAndRoundTrip
   ASSERT_TRUE(button("ButtonSpeichern")->isEnabled());
   button("ButtonSpeichern")->click();
   EXPECT_TRUE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("Lauf1_CDSReport.s21"))));
+  {
+    // Its table of contents names the balance period of the run, as a set saved by the command
+    // line does.
+    std::ifstream contents(QDir(folder.path()).filePath(QStringLiteral("Lauf1_Inhalt.txt")).toStdString());
+    std::stringstream text;
+    text << contents.rdbuf();
+    EXPECT_NE(text.str().find("Zeitraum: 01.01.1993 - 01.01.1995\n"), std::string::npos) << text.str();
+  }
   const std::vector<QStringList> report = gridOf("PageReport");
   const std::vector<QStringList> events = gridOf("PageEreignisse");
   simulation->store().ResetResults();
