@@ -163,8 +163,9 @@ QHash<StampKey, Stamp>& Stamps() {
 }
 
 // The painter draws antialiased, with the half-pixel offset of PaintScene and nothing else,
-// into a 32-bit image that blends as the stamps assume; `size` is that image's size.
-bool StampablePainter(const QPainter& p, QSize& size) {
+// into a 32-bit image that blends as the stamps assume; `size` is that image's size and
+// `offset` the whole pixels between painter and image (a widget's place in its window).
+bool StampablePainter(const QPainter& p, QSize& size, QPoint& offset) {
   const QPaintEngine* engine = p.paintEngine();
   if (engine == nullptr || engine->type() != QPaintEngine::Raster) return false;
   const QPaintDevice* device = engine->paintDevice();
@@ -176,6 +177,11 @@ bool StampablePainter(const QPainter& p, QSize& size) {
   if (image->devicePixelRatio() != 1.0) return false;
   const QTransform& t = p.worldTransform();
   if (t.type() != QTransform::TxTranslate || t.dx() != 0.5 || t.dy() != 0.5) return false;
+  const QTransform d = p.deviceTransform();
+  if (d.type() != QTransform::TxTranslate || d.dx() - std::floor(d.dx()) != 0.5 ||
+      d.dy() - std::floor(d.dy()) != 0.5 || std::abs(d.dx()) > kDrawLimit || std::abs(d.dy()) > kDrawLimit)
+    return false;
+  offset = QPoint(static_cast<int>(std::floor(d.dx())), static_cast<int>(std::floor(d.dy())));
   if (!p.testRenderHint(QPainter::Antialiasing) || p.hasClipping() || p.opacity() != 1.0 ||
       p.compositionMode() != QPainter::CompositionMode_SourceOver)
     return false;
@@ -190,7 +196,8 @@ bool StampablePainter(const QPainter& p, QSize& size) {
 // drawn, when the symbol must be drawn directly.
 bool DrawStamped(QPainter& p, StampKey key, TPoint anchor) {
   QSize size;
-  if (!StampablePainter(p, size)) return false;
+  QPoint offset;
+  if (!StampablePainter(p, size, offset)) return false;
   key.color = p.brush().color().rgba();
   int minX = key.ellipse ? -2 : 0, maxX = key.ellipse ? 2 : 0;
   int minY = minX, maxY = maxX;
@@ -204,8 +211,9 @@ bool DrawStamped(QPainter& p, StampKey key, TPoint anchor) {
   // Two pixels of margin hold the antialiased border; the whole stamp lies in the picture, so
   // that nothing is clipped differently.
   constexpr int kMargin = 2;
-  if (anchor.x + minX - kMargin < 0 || anchor.y + minY - kMargin < 0 ||
-      anchor.x + maxX + kMargin >= size.width() || anchor.y + maxY + kMargin >= size.height())
+  const int ax = anchor.x + offset.x(), ay = anchor.y + offset.y();
+  if (ax + minX - kMargin < 0 || ay + minY - kMargin < 0 || ax + maxX + kMargin >= size.width() ||
+      ay + maxY + kMargin >= size.height())
     return false;
 
   QHash<StampKey, Stamp>& stamps = Stamps();

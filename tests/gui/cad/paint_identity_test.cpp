@@ -97,20 +97,26 @@ TEST_F(PaintIdentityTest, WholeNetworkPaintsExactlyAsBefore) {
   }
 }
 
-QImage RenderWith(Drawing& d, bool reuseFills) {
-  QImage img(d.view.ControlWidth, d.view.ControlHeight, QImage::Format_RGB32);
+// The drawing painted `offset` pixels into a larger picture, as a widget paints into its
+// window's buffer.
+QImage RenderWith(Drawing& d, bool reuseFills, QPoint offset) {
+  const QSize size(d.view.ControlWidth, d.view.ControlHeight);
+  QImage img(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
+  img.fill(Qt::gray);
   QPainter p(&img);
+  p.setViewport(QRect(offset, size));
+  p.setWindow(QRect(QPoint(0, 0), size));
   RenderOptions options;
   options.reuseFills = reuseFills;
-  PaintScene(p, d.model.get(), d.view, img.size(), options);
+  PaintScene(p, d.model.get(), d.view, size, options);
   return img;
 }
 
 TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
   // Many overlapping symbols of every fill colour, in all directions, over a grid, partly
   // beyond the picture's edge (where the symbols are drawn directly), some selected; each
-  // layout at three zooms. Painted once with stamped fills and once with every fill drawn
-  // directly.
+  // layout at three zooms, into the picture's corner and at an offset into a larger one.
+  // Painted once with stamped fills and once with every fill drawn directly.
   const char* codes[] = {"KEM", "KES", "KER", "AEO", "RUB", "RU", "RKB", "OMA", "KLG", "CON", "EST"};
   for (double zoom : {0.35, 1.0, 2.2}) {
     SCOPED_TRACE(zoom);
@@ -130,14 +136,16 @@ TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
       if (i % 3 == 0) shapes[i]->SetKUE(shapes[rng() % i]);
       if (i % 4 == 0) shapes[i]->SetGEW(shapes[rng() % i]);
     }
-    const QImage stamped = RenderWith(d, true);
-    const QImage direct = RenderWith(d, false);
-    ASSERT_EQ(stamped.size(), direct.size());
-    long differing = 0;
-    for (int y = 0; y < direct.height(); ++y) {
-      for (int x = 0; x < direct.width(); ++x) differing += stamped.pixel(x, y) != direct.pixel(x, y);
+    for (QPoint offset : {QPoint(0, 0), QPoint(37, 23)}) {
+      const QImage stamped = RenderWith(d, true, offset);
+      const QImage direct = RenderWith(d, false, offset);
+      ASSERT_EQ(stamped.size(), direct.size());
+      long differing = 0;
+      for (int y = 0; y < direct.height(); ++y) {
+        for (int x = 0; x < direct.width(); ++x) differing += stamped.pixel(x, y) != direct.pixel(x, y);
+      }
+      EXPECT_EQ(differing, 0) << "offset " << offset.x() << ", " << offset.y();
     }
-    EXPECT_EQ(differing, 0);
   }
 }
 
