@@ -9,6 +9,7 @@
 
 #include "base/formats.h"
 #include "base/numeric.h"
+#include "base/vector_state.h"
 #include "model/input_ranges.h"
 #include "model/k7model.h"
 #include "model/nets.h"
@@ -404,6 +405,8 @@ void TSimulation::ReportCancel() {
 TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
                                       const TProgressCallback& progress) {
   TRunOutcome outcome;
+  // The run may have been started from a thread whose vector state slows all of its arithmetic.
+  ClearUpperVectorState();
   // A run object serves one run; a second call starts from the same empty state.
   Context = TStepContext{};
   NetVolume = 0;
@@ -501,6 +504,7 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
         first = false;
         UpdateDailyClimate();
         const bool goOn = !progress || progress(Clock(), ProgressPercent());
+        ClearUpperVectorState();  // the progress display may run foreign code on this thread
         if (!goOn || cancelRequested_) return TLoopEnd::Cancelled;
       }
       for (Context.SubStep = 1; Context.SubStep <= Context.SubSteps; ++Context.SubStep) {

@@ -6,11 +6,13 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -120,8 +122,162 @@ bool UseFont(QPainter& p, const TCadFont& f, double zoom) {
   return true;
 }
 
-void Dot(QPainter& p, std::optional<TPoint> pt) {
-  if (pt && Near(*pt)) p.drawEllipse(QRectF(pt->x - 2, pt->y - 2, 4, 4));
+// --- fill stamps ---------------------------------------------------------------------------
+//
+// A large drawing is mostly small symbols: connection dots, link arrowheads, net triangles.
+// Qt's antialiased fill costs several microseconds each however few pixels it covers. The fill
+// of such a symbol is therefore rasterised once per form and colour into a stamp (premultiplied
+// coverage times colour) and blended in at each place; the outline is then drawn as before.
+// With an opaque solid brush this gives the same pixels bit for bit: the raster engine blends
+// an opaque fill as colour·c + dst·(255 − c) per pixel, and blending the stamp computes the same
+// expression from the same coverage c. Where that does not hold (other brushes, composition
+// modes, opacity, clipping, transforms, devices other than a 32-bit image, symbols at the edge
+// of the picture) the symbol is drawn directly.
+
+// The largest symbol that is stamped, in pixels per side, and the number of stamps kept.
+constexpr int kMaxStampSide = 40;
+constexpr int kMaxStamps = 512;
+
+struct StampKey {
+  bool ellipse = false;       // a 4 × 4 connection dot; else a polygon
+  QRgb color = 0;             // the brush colour
+  std::array<TPoint, 5> offsets{};  // polygon corners relative to the anchor
+  int count = 0;
+  bool operator==(const StampKey&) const = default;
+};
+
+size_t qHash(const StampKey& k, size_t seed = 0) {
+  size_t h = qHashMulti(seed, k.ellipse, k.color, k.count);
+  for (int i = 0; i < k.count; ++i) h = qHashMulti(h, k.offsets[i].x, k.offsets[i].y);
+  return h;
+}
+
+struct Stamp {
+  QImage image;  // premultiplied; its pixel (origin) lies on the anchor
+  QPoint origin;
+};
+
+QHash<StampKey, Stamp>& Stamps() {
+  static QHash<StampKey, Stamp> stamps;
+  return stamps;
+}
+
+// The painter draws antialiased, with the half-pixel offset of PaintScene and nothing else,
+// into a 32-bit image that blends as the stamps assume; `size` is that image's size and
+// `offset` the whole pixels between painter and image (a widget's place in its window).
+bool StampablePainter(const QPainter& p, QSize& size, QPoint& offset) {
+  const QPaintEngine* engine = p.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster) return false;
+  const QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  const auto* image = static_cast<const QImage*>(device);
+  if (image->format() != QImage::Format_RGB32 &&
+      image->format() != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  if (image->devicePixelRatio() != 1.0) return false;
+  const QTransform& t = p.worldTransform();
+  if (t.type() != QTransform::TxTranslate || t.dx() != 0.5 || t.dy() != 0.5) return false;
+  const QTransform d = p.deviceTransform();
+  if (d.type() != QTransform::TxTranslate || d.dx() - std::floor(d.dx()) != 0.5 ||
+      d.dy() - std::floor(d.dy()) != 0.5 || std::abs(d.dx()) > kDrawLimit || std::abs(d.dy()) > kDrawLimit)
+    return false;
+  offset = QPoint(static_cast<int>(std::floor(d.dx())), static_cast<int>(std::floor(d.dy())));
+  if (!p.testRenderHint(QPainter::Antialiasing) || p.hasClipping() || p.opacity() != 1.0 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return false;
+  const QBrush& b = p.brush();
+  if (b.style() != Qt::SolidPattern || b.color().alpha() != 255) return false;
+  size = image->size();
+  return true;
+}
+
+// Draws the fill of a dot (key.ellipse) or of a polygon given by `key.offsets` around the
+// anchor from its stamp, and then its outline with the painter's pen. False, with nothing
+// drawn, when the symbol must be drawn directly.
+bool DrawStamped(QPainter& p, StampKey key, TPoint anchor) {
+  QSize size;
+  QPoint offset;
+  if (!StampablePainter(p, size, offset)) return false;
+  key.color = p.brush().color().rgba();
+  int minX = key.ellipse ? -2 : 0, maxX = key.ellipse ? 2 : 0;
+  int minY = minX, maxY = maxX;
+  for (int i = 0; i < key.count; ++i) {
+    minX = std::min(minX, key.offsets[i].x);
+    maxX = std::max(maxX, key.offsets[i].x);
+    minY = std::min(minY, key.offsets[i].y);
+    maxY = std::max(maxY, key.offsets[i].y);
+  }
+  if (maxX - minX > kMaxStampSide || maxY - minY > kMaxStampSide) return false;
+  // Two pixels of margin hold the antialiased border; the whole stamp lies in the picture, so
+  // that nothing is clipped differently.
+  constexpr int kMargin = 2;
+  const int ax = anchor.x + offset.x(), ay = anchor.y + offset.y();
+  if (ax + minX - kMargin < 0 || ay + minY - kMargin < 0 || ax + maxX + kMargin >= size.width() ||
+      ay + maxY + kMargin >= size.height())
+    return false;
+
+  QHash<StampKey, Stamp>& stamps = Stamps();
+  auto it = stamps.find(key);
+  if (it == stamps.end()) {
+    if (stamps.size() >= kMaxStamps) stamps.clear();
+    Stamp stamp;
+    stamp.origin = QPoint(kMargin - minX, kMargin - minY);
+    stamp.image = QImage(maxX - minX + 2 * kMargin + 1, maxY - minY + 2 * kMargin + 1,
+                         QImage::Format_ARGB32_Premultiplied);
+    stamp.image.fill(0);
+    QPainter sp(&stamp.image);
+    sp.setRenderHint(QPainter::Antialiasing, true);
+    sp.setPen(Qt::NoPen);
+    sp.setBrush(p.brush());
+    sp.translate(stamp.origin.x() + 0.5, stamp.origin.y() + 0.5);
+    if (key.ellipse) {
+      sp.drawEllipse(QRectF(-2, -2, 4, 4));
+    } else {
+      QPolygonF poly;
+      for (int i = 0; i < key.count; ++i) poly << QPointF(key.offsets[i].x, key.offsets[i].y);
+      sp.drawPolygon(poly);
+    }
+    sp.end();
+    it = stamps.insert(key, std::move(stamp));
+  }
+  // Device pixel of the stamp's corner, given in the painter's half-pixel-shifted coordinates.
+  p.drawImage(QPointF(anchor.x - it->origin.x() - 0.5, anchor.y - it->origin.y() - 0.5), it->image);
+  const QBrush brush = p.brush();
+  p.setBrush(Qt::NoBrush);
+  if (key.ellipse) {
+    p.drawEllipse(QRectF(anchor.x - 2, anchor.y - 2, 4, 4));
+  } else {
+    QPolygonF poly;
+    for (int i = 0; i < key.count; ++i)
+      poly << QPointF(anchor.x + key.offsets[i].x, anchor.y + key.offsets[i].y);
+    p.drawPolygon(poly);
+  }
+  p.setBrush(brush);
+  return true;
+}
+
+void Dot(const Ctx& c, std::optional<TPoint> pt) {
+  if (!pt || !Near(*pt)) return;
+  if (c.o.reuseFills) {
+    StampKey key;
+    key.ellipse = true;
+    if (DrawStamped(c.p, key, *pt)) return;
+  }
+  c.p.drawEllipse(QRectF(pt->x - 2, pt->y - 2, 4, 4));
+}
+
+// A closed polygon with the current pen and brush; small ones through their stamp.
+void Polygon(const Ctx& c, const std::vector<TPoint>& pts) {
+  if (c.o.reuseFills && pts.size() >= 3 && pts.size() <= 5 &&
+      std::all_of(pts.begin(), pts.end(), Near)) {
+    StampKey key;
+    key.count = static_cast<int>(pts.size());
+    for (int i = 0; i < key.count; ++i) {
+      key.offsets[i] = {pts[i].x - pts[0].x, pts[i].y - pts[0].y};
+    }
+    if (DrawStamped(c.p, key, pts[0])) return;
+  }
+  c.p.drawPolygon(Poly(pts));
 }
 
 void PaintLabel(Ctx& c, const TCadShape& s) {
@@ -151,7 +307,7 @@ void PaintLinks(Ctx& c, const TCadShape& s) {
     Line(c.p, l.from, l.to);
     if (s.LinkArrows) {
       const auto head = TCadShape::LinkArrowHead(l.from, l.to);
-      c.p.drawPolygon(Poly({head[0], head[1], head[2]}));
+      Polygon(c, {head[0], head[1], head[2]});
     }
     c.p.setPen(pen);
   }
@@ -337,22 +493,22 @@ void PaintDischargePoint(Ctx& c, const TCadShape& s, const QRectF& r) {
   pen.setWidth(1);
   if (!selected) pen.setColor(Qt::black);
   c.p.setPen(pen);
-  Dot(c.p, s.KuePoint());
+  Dot(c, s.KuePoint());
 }
 
 void PaintBody(Ctx& c, TCadShape& s) {
   const QRectF r = BoxRect(s.ScreenBox());
   if (dynamic_cast<const TCadKEZ*>(&s)) {
-    c.p.drawPolygon(Poly(s.BodyPolygon()));
+    Polygon(c, s.BodyPolygon());
   } else if (dynamic_cast<const TCadRU*>(&s)) {
     c.p.drawRect(r);
     Line(c.p, r.left(), r.bottom(), r.right(), r.top());
-    Dot(c.p, s.KuePoint());
+    Dot(c, s.KuePoint());
   } else if (dynamic_cast<const TCadRUB*>(&s) || dynamic_cast<const TCadOMA*>(&s)) {
     c.p.drawRect(r);
     PaintTankInner(c, s, r);
-    Dot(c.p, s.KuePoint());
-    Dot(c.p, s.BuePoint());
+    Dot(c, s.KuePoint());
+    Dot(c, s.BuePoint());
   } else if (dynamic_cast<const TCadVERSICKERUNG*>(&s)) {
     c.p.drawRect(r);
     if (QSvgRenderer* pic = ToolPicture(s.TypeCode()); pic && r.width() > 2 && r.height() > 2)
@@ -414,13 +570,13 @@ void PaintBase(Ctx& c, TCadShape& s) {
   PaintInner(c, s);
   PaintLinks(c, s);
   if (s.DrawsConnectionDots() && !c.o.overview) {
-    Dot(c.p, s.InPoint());
-    Dot(c.p, s.OutPoint());
+    Dot(c, s.InPoint());
+    Dot(c, s.OutPoint());
     const std::vector<TPoint> arrow = s.FlowArrow();
     if (!arrow.empty()) {
       c.p.save();
       c.p.setBrush(Qt::black);
-      c.p.drawPolygon(Poly(arrow));
+      Polygon(c, arrow);
       c.p.restore();
     }
   }
@@ -432,7 +588,7 @@ void PaintRainGauge(Ctx& c, TCadShape& s) {
   c.p.drawRect(r);
   PaintLabel(c, s);
   if (r.width() > 2 && r.height() > 2) PaintRainGaugePicture(c.p, r.adjusted(1, 1, -1, -1));
-  Dot(c.p, s.OutPoint());
+  Dot(c, s.OutPoint());
 }
 
 void PaintText(Ctx& c, TCadTEX& s) {

@@ -70,6 +70,9 @@ struct RenderOptions {
   // that fit their box to their text are not changed.
   bool overview = false;
   PictureCache* pictures = nullptr;  // optional; picture shapes show the stock picture without
+  // Fills of small symbols (dots, arrowheads, net triangles) come from stamps rasterised once
+  // per form and colour: the same pixels, drawn faster. Off draws every fill directly.
+  bool reuseFills = true;
 };
 
 // Points the drawing at a mapping for the lifetime of the object: every shape maps through

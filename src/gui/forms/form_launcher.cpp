@@ -22,6 +22,7 @@
 #include "forms/form_lists.h"
 #include "forms/form_session.h"
 #include "model/k7model.h"
+#include "simulation/run_control.h"
 #include "tools/tool_commands.h"
 
 namespace lomira::gui {
@@ -70,6 +71,11 @@ void setFormObserver(std::function<void(ComponentForm&)> observer) { Observer() 
 void openEditor(MainController& controller, TCadShape* shape) {
   TK7Model* m = controller.model();
   if (!m) return;
+  // A form writes its inputs into the model at every keystroke: not while a run reads it.
+  if (const auto refusal = EditRefusal(*m)) {
+    controller.hooks().warn(Q(*refusal));
+    return;
+  }
   TCadShape* s = EditorShape(*m, shape);
   if (!s) return;
   if (!s->IsComponent() || !ElementOf(s)) {

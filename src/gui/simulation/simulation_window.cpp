@@ -263,6 +263,7 @@ bool SimulationWindow::startRun() {
   // The pages hold copies of what they show; the store itself belongs to the run until it ends.
   lock_.emplace(*model);
   runModel_ = model;
+  runPeriod_ = TResultPeriod{start, end};
   outcome_.reset();
   failure_.clear();
   caption_ = kCaption;
@@ -401,7 +402,7 @@ bool SimulationWindow::saveWithDialog() {
 
 bool SimulationWindow::saveResults(const QString& file) {
   if (isRunning()) return false;
-  if (auto saved = SaveResults(store_, file.toStdString()); !saved) {
+  if (auto saved = SaveResults(store_, file.toStdString(), runPeriod_); !saved) {
     hooks_.warn(Q(saved.error().message));
     return false;
   }
@@ -427,6 +428,7 @@ bool SimulationWindow::loadResults(const QString& file) {
   }
   // Loaded results belong to no model state.
   runModel_ = nullptr;
+  runPeriod_ = {};
   caption_ = kCaption + QStringLiteral(" – ") + QFileInfo(file).fileName();
   setWindowTitle(caption_);
   reloadPages();

@@ -17,6 +17,7 @@
 
 #include "app/ui_hooks.h"
 #include "simulation/results.h"
+#include "simulation/results_file.h"
 #include "simulation/run_control.h"
 
 class QDateEdit;
@@ -107,6 +108,7 @@ class SimulationWindow : public QWidget {
   TRunControl control_{store_};
   QThread* thread_ = nullptr;
   TK7Model* runModel_ = nullptr;
+  TResultPeriod runPeriod_;  // the balance period of the results shown; {} for a loaded set
   std::optional<TModelRunLock> lock_;
   std::optional<TResult<TRunOutcome>> outcome_;
   std::string failure_;  // an exception that ended the run

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "base/datetime.h"
 #include "model/k7model.h"
 #include "project/app_paths.h"
 #include "project/project_session.h"
+#include "simulation/run_results.h"
+#include "simulation/simulation.h"
 #include "example_session.h"
 
 namespace lomira {
@@ -63,6 +67,61 @@ TEST_F(RunControl, CancelAskedBeforeTheRunStartsStopsItAndNotTheNext) {
   auto next = control.Run(*model_, Example().parent_path(), Date(1993, 1, 1), Date(1993, 1, 15));
   ASSERT_TRUE(next) << next.error().message;
   EXPECT_EQ(next->Status, TRunStatus::Finished);
+}
+
+// Two values are the same when they are equal and doubles agree bit for bit.
+bool SameValue(const TValue& a, const TValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const double* x = std::get_if<double>(&a)) {
+    return std::bit_cast<uint64_t>(*x) == std::bit_cast<uint64_t>(std::get<double>(b));
+  }
+  return a == b;
+}
+
+// The window runs the model as the command line does, but after its own design pass on
+// opening, through the run control and on a thread of its own. Every result table must come
+// out the same, bit for bit, but the run's time in the report.
+TEST_F(RunControl, WindowRunGivesTheCommandLinesTablesBitForBit) {
+  const TDateTime from = Date(1993, 5, 1), to = Date(1993, 8, 1);  // summer storms, river events
+  TDataModule2 cli;
+  {
+    TResultRecorder recorder(cli);
+    recorder.BeginRun();
+    TSimulation run(*model_, recorder);
+    run.ProjectFolder = Example().parent_path();
+    auto outcome = run.Run(from, to, [](TDateTime, int) { return true; });
+    ASSERT_TRUE(outcome) << outcome.error().message;
+    ASSERT_EQ(outcome->Status, TRunStatus::Finished);
+  }
+  TDataModule2 window;
+  model_->DesignSystem();
+  TRunControl control(window);
+  TResult<TRunOutcome> outcome = TRunOutcome{};
+  std::thread worker([&] { outcome = control.Run(*model_, Example().parent_path(), from, to); });
+  worker.join();
+  ASSERT_TRUE(outcome) << outcome.error().message;
+  ASSERT_EQ(outcome->Status, TRunStatus::Finished);
+
+  ASSERT_EQ(cli.Tables().size(), window.Tables().size());
+  long compared = 0;
+  for (std::size_t t = 0; t < cli.Tables().size(); ++t) {
+    const TTable& a = cli.Tables()[t];
+    const TTable& b = window.Tables()[t];
+    SCOPED_TRACE(a.Name());
+    ASSERT_EQ(a.TotalCount(), b.TotalCount());
+    for (int r = 0; r < a.TotalCount(); ++r) {
+      const TRecord& ra = a.Row(r);
+      const TRecord& rb = b.Row(r);
+      ASSERT_EQ(ra.values.size(), rb.values.size());
+      const bool runTime = !ra.values.empty() && ra.values[0] == TValue(std::string("Rechenzeit"));
+      if (runTime) continue;
+      for (std::size_t c = 0; c < ra.values.size(); ++c) {
+        EXPECT_TRUE(SameValue(ra.values[c], rb.values[c])) << "row " << r << ", field " << c;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 TEST_F(RunControl, FinishedRunReportsFullProgress) {

@@ -30,6 +30,8 @@
 
 #include "app/main_controller.h"
 #include "app/main_window.h"
+#include "forms/component_form.h"
+#include "forms/form_launcher.h"
 #include "model/k7model.h"
 #include "model/rain_gauge.h"
 #include "simulation/result_page.h"
@@ -187,6 +189,14 @@ TEST_F(SimulationWindowTest, TwoYearRunShowsTheCommandLinesOverflowsAndRoundTrip
   ASSERT_TRUE(button("ButtonSpeichern")->isEnabled());
   button("ButtonSpeichern")->click();
   EXPECT_TRUE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("Lauf1_CDSReport.s21"))));
+  {
+    // Its table of contents names the balance period of the run, as a set saved by the command
+    // line does.
+    std::ifstream contents(QDir(folder.path()).filePath(QStringLiteral("Lauf1_Inhalt.txt")).toStdString());
+    std::stringstream text;
+    text << contents.rdbuf();
+    EXPECT_NE(text.str().find("Zeitraum: 01.01.1993 - 01.01.1995\n"), std::string::npos) << text.str();
+  }
   const std::vector<QStringList> report = gridOf("PageReport");
   const std::vector<QStringList> events = gridOf("PageEreignisse");
   simulation->store().ResetResults();
@@ -259,6 +269,14 @@ TEST_F(SimulationWindowTest, EditsAreRefusedAndClosingAsksWhileARunGoes) {
   EXPECT_EQ(model->ModificationCount, changes);
   EXPECT_EQ(warnings, QStringList{QString::fromUtf8(kRunLockedMessage)});
   EXPECT_EQ(window->UndoGroup->activeStack(), nullptr);
+
+  // A component's form does not open either: it writes into the model at every keystroke.
+  int forms = 0;
+  setFormObserver([&forms](ComponentForm&) { ++forms; });
+  openEditor(*controller, model->ElementList().front().Shape);
+  setFormObserver({});
+  EXPECT_EQ(forms, 0);
+  EXPECT_EQ(warnings, (QStringList{QString::fromUtf8(kRunLockedMessage), QString::fromUtf8(kRunLockedMessage)}));
 
   // Closing the project asks; "Nein" keeps project and run.
   answer = TAnswer::No;
