@@ -121,14 +121,8 @@ TFormSession::TFormSession(TK7Model& model, TCadShape& shape)
   if (snapshot_) snapshot_->AssignFrom(*element_);
 
   tables_->CDSHyd.Last();
-  detail_ = tables_->GetTable(code_);
   // The infiltration tables are keyed by the master ID but not in the registry.
-  const std::pair<const char*, TTable*> keyed[] = {{"VFL", &tables_->CDSVFL}, {"VBE", &tables_->CDSVBE},
-                                                   {"VMU", &tables_->CDSVMU}, {"VRI", &tables_->CDSVRI},
-                                                   {"VSC", &tables_->CDSVSC}, {"AEO", &tables_->CDSAEO}};
-  for (const auto& [code, table] : keyed) {
-    if (code_ == code) detail_ = table;
-  }
+  detail_ = tables_->DetailTable(code_);
   if (detail_ == &tables_->CDSHyd) detail_ = nullptr;
   if (detail_ && !detail_->Master()) {
     if (!detail_->Locate("ID", tables_->CDSHyd.Value("ID"))) detail_->First();
@@ -445,7 +439,7 @@ void TFormSession::Restore() {
 
 TTable* TFormSession::ProjectTable(const TTable& own) {
   if (&own == &tables_->CDSHyd) return &model_.Tables.CDSHyd;
-  TTable* t = model_.Tables.GetTable(code_);
+  TTable* t = model_.Tables.DetailTable(code_);
   return t && t->Name() == own.Name() ? t : nullptr;
 }
 
@@ -465,11 +459,9 @@ TResult<void> TFormSession::RestoreDesignDefault(std::string_view name) {
   if (!f) return Fehler("Das Feld \"" + std::string(name) + "\" gibt es hier nicht.");
   // A fresh data module carries the field definitions as the program was built.
   TDataModule1 pristine;
-  const TTable* design = f->table == &tables_->CDSHyd ? &pristine.CDSHyd : nullptr;
-  if (!design) {
-    const TTable* t = pristine.GetTable(code_);
-    design = t;
-  }
+  const TTable* design = f->table == &tables_->CDSHyd ? &pristine.CDSHyd
+                         : f->table == extra_        ? &pristine.CDSKOS
+                                                     : pristine.DetailTable(code_);
   const std::string expr = design ? design->Field(f->index).defaultExpression : std::string();
   f->table->SetDefaultExpression(f->index, expr);
   if (TTable* project = ProjectTable(*f->table)) project->SetDefaultExpression(f->index, expr);

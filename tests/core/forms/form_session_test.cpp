@@ -2,10 +2,12 @@
 // the script check and the F4/F5 defaults. Expected values worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "forms/form_session.h"
+#include "model/infiltration.h"
 #include "model/k7model.h"
 #include "model/nets.h"
 #include "model/nodes.h"
@@ -263,6 +265,61 @@ TEST_F(FormSession, InfiltrationFieldsAreFoundInTheirKeyedTable) {
   EXPECT_EQ(s.Detail()->Name(), "CDSVBE");
   ASSERT_TRUE(s.SetText("LS", "10"));
   EXPECT_EQ(s.RangeHint("FZ"), "1,1 ..... 1,2");
+}
+
+// F4 in the five infiltration forms: the value becomes the project's default for new components
+// of that kind and travels in the defaults file; the other inputs of a new component stay built in.
+TEST_F(FormSession, InfiltrationDefaultsReachNewComponentsAndTheDefaultsFile) {
+  struct Case {
+    const char* code;
+    const char* field;
+    const char* text;
+    const char* line;  // the line of the defaults file
+    std::function<bool(const TElement&)> taken;
+  };
+  const Case cases[] = {
+      {"VFL", "R", "150", "CDSVFLR=150\r\n",
+       [](const TElement& e) { return dynamic_cast<const TVFL&>(e).R == 150; }},
+      {"VBE", "Regen", "Reinhold (n=0,2)", "CDSVBERegen='Reinhold (n=0,2)'\r\n",
+       [](const TElement& e) { return dynamic_cast<const TVBE&>(e).Regen == "Reinhold (n=0,2)"; }},
+      {"VMU", "Z", "0,25", "CDSVMUZ=0,25\r\n",
+       [](const TElement& e) { return dynamic_cast<const TVMU&>(e).Z == 0.25; }},
+      {"VRI", "A", "2", "CDSVRIA=2\r\n", [](const TElement& e) { return dynamic_cast<const TVRI&>(e).A == 2; }},
+      {"VSC", "HR", "1,5", "CDSVSCHR=1,5\r\n",
+       [](const TElement& e) { return dynamic_cast<const TVSC&>(e).HR == 1.5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    {
+      TFormSession s(model, *model.AddComponent(c.code, std::string("Erste ") + c.code, 0, 0));
+      ASSERT_TRUE(s.SetText(c.field, c.text));
+      ASSERT_TRUE(s.StoreDefault(c.field));
+      s.Cancel();
+    }
+    const TElement* placed = ElementOf(model.AddComponent(c.code, std::string("Zweite ") + c.code, 10, 10));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(c.taken(*placed));
+    // FZ was not touched: the built-in 1,2 of every kind.
+    EXPECT_DOUBLE_EQ(dynamic_cast<const TVersickerung*>(placed)->FZ, 1.2);
+    const std::string text = model.Tables.DefaultsText();
+    EXPECT_NE(text.find(c.line), std::string::npos);
+    // A project opened later reads its defaults file into fresh tables.
+    TDataModule1 reopened;
+    reopened.ApplyDefaultsText(text);
+    EXPECT_EQ(reopened.DefaultsText(), text);
+  }
+}
+
+// F5 in an infiltration form brings back the field's built-in default of its table: the surface
+// infiltration's permeability 0,00001 m/s (the element starts with 0,0002 m/s).
+TEST_F(FormSession, F5InAnInfiltrationFormBringsBackTheTablesDefault) {
+  TFormSession s(model, *model.AddComponent("VFL", "Fläche", 0, 0));
+  ASSERT_TRUE(s.SetText("KF", "0,001"));
+  ASSERT_TRUE(s.StoreDefault("KF"));
+  ASSERT_TRUE(s.RestoreDesignDefault("KF"));
+  EXPECT_DOUBLE_EQ(dynamic_cast<const TVFL&>(s.Element()).KF, 0.00001);
+  EXPECT_EQ(model.Tables.CDSVFL.Field("KF").defaultExpression, model.Tables.DesignDefaultOf(model.Tables.CDSVFL, 1));
+  EXPECT_EQ(model.Tables.DesignDefaultOf(model.Tables.CDSVFL, 1), "0,00001");
 }
 
 TEST_F(FormSession, SubAreaRowsAreCheckedWholeAndRecalculate) {
