@@ -260,10 +260,31 @@ void TFormSession::MarkInvalid(std::string_view name, std::string text, std::str
 
 void TFormSession::ClearInvalid(std::string_view name) { invalid_.erase(Upper(name)); }
 
+const TChoiceList* TFormSession::Choices(std::string_view name) {
+  const auto f = Find(name);
+  return f ? FieldChoices(f->table->Name(), f->Def().name) : nullptr;
+}
+
 TResult<void> TFormSession::SetText(std::string_view name, std::string_view text) {
   const auto f = Find(name);
   if (!f) return Fehler("Das Feld \"" + std::string(name) + "\" gibt es hier nicht.");
   const TFieldDef& def = f->Def();
+  if (const TChoiceList* choices = FieldChoices(f->table->Name(), def.name)) {
+    const int i = ChoiceIndex(*choices, text);
+    if (i < 0) {
+      std::string words;
+      for (const TFieldChoice& c : choices->Choices) {
+        if (!words.empty()) words += ", ";
+        words += c.Value;
+      }
+      auto e = Fehler("\"" + std::string(text) + "\" ist keine der Möglichkeiten für \"" + Caption(def) + "\" (" +
+                      words + ").");
+      MarkInvalid(name, std::string(text), e.value().message);
+      return e;
+    }
+    // The stored form of the choice, without blanks around it.
+    text = choices->Choices[static_cast<std::size_t>(i)].Value;
+  }
   TValue value;
   switch (def.type) {
     case TFieldType::Integer:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms/form_session.h"
+#include "model/discharge_point.h"
 #include "model/infiltration.h"
 #include "model/k7model.h"
 #include "model/nets.h"
@@ -320,6 +321,54 @@ TEST_F(FormSession, F5InAnInfiltrationFormBringsBackTheTablesDefault) {
   EXPECT_DOUBLE_EQ(dynamic_cast<const TVFL&>(s.Element()).KF, 0.00001);
   EXPECT_EQ(model.Tables.CDSVFL.Field("KF").defaultExpression, model.Tables.DesignDefaultOf(model.Tables.CDSVFL, 1));
   EXPECT_EQ(model.Tables.DesignDefaultOf(model.Tables.CDSVFL, 1), "0,00001");
+}
+
+// Fields with fixed choices take one of their values (blanks around it dropped); anything else is
+// refused and the record keeps its value.
+TEST_F(FormSession, ChoiceFieldsTakeOnlyTheirValues) {
+  TCadShape* point = model.AddComponent("EST", "Einleitung", 0, 0);
+  struct Case {
+    TCadShape* shape;
+    const char* field;
+    const char* text;
+    bool accepted;
+    const char* stored;  // the field's text afterwards
+  };
+  const Case cases[] = {
+      {point, "LAGE", "1", true, "1"},
+      {point, "GUETE", " II-III ", true, "II-III"},
+      {point, "GUETE", "V", false, "II-III"},  // keeps the class chosen before
+      {point, "WBP1AufUndAb", "3", true, "3"},
+      {point, "EUTROPH", "4", false, "0"},
+      {model.ProjectNode(), "ZEBEV", "2", false, "0"},
+      {model.ProjectNode(), "ZEBEV", "1", true, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
+    TFormSession s(model, *c.shape);
+    ASSERT_NE(s.Choices(c.field), nullptr);
+    const auto r = s.SetText(c.field, c.text);
+    EXPECT_EQ(static_cast<bool>(r), c.accepted);
+    if (c.accepted) {
+      ASSERT_TRUE(s.Ok());
+    } else {
+      EXPECT_NE(r.error().message.find("keine der Möglichkeiten"), std::string::npos);
+      EXPECT_FALSE(s.Ok());
+      s.Cancel();
+    }
+    TDataModule1 records;
+    ElementOf(c.shape)->SaveToTables(records);
+    TTable& t = c.shape == point ? records.CDSEst : records.CDSNet;
+    EXPECT_EQ(t.AsString(c.field), c.stored);
+  }
+  // The discharge point computes with the chosen values: "Mittelgebirge" and the barriers "3".
+  const auto* p = dynamic_cast<const TEST*>(ElementOf(point));
+  EXPECT_EQ(p->LAGE, 1);
+  EXPECT_EQ(p->WBP1AufUndAb, "3");
+  EXPECT_EQ(model.CurrentNet()->ZEBEV, 1);
+  EXPECT_EQ(ChoiceText("CDSEst", "wbp1aufwander", "2"), "mittlere Intensität");
+  EXPECT_EQ(ChoiceText("CDSEst", "LAGE", "9"), "9");
+  EXPECT_EQ(TFormSession(model, *point).Choices("SOLO"), nullptr);
 }
 
 TEST_F(FormSession, SubAreaRowsAreCheckedWholeAndRecalculate) {
