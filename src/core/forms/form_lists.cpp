@@ -103,6 +103,45 @@ std::optional<TFormChart> InfiltrationChart(const TElement& element) {
   return c;
 }
 
+std::vector<TFormChart> HydrographCharts(const TSWGanglinien& dailyList, int daily, const TFWGanglinien& annualList,
+                                         int annual) {
+  TFormChart day;
+  day.Title = "Schmutzwasser-Tagesgang";
+  day.XTitle = "Stunden";
+  day.YTitle = "QSx / QS24";
+  day.Bars = true;
+  std::vector<double> hours;
+  for (int h = 0; h < 24; ++h) {
+    day.Categories.push_back(std::to_string(h));
+    hours.push_back(dailyList.IsValidIndex(daily) ? dailyList.Item(daily).H[static_cast<std::size_t>(h)] : 1.0);
+  }
+  day.Series.push_back({"QSx / QS24", hours});
+  TFormChart year;
+  year.Title = "Fremdwasser-Jahresgang";
+  year.XTitle = "Monate";
+  year.YTitle = "QF(Monat) / QF(Jahr)";
+  year.Bars = true;
+  std::vector<double> months;
+  for (int m = 1; m <= 12; ++m) {
+    year.Categories.push_back(std::to_string(m));
+    months.push_back(annualList.IsValidIndex(annual) ? annualList.Item(annual).H[static_cast<std::size_t>(m - 1)]
+                                                     : 1.0);
+  }
+  year.Series.push_back({"QF(Monat) / QF(Jahr)", months});
+  return {day, year};
+}
+
+std::string ChartPointMessage(const TFormChart& chart, int series, int index) {
+  if (series < 0 || static_cast<std::size_t>(series) >= chart.Series.size()) return {};
+  const auto& values = chart.Series[static_cast<std::size_t>(series)].Values;
+  if (index < 0 || static_cast<std::size_t>(index) >= values.size() ||
+      static_cast<std::size_t>(index) >= chart.Categories.size()) {
+    return {};
+  }
+  return "x=" + chart.Categories[static_cast<std::size_t>(index)] +
+         " : y=" + FloatToStr(values[static_cast<std::size_t>(index)]);
+}
+
 TFormTable OwnResultTable(const TElement& element) {
   static const char* const kOther[] = {"Trockenwetter", "Regenwasser", "Netz", "Siedlungsgebiet",
                                        "Einleitung", "Hydraulik", "Regen"};

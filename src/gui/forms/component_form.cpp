@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QBarCategoryAxis>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -101,7 +102,35 @@ QWidget* FieldBinder::bind(const char* field, const QString& caption) {
   if (!f) return nullptr;
   const QString key = QString::fromLatin1(field).toUpper();
   QWidget* w = nullptr;
-  if (f->Def().type == TFieldType::Boolean) {
+  if (const TChoiceList* choices = session_.Choices(field)) {
+    // Fixed choices: up to three as a radio group, more in a list to pick from.
+    if (choices->Choices.size() <= 3) {
+      auto* group = new QGroupBox;
+      auto* layout = new QHBoxLayout(group);
+      layout->setContentsMargins(4, 2, 4, 2);
+      auto* buttons = new QButtonGroup(group);
+      for (std::size_t i = 0; i < choices->Choices.size(); ++i) {
+        auto* b = new QRadioButton(Q(choices->Choices[i].Text));
+        b->setProperty("value", Q(choices->Choices[i].Value));
+        // The buttons carry the field's name, so that entering one shows the hint and F4/F5 work.
+        b->setObjectName(key + QLatin1Char('_') + QString::number(i));
+        b->setProperty("field", key);
+        b->installEventFilter(this);
+        buttons->addButton(b, static_cast<int>(i));
+        layout->addWidget(b);
+      }
+      layout->addStretch(1);
+      connect(buttons, &QButtonGroup::idClicked, this, [this, key, choices](int id) {
+        take(key, Q(choices->Choices[static_cast<std::size_t>(id)].Value));
+      });
+      w = group;
+    } else {
+      auto* box = new QComboBox;
+      for (const TFieldChoice& c : choices->Choices) box->addItem(Q(c.Text), Q(c.Value));
+      connect(box, &QComboBox::activated, this, [this, key, box](int i) { take(key, box->itemData(i).toString()); });
+      w = box;
+    }
+  } else if (f->Def().type == TFieldType::Boolean) {
     auto* box = new QCheckBox(caption);
     connect(box, &QCheckBox::toggled, this,
             [this, key](bool on) { take(key, on ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); });
@@ -143,6 +172,20 @@ void FieldBinder::showState(const QString& field, bool withText) {
   if (auto* box = qobject_cast<QCheckBox*>(w)) {
     const QSignalBlocker block(box);
     box->setChecked(text == QStringLiteral("TRUE"));
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    // A stored value that is none of the choices (an older project) stays shown as it is.
+    const QSignalBlocker block(combo);
+    int i = combo->findData(text.trimmed());
+    if (i < 0) {
+      combo->addItem(text, text);
+      i = combo->count() - 1;
+    }
+    combo->setCurrentIndex(i);
+  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    for (QRadioButton* b : group->findChildren<QRadioButton*>()) {
+      const QSignalBlocker block(b);
+      b->setChecked(b->property("value").toString() == text.trimmed());
+    }
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     if (withText && edit->text() != text) {
       const QSignalBlocker block(edit);
@@ -158,7 +201,7 @@ void FieldBinder::showState(const QString& field, bool withText) {
 bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w) return false;
-  const QString field = w->objectName();
+  const QString field = w->property("field").isValid() ? w->property("field").toString() : w->objectName();
   if (event->type() == QEvent::FocusIn && status_) {
     const std::string bad = session_.Invalid(S(field));
     status_->showMessage(Q(bad.empty() ? session_.RangeHint(S(field)) : bad));

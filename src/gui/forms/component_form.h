@@ -8,12 +8,15 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cad/shapes.h"
 #include "design/ganglinien_editor.h"
 
 class QCheckBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -124,6 +127,19 @@ class ComponentForm : public QDialog {
   // "&neu >>" of the net form: the hydrograph editor of that kind over the project's list;
   // returns the position of the added hydrograph or -1. Unset, the buttons do nothing.
   std::function<int(TGanglinienArt)> newHydrograph;
+
+  // "Reihe..." of the infiltration forms: the rain table dialog "Regenspenden" opened on the
+  // given row name; the chosen row's name after "OK", nothing after "Abbrechen". Unset, the
+  // button does nothing.
+  std::function<std::optional<QString>(const QString& rowName)> chooseRainRow;
+
+  // "&Schriftart ..." on tab "Grafik": the font dialog opened on the label font; the chosen
+  // font, nothing after "Abbrechen". Unset, the platform's font dialog.
+  std::function<std::optional<TCadFont>(const TCadFont& current)> chooseFont;
+
+  // "&Drucken": the form's picture with the title of the printout; unset, the print preview
+  // (from which it goes to a printer or into a PDF file).
+  std::function<void(const QImage& picture, const QString& title)> print;
 
   // "Regenreihe importieren (DWD)..." of the rain-gauge form: imports station files into a rain
   // file, starting in the given folder, and returns the written file (empty when none was).

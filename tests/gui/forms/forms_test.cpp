@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,6 +105,23 @@ class FormsTest : public test::GuiTest {
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
       box->setChecked(text == QStringLiteral("TRUE"));
       return;
+    }
+    // A field with fixed choices: the choice whose stored value is the text.
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      const int i = combo->findData(text);
+      ASSERT_GE(i, 0) << field;
+      combo->setCurrentIndex(i);
+      emit combo->activated(i);
+      return;
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      for (QRadioButton* b : group->findChildren<QRadioButton*>()) {
+        if (b->property("value").toString() == text) {
+          b->click();
+          return;
+        }
+      }
+      FAIL() << field << " has no choice " << text.toStdString();
     }
     auto* edit = qobject_cast<QLineEdit*>(w);
     ASSERT_NE(edit, nullptr) << field;
