@@ -117,6 +117,8 @@ class TFormSession {
   int TextPosition() const { return textPos_; }
   void SetTextPosition(int item);
   void SetFont(const TCadFont& font);
+  // The label font as it will be after "OK": the one chosen, else the shape's.
+  TCadFont Font() const { return font_.value_or(shape_.Font); }
 
   // "OK": refused with a message naming the first invalid field (nothing is stored).
   // Otherwise the change counter rises, the records are posted and read into the element, the

@@ -6,9 +6,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontDialog>
+#include <QImage>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +23,11 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QPageSize>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -32,8 +40,10 @@
 #include <algorithm>
 
 #include "design/result_lists.h"
+#include "cad/shape_renderer.h"
 #include "dialogs/help_window.h"
 #include "forms/form_lists.h"
+#include "forms/form_print.h"
 #include "forms/form_session.h"
 #include "model/element.h"
 #include "model/k7model.h"
@@ -66,6 +76,34 @@ QTreeWidget* MakeList() {
   list->setAlternatingRowColors(true);
   list->setUniformRowHeights(true);
   return list;
+}
+
+// "Arial, 8 pt, fett": the label font as the tab "Grafik" names it.
+QString FontText(const TCadFont& f) {
+  QString text = QString::fromStdString(f.Name) + QStringLiteral(", %1 pt").arg(f.Size);
+  if (f.Bold) text += QStringLiteral(", fett");
+  if (f.Italic) text += QStringLiteral(", kursiv");
+  if (f.Underline) text += QStringLiteral(", unterstrichen");
+  if (f.StrikeOut) text += QStringLiteral(", durchgestrichen");
+  return text;
+}
+
+// The form's picture on one page: title line, then the picture at its screen size or shrunk to
+// the page (the layout is core's).
+void PrintPicture(QPrinter& printer, const QImage& picture, const QString& title) {
+  const TFormPrintLayout l = LayoutFormPrint(picture.deviceIndependentSize().width(),
+                                             picture.deviceIndependentSize().height());
+  QPainter p;
+  if (!p.begin(&printer)) return;
+  const double dots = printer.resolution() / 25.4;  // device pixels per millimetre
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setPixelSize(std::max(1, static_cast<int>(l.TitleHeight * 0.6 * dots)));
+  p.setFont(font);
+  p.drawText(QRectF(l.TitleX * dots, l.TitleY * dots, (l.PageWidthMm - 2 * l.TitleX) * dots, l.TitleHeight * dots),
+             Qt::AlignLeft | Qt::AlignVCenter, title);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(l.X * dots, l.Y * dots, l.Width * dots, l.Height * dots), picture);
+  p.end();
 }
 
 double O2Saturation(const TK7Model& model) {
@@ -277,8 +315,30 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
   auto* cancel = new QPushButton(QStringLiteral("&Abbrechen"));
   cancel->setObjectName(QStringLiteral("btnAbbrechen"));
   auto* print = new QPushButton(QStringLiteral("&Drucken"));
-  print->setEnabled(false);
-  print->setToolTip(QStringLiteral("Das Komponentenblatt druckt der Befehl \"Drucken...\" im Kontextmenü."));
+  print->setObjectName(QStringLiteral("btnDrucken"));
+  print->setToolTip(QStringLiteral("Druckt das Formular, wie es zu sehen ist (auch als PDF)."));
+  connect(print, &QPushButton::clicked, this, [this] {
+    const QImage picture = grab().toImage();
+    const QString title = windowTitle();
+    if (this->print) {
+      this->print(picture, title);
+      return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(title);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(LayoutFormPrint(picture.deviceIndependentSize().width(),
+                                               picture.deviceIndependentSize().height())
+                                       .Landscape
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Vorschau: ") + title);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&picture, &title](QPrinter* target) { PrintPicture(*target, picture, title); });
+    preview.exec();
+  });
   auto* calc = new QPushButton(QStringLiteral("&Rechner..."));
   calc->setObjectName(QStringLiteral("btnRechner"));
   // The calculator opens modally over the form; its state is the program's one calculator.
@@ -406,12 +466,36 @@ QWidget* ComponentForm::buildGrafikTab() {
     if (i == session_.TextPosition()) b->setChecked(true);
   }
   connect(buttons, &QButtonGroup::idClicked, this, [this](int id) { session_.SetTextPosition(id); });
+  // The label font: chosen here, taken over by "OK" together with the rest of the form.
   auto* font = new QPushButton(QStringLiteral("&Schriftart ..."));
-  font->setEnabled(false);
-  font->setToolTip(QStringLiteral("Die Schriftart wählen Sie über \"Grafikeigenschaften...\"."));
+  font->setObjectName(QStringLiteral("btnSchriftart"));
+  auto* fontName = new QLabel(FontText(session_.Font()));
+  fontName->setObjectName(QStringLiteral("Schriftart"));
+  connect(font, &QPushButton::clicked, this, [this, fontName] {
+    const TCadFont current = session_.Font();
+    std::optional<TCadFont> chosen;
+    if (chooseFont) {
+      chosen = chooseFont(current);
+    } else {
+      bool ok = false;
+      QFont start = ToQFont(current, 0);
+      start.setPointSize(std::max(1, current.Size));
+      const QFont picked = QFontDialog::getFont(&ok, start, this, QStringLiteral("Schriftart"));
+      if (ok) {
+        chosen = FromQFont(picked, current.Color);
+        chosen->CharSet = current.CharSet;
+      }
+    }
+    if (!chosen) return;
+    session_.SetFont(*chosen);
+    fontName->setText(FontText(*chosen));
+  });
+  auto* fontRow = new QHBoxLayout;
+  fontRow->addWidget(font);
+  fontRow->addWidget(fontName, 1);
   auto* l = new QVBoxLayout(page);
   l->addLayout(form);
-  l->addWidget(font, 0, Qt::AlignLeft);
+  l->addLayout(fontRow);
   l->addWidget(group);
   l->addStretch(1);
   return page;
@@ -475,7 +559,7 @@ void ComponentForm::addChartPage(const QString& title, std::function<std::vector
   auto* layout = new QHBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   auto views = std::make_shared<std::vector<QChartView*>>();
-  addResultPage(title, page, [layout, views, charts = std::move(charts)] {
+  addResultPage(title, page, [this, layout, views, charts = std::move(charts)] {
     const std::vector<TFormChart> all = charts();
     while (views->size() < all.size()) {
       auto* v = new QChartView;
@@ -500,7 +584,31 @@ void ComponentForm::addChartPage(const QString& title, std::function<std::vector
       chart->addAxis(x, Qt::AlignBottom);
       chart->addAxis(y, Qt::AlignLeft);
       double top = c.Limit.value_or(0);
-      for (const TFormChart::TSeries& s : c.Series) {
+      if (c.Bars) {
+        // Bars, one per category; a click on one names its category and value.
+        auto* bars = new QBarSeries;
+        for (std::size_t k = 0; k < c.Series.size(); ++k) {
+          auto* set = new QBarSet(Q(c.Series[k].Name));
+          for (double v : c.Series[k].Values) {
+            set->append(v);
+            top = std::max(top, v);
+          }
+          connect(set, &QBarSet::clicked, this, [this, c, k](int index) {
+            const QString text = Q(ChartPointMessage(c, static_cast<int>(k), index));
+            if (text.isEmpty()) return;
+            if (inform) {
+              inform(text);
+            } else {
+              QMessageBox::information(this, windowTitle(), text);
+            }
+          });
+          bars->append(set);
+        }
+        chart->addSeries(bars);
+        bars->attachAxis(x);
+        bars->attachAxis(y);
+      }
+      for (const TFormChart::TSeries& s : c.Bars ? std::vector<TFormChart::TSeries>{} : c.Series) {
         auto* line = new QLineSeries;
         line->setName(Q(s.Name));
         for (std::size_t k = 0; k < s.Values.size(); ++k) {

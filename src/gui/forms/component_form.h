@@ -123,6 +123,8 @@ class ComponentForm : public QDialog {
 
   // Shows the refusal of "OK" (a message box unless set).
   std::function<void(const QString&)> warn;
+  // Shows a message that is no refusal (the value of a clicked bar; a message box unless set).
+  std::function<void(const QString&)> inform;
 
   // "&neu >>" of the net form: the hydrograph editor of that kind over the project's list;
   // returns the position of the added hydrograph or -1. Unset, the buttons do nothing.

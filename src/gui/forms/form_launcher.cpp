@@ -94,6 +94,7 @@ void openEditor(MainController& controller, TCadShape* shape) {
     return w.TabControl1->tabText(w.resultSide());
   };
   form.newHydrograph = [&controller, m](TGanglinienArt art) { return ExecGanglinienEditor(controller, *m, art); };
+  form.chooseRainRow = [&controller](const QString& row) { return ChooseRainRow(controller, row); };
   if (Observer()) Observer()(form);
   const int result = controller.hooks().execDialog(form);
   // The title blocks show the project node's number, name, variant, client and date.
