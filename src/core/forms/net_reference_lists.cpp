@@ -9,7 +9,8 @@ namespace lomira {
 
 namespace {
 
-// Characters, not bytes: umlauts take two bytes in the texts.
+// Characters, not bytes: umlauts take two bytes in the texts. Units stay with their number
+// through a no-break space, which is no place to wrap.
 std::size_t Length(std::string_view s) {
   std::size_t n = 0;
   for (char c : s) {
@@ -73,10 +74,10 @@ TFormTable Flaechenkategorien() {
   static const Kategorie kKategorien[] = {
       {"D", kI, "Dach- und Terrassenflächen in Wohngebieten und vergleichbar genutzten Gebieten"},
       {"VW1", kI, "Rad- und Gehwege, Hofflächen ohne Kfz-Verkehr in Wohngebieten und vergleichbar genutzten Gebieten"},
-      {"V1", kI, "Verkehrsflächen mit geringem Kfz-Verkehr (DTV bis 300 Kfz/24 h), z. B. Wohnstraßen"},
+      {"V1", kI, "Verkehrsflächen mit geringem Kfz-Verkehr (DTV bis 300\u00a0Kfz/24\u00a0h), z. B. Wohnstraßen"},
       {"VW2", kII, "Hof- und Wegeflächen mit Kfz-Verkehr, Pkw-Parkplätze mit geringem Fahrzeugwechsel"},
-      {"V2", kII, "Straßen mit mittlerem Kfz-Verkehr (DTV 300 bis 15.000 Kfz/24 h)"},
-      {"V3", kIII, "Straßen mit starkem Kfz-Verkehr (DTV über 15.000 Kfz/24 h)"},
+      {"V2", kII, "Straßen mit mittlerem Kfz-Verkehr (DTV 300 bis 15.000\u00a0Kfz/24\u00a0h)"},
+      {"V3", kIII, "Straßen mit starkem Kfz-Verkehr (DTV über 15.000\u00a0Kfz/24\u00a0h)"},
       {"BG1", kI, "Betriebsflächen in Gewerbe- und Industriegebieten ohne Umgang mit belastenden Stoffen"},
       {"BF", kII, "Betriebsflächen von Flugplätzen ohne Enteisung"},
       {"BL", kII, "Betriebsflächen landwirtschaftlicher Hofstellen ohne Tierhaltung und Lagerung"},

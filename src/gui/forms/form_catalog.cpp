@@ -157,12 +157,14 @@ void ArrangeNetForm(ComponentForm& f) {
     f.inputTabs()->setCurrentIndex(TabIndex(f, QStringLiteral("Trockenwetter")));
     f.resultTabs()->setCurrentIndex(1);
   } else if (code == "KER") {
+    f.inputTabs()->setCurrentIndex(TabIndex(f, QStringLiteral("Flächen")));
     MoveFieldRow(f, "QF", QStringLiteral("Hydrologie"));
     for (const char* tab : {"Konzentrationen", "Ganglinien", "Trockenwetter"}) RemoveInputTab(f, QString::fromUtf8(tab));
     RemoveResultPage(f, QStringLiteral("Ganglinien"));
   } else {
     SetFieldRowVisible(f, "PQRT24", false);
     SetFieldRowVisible(f, "Q1", direct);
+    f.inputTabs()->setCurrentIndex(TabIndex(f, QStringLiteral("Flächen")));
   }
 }
 
@@ -346,7 +348,8 @@ std::map<std::string, FormDecl> BuildCatalog() {
          {"BV", "Benetzungsverlust BV", "mm"},
          {"PSIa", "Anfangsabflussbeiwert PSIa", "-"},
          {"PSIb", "Endabflussbeiwert PSIe", "-"}}}},
-      "ED",
+      // Combined and storm-water nets open on their areas, a foul-water net on its dry-weather data.
+      nullptr,
       [](ComponentForm& f) {
         TFormSession& s = f.session();
         AddButton(f, QStringLiteral("Konzentrationen"), QStringLiteral("&aus Wasserverbrauch berechnen"),
@@ -408,6 +411,11 @@ std::map<std::string, FormDecl> BuildCatalog() {
           list->setUniformRowHeights(true);
           list->setSelectionMode(QAbstractItemView::NoSelection);
           FillTable(list, table);
+          // Words read from the left; only the fD values stand right.
+          const int words = title == QStringLiteral("Kategorien") ? list->columnCount() : list->columnCount() - 1;
+          for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            for (int c = 0; c < words; ++c) list->topLevelItem(r)->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+          }
           f.inputTabs()->insertTab(TabIndex(f, QStringLiteral("Hydrologie")) + 1, list, title);
         };
         reference(QStringLiteral("Kategorien"), Flaechenkategorien(), "ListeKategorien");

@@ -154,7 +154,7 @@ void fillResultBar(MainWindow& w, TK7Model& model, const TElement* e, int side) 
   }
 }
 
-int grabComponentForm(MainController& controller, const QString& name, const QString& file) {
+int grabComponentForm(MainController& controller, const QString& name, const QString& file, const QString& tab) {
   TK7Model* m = controller.model();
   const int entry = m ? m->ElementListIndexOf(name.toStdString()) : -1;
   TCadShape* shape = entry >= 0 ? m->ElementList()[static_cast<std::size_t>(entry)].Shape : nullptr;
@@ -174,6 +174,13 @@ int grabComponentForm(MainController& controller, const QString& name, const QSt
     controller.refreshAll();
     QApplication::processEvents();
     QPixmap window = controller.window().grab();
+    if (auto* f = qobject_cast<ComponentForm*>(&dialog); f && !tab.isEmpty()) {
+      for (QTabWidget* tabs : {f->inputTabs(), f->resultTabs()}) {
+        for (int i = 0; i < tabs->count(); ++i) {
+          if (tabs->tabText(i) == tab) tabs->setCurrentIndex(i);
+        }
+      }
+    }
     dialog.show();
     QApplication::processEvents();
     const QPixmap form = dialog.grab();
