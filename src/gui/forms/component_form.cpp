@@ -88,11 +88,20 @@ QString FontText(const TCadFont& f) {
   return text;
 }
 
-// The form's picture on one page: title line, then the picture at its screen size or shrunk to
-// the page (the layout is core's).
-void PrintPicture(QPrinter& printer, const QImage& picture, const QString& title) {
+
+
+double O2Saturation(const TK7Model& model) {
+  const TNET* node = model.CurrentNet();
+  return node ? node->O2SatProject : 10.0;
+}
+
+}  // namespace
+
+void printFormPicture(QPrinter& printer, const QImage& picture, const QString& title) {
   const TFormPrintLayout l = LayoutFormPrint(picture.deviceIndependentSize().width(),
                                              picture.deviceIndependentSize().height());
+  printer.setFullPage(true);
+  printer.setPageOrientation(l.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPainter p;
   if (!p.begin(&printer)) return;
   const double dots = printer.resolution() / 25.4;  // device pixels per millimetre
@@ -105,13 +114,6 @@ void PrintPicture(QPrinter& printer, const QImage& picture, const QString& title
   p.drawImage(QRectF(l.X * dots, l.Y * dots, l.Width * dots, l.Height * dots), picture);
   p.end();
 }
-
-double O2Saturation(const TK7Model& model) {
-  const TNET* node = model.CurrentNet();
-  return node ? node->O2SatProject : 10.0;
-}
-
-}  // namespace
 
 void FillTable(QTreeWidget* list, const TFormTable& table) {
   list->clear();
@@ -325,9 +327,10 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
       return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
     printer.setDocName(title);
     printer.setPageSize(QPageSize(QPageSize::A4));
+    // The preview opens in the orientation the picture is printed in.
+    printer.setFullPage(true);
     printer.setPageOrientation(LayoutFormPrint(picture.deviceIndependentSize().width(),
                                                picture.deviceIndependentSize().height())
                                        .Landscape
@@ -336,7 +339,7 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(QStringLiteral("Vorschau: ") + title);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&picture, &title](QPrinter* target) { PrintPicture(*target, picture, title); });
+            [&picture, &title](QPrinter* target) { printFormPicture(*target, picture, title); });
     preview.exec();
   });
   auto* calc = new QPushButton(QStringLiteral("&Rechner..."));

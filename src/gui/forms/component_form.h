@@ -19,6 +19,7 @@ class QCheckBox;
 class QImage;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -178,6 +179,10 @@ class ComponentForm : public QDialog {
   std::vector<std::function<void()>> refills_;
   bool done_ = false;
 };
+
+// The form's picture on one page of printer (paper corner as origin): the title line, then the
+// picture at its size on the screen or shrunk to the page, as core lays it out.
+void printFormPicture(QPrinter& printer, const QImage& picture, const QString& title);
 
 // Fills a tree widget from a table (header and rows).
 void FillTable(QTreeWidget* list, const TFormTable& table);

@@ -25,6 +25,7 @@
 #include <QTextBrowser>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -701,6 +702,14 @@ TEST_F(FormsTest, PrintHandsOverThePictureOfTheForm) {
     EXPECT_FALSE(printed.isNull());
     EXPECT_EQ(printed.deviceIndependentSize().toSize(), form.size());
     EXPECT_EQ(title, form.windowTitle());
+    // Without the hook the same picture goes to a printer; here one that writes a PDF file.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("formular.pdf")));
+    printFormPicture(printer, printed, title);
+    // The form is wider than high: landscape.
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 1000);
     form.reject();
   };
   openEditor(*controller, Shape("RÜB Marktplatz"));
