@@ -105,30 +105,26 @@ std::optional<TFormChart> InfiltrationChart(const TElement& element) {
 
 std::vector<TFormChart> HydrographCharts(const TSWGanglinien& dailyList, int daily, const TFWGanglinien& annualList,
                                          int annual) {
-  TFormChart day;
-  day.Title = "Schmutzwasser-Tagesgang";
-  day.XTitle = "Stunden";
-  day.YTitle = "QSx / QS24";
-  day.Bars = true;
-  std::vector<double> hours;
-  for (int h = 0; h < 24; ++h) {
-    day.Categories.push_back(std::to_string(h));
-    hours.push_back(dailyList.IsValidIndex(daily) ? dailyList.Item(daily).H[static_cast<std::size_t>(h)] : 1.0);
-  }
-  day.Series.push_back({"QSx / QS24", hours});
-  TFormChart year;
-  year.Title = "Fremdwasser-Jahresgang";
-  year.XTitle = "Monate";
-  year.YTitle = "QF(Monat) / QF(Jahr)";
-  year.Bars = true;
-  std::vector<double> months;
-  for (int m = 1; m <= 12; ++m) {
-    year.Categories.push_back(std::to_string(m));
-    months.push_back(annualList.IsValidIndex(annual) ? annualList.Item(annual).H[static_cast<std::size_t>(m - 1)]
-                                                     : 1.0);
-  }
-  year.Series.push_back({"QF(Monat) / QF(Jahr)", months});
-  return {day, year};
+  // One bar per hour (from 0) or month (from 1); factor 1 throughout without a hydrograph.
+  const auto bars = [](const char* title, const char* xTitle, const char* yTitle, const auto* factors, int first) {
+    TFormChart c;
+    c.Title = title;
+    c.XTitle = xTitle;
+    c.YTitle = yTitle;
+    c.Bars = true;
+    const std::size_t count = first == 0 ? 24 : 12;
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) {
+      c.Categories.push_back(std::to_string(static_cast<int>(i) + first));
+      values.push_back(factors ? (*factors)[i] : 1.0);
+    }
+    c.Series.push_back({yTitle, values});
+    return c;
+  };
+  const auto* hours = dailyList.IsValidIndex(daily) ? &dailyList.Item(daily).H : nullptr;
+  const auto* months = annualList.IsValidIndex(annual) ? &annualList.Item(annual).H : nullptr;
+  return {bars("Schmutzwasser-Tagesgang", "Stunden", "QSx / QS24", hours, 0),
+          bars("Fremdwasser-Jahresgang", "Monate", "QF(Monat) / QF(Jahr)", months, 1)};
 }
 
 std::string ChartPointMessage(const TFormChart& chart, int series, int index) {
