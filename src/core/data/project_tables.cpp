@@ -689,17 +689,31 @@ std::string TDataModule1::FieldObjectName(const TTable& table, int field) {
 
 std::string TDataModule1::DefaultsText() const {
   std::string text;
-  std::vector<TRegistryEntry> tables = Registry;
-  tables.insert(tables.end(), KeyedDefaults.begin(), KeyedDefaults.end());
-  for (const TRegistryEntry& entry : tables) {
+  const auto line = [&text](const TTable& table, int i) {
+    text += FieldObjectName(table, i);
+    text += '=';
+    text += table.Field(i).defaultExpression;
+    text += "\r\n";
+  };
+  for (const TRegistryEntry& entry : Registry) {
+    for (int i = 0; i < entry.table->FieldCount(); ++i) line(*entry.table, i);
+  }
+  // The keyed tables add only what differs from the built-in defaults, so that a project without
+  // such a change keeps the file of the registered tables byte for byte.
+  for (const TRegistryEntry& entry : KeyedDefaults) {
     for (int i = 0; i < entry.table->FieldCount(); ++i) {
-      text += FieldObjectName(*entry.table, i);
-      text += '=';
-      text += entry.table->Field(i).defaultExpression;
-      text += "\r\n";
+      if (entry.table->Field(i).defaultExpression != DesignDefaultOf(*entry.table, i)) line(*entry.table, i);
     }
   }
   return text;
+}
+
+void TDataModule1::ResetKeyedDefaults() {
+  for (const TRegistryEntry& entry : KeyedDefaults) {
+    for (int i = 0; i < entry.table->FieldCount(); ++i) {
+      entry.table->SetDefaultExpression(i, DesignDefaultOf(*entry.table, i));
+    }
+  }
 }
 
 void TDataModule1::ApplyDefaultsText(std::string_view utf8Text) {

@@ -99,9 +99,13 @@ class TDataModule1 {
   void ResetKlgDefaults();             // KLG "&Standardvorgaben   >>"
 
   // Defaults file: one line "<field object name>=<expression>" per field of every registered
-  // table, registry order then field order, then the keyed infiltration tables in the same
-  // way; CR LF line ends, Windows-1252 on disk.
+  // table, registry order then field order, then a line for each field of the keyed
+  // infiltration tables whose default differs from the built-in one; CR LF line ends,
+  // Windows-1252 on disk.
   std::string DefaultsText() const;
+  // The keyed infiltration tables' defaults back to the built-in ones (before a defaults file
+  // that names only the changed ones is read).
+  void ResetKeyedDefaults();
   // Replaces the default expressions named in the text; other lines are ignored.
   void ApplyDefaultsText(std::string_view utf8Text);
   TResult<void> SaveDefaults(const std::string& basePath) const;  // basePath + ".DEF"
