@@ -146,7 +146,11 @@ QWidget* FieldBinder::bind(const char* field, const QString& caption) {
     // Fixed choices: up to three as a radio group, more in a list to pick from.
     if (choices->Choices.size() <= 3) {
       auto* group = new QGroupBox;
-      auto* layout = new QHBoxLayout(group);
+      // Short choices side by side, long ones one below the other.
+      std::size_t words = 0;
+      for (const TFieldChoice& c : choices->Choices) words += c.Text.size();
+      QBoxLayout* layout = words <= 40 ? static_cast<QBoxLayout*>(new QHBoxLayout(group))
+                                       : static_cast<QBoxLayout*>(new QVBoxLayout(group));
       layout->setContentsMargins(4, 2, 4, 2);
       auto* buttons = new QButtonGroup(group);
       for (std::size_t i = 0; i < choices->Choices.size(); ++i) {
