@@ -442,6 +442,7 @@ TEST_F(FormsTest, NetFormOffersTheTabsOfItsNetType) {
     const char* caption;
     QStringList present;
     QStringList absent;
+    const char* start = "Flächen";  // the tab the form opens on
   };
   const Case cases[] = {
       {"Altstadt",
@@ -449,7 +450,8 @@ TEST_F(FormsTest, NetFormOffersTheTabsOfItsNetType) {
        {"Flächen", "Trockenwetter", "Hydrologie", "Ganglinien", "Abminderungswerte fD", "Kategorien"},
        {}},
       {"Sonnenhang Schmutzwasser", "Schmutzwassernetz", {"Trockenwetter", "Konzentrationen"},
-       {"Flächen", "Hydrologie", "det. Nachweis", "Abminderungswerte fD", "Kategorien"}},
+       {"Flächen", "Hydrologie", "det. Nachweis", "Abminderungswerte fD", "Kategorien"},
+       "Trockenwetter"},
       {"Sonnenhang Regenwasser", "Regenwassernetz", {"Flächen", "Hydrologie", "Abminderungswerte fD", "Kategorien"},
        {"Trockenwetter", "Konzentrationen", "Ganglinien"}},
   };
@@ -461,6 +463,7 @@ TEST_F(FormsTest, NetFormOffersTheTabsOfItsNetType) {
       EXPECT_TRUE(form.windowTitle().startsWith(QString::fromUtf8(c.caption))) << form.windowTitle().toStdString();
       for (const QString& t : c.present) EXPECT_TRUE(tabs.contains(t)) << t.toStdString();
       for (const QString& t : c.absent) EXPECT_FALSE(tabs.contains(t)) << t.toStdString();
+      EXPECT_EQ(form.inputTabs()->tabText(form.inputTabs()->currentIndex()), QString::fromUtf8(c.start));
       form.reject();
     };
     openEditor(*controller, Shape(c.net));
