@@ -39,6 +39,11 @@ form() {  # picture file, component name, [--demo]
   echo "$out/forms/$file"
 }
 
+tab() {  # picture file, component name, title of the tab to show
+  "$program" "$project" --edit "$2" --tab "$3" --grab "$out/forms/$1"
+  echo "$out/forms/$1"
+}
+
 form net.png "geschlossenes Siedlungsgebiet"
 form kez_mischwassernetz.png "Altstadt"
 form kez_schmutzwassernetz.png "Sonnenhang Schmutzwasser"
@@ -58,6 +63,15 @@ form vbe.png "Becken" --demo
 form vmu.png "Mulde" --demo
 form vri.png "Rigole" --demo
 form vsc.png "Schacht" --demo
+
+# Tabs that the opening picture does not show: choices, reference lists, hydrograph bars, font.
+tab net_hydrologie.png "geschlossenes Siedlungsgebiet" "Hydrologie"
+tab est_hydrologie.png "Einleitung Schwarzbach" "Hydrologie"
+tab est_wiederbesiedlung.png "Einleitung Schwarzbach" "Wiederbesiedlung"
+tab kez_kategorien.png "Altstadt" "Kategorien"
+tab kez_abminderungswerte.png "Altstadt" "Abminderungswerte fD"
+tab kez_ganglinien.png "Altstadt" "Ganglinien"
+tab ebw_rueb_grafik.png "RÜB Marktplatz" "Grafik"
 
 "$program" "$project" --simulate 1993-01-01 2021-01-01 --grab "$out/simulation.png"
 echo "$out/simulation.png"

@@ -464,6 +464,7 @@ TDataModule1::TDataModule1()
       DesignDefaults.push_back({entry.table->Field(i).defaultExpression, entry.table, i});
     }
   }
+  KeyedDefaults = {{"VFL", &CDSVFL}, {"VBE", &CDSVBE}, {"VMU", &CDSVMU}, {"VRI", &CDSVRI}, {"VSC", &CDSVSC}};
 }
 
 TTable* TDataModule1::RegistryTable(std::string_view code) {
@@ -486,6 +487,28 @@ TTable* TDataModule1::GetTable(std::string_view code) {
   return RegistryTable(upper);
 }
 
+TTable* TDataModule1::DetailTable(std::string_view code) {
+  if (TTable* t = GetTable(code)) return t;
+  const std::string upper = UpperAscii(code);
+  for (const TRegistryEntry& entry : KeyedDefaults) {
+    if (entry.code == upper) return entry.table;
+  }
+  return nullptr;
+}
+
+std::string TDataModule1::DesignDefaultOf(const TTable& table, int field) const {
+  if (const TDesignDefault* d = FindDesignDefault(table, field)) return d->expression;
+  // The keyed tables keep no list of their own: a fresh module has the built-in expressions.
+  for (const TRegistryEntry& entry : KeyedDefaults) {
+    if (entry.table != &table) continue;
+    static const TDataModule1 pristine;
+    for (const TRegistryEntry& p : pristine.KeyedDefaults) {
+      if (p.code == entry.code) return p.table->Field(field).defaultExpression;
+    }
+  }
+  return {};
+}
+
 const TDesignDefault* TDataModule1::FindDesignDefault(const TTable& table, int field) const {
   for (const TDesignDefault& d : DesignDefaults) {
     if (d.table == &table && d.field == field) return &d;
@@ -496,10 +519,7 @@ const TDesignDefault* TDataModule1::FindDesignDefault(const TTable& table, int f
 TResult<void> TDataModule1::ApplyDefault(TTable& table, int field) {
   const TFieldDef& def = table.Field(field);
   std::string expression = def.defaultExpression;
-  if (expression.empty()) {
-    const TDesignDefault* design = FindDesignDefault(table, field);
-    if (design) expression = design->expression;
-  }
+  if (expression.empty()) expression = DesignDefaultOf(table, field);
   if (expression.empty()) return {};
   switch (def.type) {
     case TFieldType::Float:
@@ -669,15 +689,31 @@ std::string TDataModule1::FieldObjectName(const TTable& table, int field) {
 
 std::string TDataModule1::DefaultsText() const {
   std::string text;
+  const auto line = [&text](const TTable& table, int i) {
+    text += FieldObjectName(table, i);
+    text += '=';
+    text += table.Field(i).defaultExpression;
+    text += "\r\n";
+  };
   for (const TRegistryEntry& entry : Registry) {
+    for (int i = 0; i < entry.table->FieldCount(); ++i) line(*entry.table, i);
+  }
+  // The keyed tables add only what differs from the built-in defaults, so that a project without
+  // such a change keeps the file of the registered tables byte for byte.
+  for (const TRegistryEntry& entry : KeyedDefaults) {
     for (int i = 0; i < entry.table->FieldCount(); ++i) {
-      text += FieldObjectName(*entry.table, i);
-      text += '=';
-      text += entry.table->Field(i).defaultExpression;
-      text += "\r\n";
+      if (entry.table->Field(i).defaultExpression != DesignDefaultOf(*entry.table, i)) line(*entry.table, i);
     }
   }
   return text;
+}
+
+void TDataModule1::ResetKeyedDefaults() {
+  for (const TRegistryEntry& entry : KeyedDefaults) {
+    for (int i = 0; i < entry.table->FieldCount(); ++i) {
+      entry.table->SetDefaultExpression(i, DesignDefaultOf(*entry.table, i));
+    }
+  }
 }
 
 void TDataModule1::ApplyDefaultsText(std::string_view utf8Text) {
@@ -692,10 +728,12 @@ void TDataModule1::ApplyDefaultsText(std::string_view utf8Text) {
     if (eq == std::string_view::npos) continue;
     const std::string key = UpperAscii(line.substr(0, eq));
     const std::string_view expression = line.substr(eq + 1);
-    for (const TRegistryEntry& entry : Registry) {
-      for (int i = 0; i < entry.table->FieldCount(); ++i) {
-        if (UpperAscii(FieldObjectName(*entry.table, i)) == key) {
-          entry.table->SetDefaultExpression(i, std::string(expression));
+    for (const std::vector<TRegistryEntry>* list : {&Registry, &KeyedDefaults}) {
+      for (const TRegistryEntry& entry : *list) {
+        for (int i = 0; i < entry.table->FieldCount(); ++i) {
+          if (UpperAscii(FieldObjectName(*entry.table, i)) == key) {
+            entry.table->SetDefaultExpression(i, std::string(expression));
+          }
         }
       }
     }

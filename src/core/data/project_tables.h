@@ -46,12 +46,22 @@ class TDataModule1 {
   int NextId = 0;                          // last issued master ID
   std::vector<TRegistryEntry> Registry;    // HYD, NET, KEZ, EBW, KLG, OMA, EST, CON, REG, AEO, PAR, ETA
   std::vector<TDesignDefault> DesignDefaults;
+  // The keyed tables of the infiltration kinds (VFL, VBE, VMU, VRI, VSC): not registered, but
+  // their field defaults travel in the defaults file after the registered ones, so that F4 in
+  // their forms reaches new components as it does for every other kind.
+  std::vector<TRegistryEntry> KeyedDefaults;
   std::vector<std::string> LoadProtocol;   // lines collected while a project is opened
 
   // Detail table of a type code: KEZ, KEM, KES, KER -> CDSKEZ; RUE, RU, RUB, RKB -> CDSEbw;
   // any other registered code (case-insensitive) -> its table; otherwise nullptr.
   TTable* GetTable(std::string_view code);
   TTable* RegistryTable(std::string_view code);  // registry lookup only
+  // The table holding a component's own inputs: GetTable, and for an infiltration kind its
+  // keyed table (KeyedDefaults). Nothing for other codes.
+  TTable* DetailTable(std::string_view code);
+  // The default expression a field had when the program was built (registered and keyed
+  // tables); empty when it had none.
+  std::string DesignDefaultOf(const TTable& table, int field) const;
 
   // New-record handler: defaults, ID, and the special values of CDSOma, CDSVBE, CDSNet.
   void NewRecord(TTable& table);
@@ -89,8 +99,13 @@ class TDataModule1 {
   void ResetKlgDefaults();             // KLG "&Standardvorgaben   >>"
 
   // Defaults file: one line "<field object name>=<expression>" per field of every registered
-  // table, registry order then field order; CR LF line ends, Windows-1252 on disk.
+  // table, registry order then field order, then a line for each field of the keyed
+  // infiltration tables whose default differs from the built-in one; CR LF line ends,
+  // Windows-1252 on disk.
   std::string DefaultsText() const;
+  // The keyed infiltration tables' defaults back to the built-in ones (before a defaults file
+  // that names only the changed ones is read).
+  void ResetKeyedDefaults();
   // Replaces the default expressions named in the text; other lines are ignored.
   void ApplyDefaultsText(std::string_view utf8Text);
   TResult<void> SaveDefaults(const std::string& basePath) const;  // basePath + ".DEF"

@@ -103,6 +103,41 @@ std::optional<TFormChart> InfiltrationChart(const TElement& element) {
   return c;
 }
 
+std::vector<TFormChart> HydrographCharts(const TSWGanglinien& dailyList, int daily, const TFWGanglinien& annualList,
+                                         int annual) {
+  // One bar per hour (from 0) or month (from 1); factor 1 throughout without a hydrograph.
+  const auto bars = [](const char* title, const char* xTitle, const char* yTitle, const auto* factors, int first) {
+    TFormChart c;
+    c.Title = title;
+    c.XTitle = xTitle;
+    c.YTitle = yTitle;
+    c.Bars = true;
+    const std::size_t count = first == 0 ? 24 : 12;
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) {
+      c.Categories.push_back(std::to_string(static_cast<int>(i) + first));
+      values.push_back(factors ? (*factors)[i] : 1.0);
+    }
+    c.Series.push_back({yTitle, values});
+    return c;
+  };
+  const auto* hours = dailyList.IsValidIndex(daily) ? &dailyList.Item(daily).H : nullptr;
+  const auto* months = annualList.IsValidIndex(annual) ? &annualList.Item(annual).H : nullptr;
+  return {bars("Schmutzwasser-Tagesgang", "Stunden", "QSx / QS24", hours, 0),
+          bars("Fremdwasser-Jahresgang", "Monate", "QF(Monat) / QF(Jahr)", months, 1)};
+}
+
+std::string ChartPointMessage(const TFormChart& chart, int series, int index) {
+  if (series < 0 || static_cast<std::size_t>(series) >= chart.Series.size()) return {};
+  const auto& values = chart.Series[static_cast<std::size_t>(series)].Values;
+  if (index < 0 || static_cast<std::size_t>(index) >= values.size() ||
+      static_cast<std::size_t>(index) >= chart.Categories.size()) {
+    return {};
+  }
+  return "x=" + chart.Categories[static_cast<std::size_t>(index)] +
+         " : y=" + FloatToStr(values[static_cast<std::size_t>(index)]);
+}
+
 TFormTable OwnResultTable(const TElement& element) {
   static const char* const kOther[] = {"Trockenwetter", "Regenwasser", "Netz", "Siedlungsgebiet",
                                        "Einleitung", "Hydraulik", "Regen"};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/hydrographs.h"
 #include "model/loads.h"
 
 namespace lomira {
@@ -43,7 +44,20 @@ struct TFormChart {
   std::vector<TSeries> Series;
   std::optional<double> Limit;  // a fixed line (drawn as its own series)
   double YMax = 0;              // 0: from the values
+  bool Bars = false;            // one bar per category instead of a line
 };
+
+// The net form's hydrograph charts: "Schmutzwasser-Tagesgang" (bars per hour 0 .. 23, axis
+// "Stunden", "QSx / QS24") of the daily hydrograph at position daily, and
+// "Fremdwasser-Jahresgang" (bars per month 1 .. 12, axis "Monate", "QF(Monat) / QF(Jahr)") of
+// the annual one at position annual; a position the lists do not hold draws factor 1 throughout.
+std::vector<TFormChart> HydrographCharts(const TSWGanglinien& dailyList, int daily, const TFWGanglinien& annualList,
+                                         int annual);
+
+// The message of a click on a bar: "x=" + the bar's category (hour or month) + " : y=" + its
+// value in the general number form with decimal comma ("x=13 : y=2,5"); empty when the chart
+// has no such bar.
+std::string ChartPointMessage(const TFormChart& chart, int series, int index);
 
 // The discharge point's three charts over the load cases: minimum oxygen content with the
 // line at 5 mg/l, NH3-N with the line at 0,1 mg/l (axis up to max(largest + 0,01; 0,12)),

@@ -121,14 +121,8 @@ TFormSession::TFormSession(TK7Model& model, TCadShape& shape)
   if (snapshot_) snapshot_->AssignFrom(*element_);
 
   tables_->CDSHyd.Last();
-  detail_ = tables_->GetTable(code_);
   // The infiltration tables are keyed by the master ID but not in the registry.
-  const std::pair<const char*, TTable*> keyed[] = {{"VFL", &tables_->CDSVFL}, {"VBE", &tables_->CDSVBE},
-                                                   {"VMU", &tables_->CDSVMU}, {"VRI", &tables_->CDSVRI},
-                                                   {"VSC", &tables_->CDSVSC}, {"AEO", &tables_->CDSAEO}};
-  for (const auto& [code, table] : keyed) {
-    if (code_ == code) detail_ = table;
-  }
+  detail_ = tables_->DetailTable(code_);
   if (detail_ == &tables_->CDSHyd) detail_ = nullptr;
   if (detail_ && !detail_->Master()) {
     if (!detail_->Locate("ID", tables_->CDSHyd.Value("ID"))) detail_->First();
@@ -266,10 +260,31 @@ void TFormSession::MarkInvalid(std::string_view name, std::string text, std::str
 
 void TFormSession::ClearInvalid(std::string_view name) { invalid_.erase(Upper(name)); }
 
+const TChoiceList* TFormSession::Choices(std::string_view name) {
+  const auto f = Find(name);
+  return f ? FieldChoices(f->table->Name(), f->Def().name) : nullptr;
+}
+
 TResult<void> TFormSession::SetText(std::string_view name, std::string_view text) {
   const auto f = Find(name);
   if (!f) return Fehler("Das Feld \"" + std::string(name) + "\" gibt es hier nicht.");
   const TFieldDef& def = f->Def();
+  if (const TChoiceList* choices = FieldChoices(f->table->Name(), def.name)) {
+    const int i = ChoiceIndex(*choices, text);
+    if (i < 0) {
+      std::string words;
+      for (const TFieldChoice& c : choices->Choices) {
+        if (!words.empty()) words += ", ";
+        words += c.Value;
+      }
+      auto e = Fehler("\"" + std::string(text) + "\" ist keine der Möglichkeiten für \"" + Caption(def) + "\" (" +
+                      words + ").");
+      MarkInvalid(name, std::string(text), e.value().message);
+      return e;
+    }
+    // The stored form of the choice, without blanks around it.
+    text = choices->Choices[static_cast<std::size_t>(i)].Value;
+  }
   TValue value;
   switch (def.type) {
     case TFieldType::Integer:
@@ -445,7 +460,7 @@ void TFormSession::Restore() {
 
 TTable* TFormSession::ProjectTable(const TTable& own) {
   if (&own == &tables_->CDSHyd) return &model_.Tables.CDSHyd;
-  TTable* t = model_.Tables.GetTable(code_);
+  TTable* t = model_.Tables.DetailTable(code_);
   return t && t->Name() == own.Name() ? t : nullptr;
 }
 
@@ -465,11 +480,9 @@ TResult<void> TFormSession::RestoreDesignDefault(std::string_view name) {
   if (!f) return Fehler("Das Feld \"" + std::string(name) + "\" gibt es hier nicht.");
   // A fresh data module carries the field definitions as the program was built.
   TDataModule1 pristine;
-  const TTable* design = f->table == &tables_->CDSHyd ? &pristine.CDSHyd : nullptr;
-  if (!design) {
-    const TTable* t = pristine.GetTable(code_);
-    design = t;
-  }
+  const TTable* design = f->table == &tables_->CDSHyd ? &pristine.CDSHyd
+                         : f->table == extra_        ? &pristine.CDSKOS
+                                                     : pristine.DetailTable(code_);
   const std::string expr = design ? design->Field(f->index).defaultExpression : std::string();
   f->table->SetDefaultExpression(f->index, expr);
   if (TTable* project = ProjectTable(*f->table)) project->SetDefaultExpression(f->index, expr);

@@ -13,6 +13,7 @@
 #include "base/error.h"
 #include "cad/shapes.h"
 #include "data/project_tables.h"
+#include "model/field_choices.h"
 #include "script/script_check.h"
 
 namespace lomira {
@@ -68,6 +69,9 @@ class TFormSession {
   // mark and recalculates the component.
   TResult<void> SetText(std::string_view name, std::string_view text);
   TResult<void> SetBoolean(std::string_view name, bool value);
+  // The fixed choices of a field (LAGE, GUETE, ZEBEV, ...), or nullptr for a free field. A
+  // field with choices takes only their values; anything else is refused like a bad number.
+  const TChoiceList* Choices(std::string_view name);
   // The message of a refused field ("" when the field is valid).
   std::string Invalid(std::string_view name) const;
   bool HasInvalid() const { return !invalid_.empty(); }
@@ -113,6 +117,8 @@ class TFormSession {
   int TextPosition() const { return textPos_; }
   void SetTextPosition(int item);
   void SetFont(const TCadFont& font);
+  // The label font as it will be after "OK": the one chosen, else the shape's.
+  TCadFont Font() const { return font_.value_or(shape_.Font); }
 
   // "OK": refused with a message naming the first invalid field (nothing is stored).
   // Otherwise the change counter rises, the records are posted and read into the element, the

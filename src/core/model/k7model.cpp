@@ -89,6 +89,16 @@ void TK7Model::TakeNewComponentDefaults(TElement& element, const std::string& co
   TDataModule1 project;
   project.ApplyDefaultsText(Tables.DefaultsText());
   if (!project.AppendElement(name, code)) return;
+  // The keyed table of an infiltration kind gets no row from AppendElement: one with the
+  // project's defaults is made here (after the basin's own new-record values, so that a
+  // default rain row chosen with F4 wins over the built-in one).
+  TTable* detail = project.DetailTable(code);
+  if (detail && detail != project.GetTable(code)) {
+    detail->Append();
+    for (int i = 0; i < detail->FieldCount(); ++i) (void)project.ApplyDefault(*detail, i);
+    detail->SetUnchecked(0, project.CDSHyd.Value("ID"));
+    detail->Post();
+  }
   TDataModule1 own;
   element.SaveToTables(own);
   own.CDSHyd.Last();
@@ -109,7 +119,7 @@ void TK7Model::TakeNewComponentDefaults(TElement& element, const std::string& co
     to->Post();
   };
   take(&project.CDSHyd, &design.CDSHyd, &own.CDSHyd);
-  take(project.GetTable(code), design.GetTable(code), own.GetTable(code));
+  take(detail, design.DetailTable(code), own.DetailTable(code));
   if (changed) element.LoadFields(own);
 }
 

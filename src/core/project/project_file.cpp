@@ -458,6 +458,7 @@ TResult<void> ReadProjectFile(TK7Model& model, const std::string& basePath,
   // Companions; a missing or unreadable one is skipped. Without a defaults file the project
   // has the design-time defaults.
   model.Tables.ApplyDefaultsText(DesignDefaultsText());
+  model.Tables.ResetKeyedDefaults();
   (void)model.Tables.LoadDefaults(basePath);
   if (auto bytes = ReadWholeFile(basePath + ".PRL")) model.PrintSelection = ParsePrintSelection(*bytes);
   const auto companion = [&](const std::string& own, const char* programFile) {

@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
                           QStringLiteral("Den Editor der Komponente öffnen (mit --grab: als Bild speichern)."),
                           QStringLiteral("name"));
   parser.addOption(edit);
+  QCommandLineOption tab(QStringLiteral("tab"),
+                         QStringLiteral("Mit --edit und --grab: diesen Reiter des Editors zeigen."),
+                         QStringLiteral("titel"));
+  parser.addOption(tab);
   parser.addPositionalArgument(QStringLiteral("projekt"), QStringLiteral("Zu öffnende Projektdatei (.L21, ältere Formate .MOD und .TRE)"));
   parser.process(arguments);
 
@@ -132,7 +136,8 @@ int main(int argc, char** argv) {
     // The project opens first (its single shot is queued before this one).
     const QString name = parser.value(edit);
     const QString file = parser.isSet(grab) ? parser.value(grab) : QString();
-    QTimer::singleShot(0, controller, [&window, controller, name, file] {
+    const QString page = parser.value(tab);
+    QTimer::singleShot(0, controller, [&window, controller, name, file, page] {
       window.resize(1280, 820);
       controller->view().zoomAll();
       controller->refreshAll();
@@ -150,7 +155,7 @@ int main(int argc, char** argv) {
         lomira::gui::openEditor(*controller, m->ElementList()[static_cast<std::size_t>(entry)].Shape);
         return;
       }
-      const int status = lomira::gui::grabComponentForm(*controller, name, file);
+      const int status = lomira::gui::grabComponentForm(*controller, name, file, page);
       window.setCloseQuery({});
       delete controller;
       QApplication::exit(status);

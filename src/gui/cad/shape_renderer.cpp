@@ -817,6 +817,18 @@ QFont ToQFont(const TCadFont& font, int pixelSize) {
   return f;
 }
 
+TCadFont FromQFont(const QFont& f, TColor color) {
+  TCadFont font;
+  font.Name = f.family().toStdString();
+  font.Size = f.pointSize() > 0 ? f.pointSize() : 8;
+  font.Color = color;
+  font.Bold = f.bold();
+  font.Italic = f.italic();
+  font.Underline = f.underline();
+  font.StrikeOut = f.strikeOut();
+  return font;
+}
+
 // --- pictures --------------------------------------------------------------------------
 
 void PictureCache::setProjectFolder(const QString& folder) {

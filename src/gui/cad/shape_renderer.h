@@ -36,6 +36,9 @@ QBrush ToQBrush(const TCadBrush& brush);
 int FontPixelSize(const TCadFont& font, double zoom);
 // The stored font (name, style) at a pixel size (at least 1).
 QFont ToQFont(const TCadFont& font, int pixelSize);
+// The label font of a font chosen in the font dialog: face, size in points (8 when the font has
+// none), styles; colour as given.
+TCadFont FromQFont(const QFont& font, TColor color);
 
 // Pictures of picture shapes, read from regular local image files only and kept while their
 // file is unchanged. A file name is taken relative to the project folder when it is not

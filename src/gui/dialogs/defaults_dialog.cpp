@@ -27,6 +27,12 @@ QString TypeText(TFieldType type) {
   }
 }
 
+// The rows' tables: the registered ones, then the keyed tables of the infiltration kinds.
+const TRegistryEntry& EntryAt(const TDataModule1& tables, int t) {
+  const auto i = static_cast<std::size_t>(t);
+  return i < tables.Registry.size() ? tables.Registry[i] : tables.KeyedDefaults[i - tables.Registry.size()];
+}
+
 }  // namespace
 
 DefaultsDialog::DefaultsDialog(TDataModule1& tables, QWidget* parent) : QDialog(parent), tables_(tables) {
@@ -37,8 +43,9 @@ DefaultsDialog::DefaultsDialog(TDataModule1& tables, QWidget* parent) : QDialog(
   list->setHeaderLabels({QStringLiteral("Feld"), QStringLiteral("Vorgabe-Wert")});
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
-  for (std::size_t t = 0; t < tables_.Registry.size(); ++t) {
-    const TRegistryEntry& entry = tables_.Registry[t];
+  const std::size_t count = tables_.Registry.size() + tables_.KeyedDefaults.size();
+  for (std::size_t t = 0; t < count; ++t) {
+    const TRegistryEntry& entry = EntryAt(tables_, static_cast<int>(t));
     if (!entry.table) continue;
     for (int f = 0; f < entry.table->FieldCount(); ++f) {
       const TFieldDef& field = entry.table->Field(f);
@@ -87,12 +94,8 @@ QTreeWidgetItem* DefaultsDialog::row(const QString& key) const {
 }
 
 QString DefaultsDialog::standardDefault(QTreeWidgetItem* item) const {
-  const TRegistryEntry& entry = tables_.Registry[static_cast<std::size_t>(item->data(0, kTableRole).toInt())];
-  const int field = item->data(0, kFieldRole).toInt();
-  for (const TDesignDefault& d : tables_.DesignDefaults) {
-    if (d.table == entry.table && d.field == field) return QString::fromStdString(d.expression);
-  }
-  return {};
+  const TRegistryEntry& entry = EntryAt(tables_, item->data(0, kTableRole).toInt());
+  return QString::fromStdString(tables_.DesignDefaultOf(*entry.table, item->data(0, kFieldRole).toInt()));
 }
 
 void DefaultsDialog::showInfo(QTreeWidgetItem* item) {
@@ -100,7 +103,7 @@ void DefaultsDialog::showInfo(QTreeWidgetItem* item) {
     info->clear();
     return;
   }
-  const TRegistryEntry& entry = tables_.Registry[static_cast<std::size_t>(item->data(0, kTableRole).toInt())];
+  const TRegistryEntry& entry = EntryAt(tables_, item->data(0, kTableRole).toInt());
   const TFieldDef& field = entry.table->Field(item->data(0, kFieldRole).toInt());
   QString text = QStringLiteral("Typ: %1    Standard: %2").arg(TypeText(field.type), standardDefault(item));
   if (field.hasRange) {
@@ -121,7 +124,7 @@ void DefaultsDialog::resetAll() {
 void DefaultsDialog::apply() {
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = list->topLevelItem(i);
-    const TRegistryEntry& entry = tables_.Registry[static_cast<std::size_t>(item->data(0, kTableRole).toInt())];
+    const TRegistryEntry& entry = EntryAt(tables_, item->data(0, kTableRole).toInt());
     const int field = item->data(0, kFieldRole).toInt();
     const std::string expression = item->text(1).toStdString();
     if (entry.table->Field(field).defaultExpression != expression) entry.table->SetDefaultExpression(field, expression);

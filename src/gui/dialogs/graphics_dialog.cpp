@@ -32,18 +32,6 @@ QString FormatF(double value) {
 
 TColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
-TCadFont FromQFont(const QFont& f, TColor color) {
-  TCadFont font;
-  font.Name = f.family().toStdString();
-  font.Size = f.pointSize() > 0 ? f.pointSize() : 8;
-  font.Color = color;
-  font.Bold = f.bold();
-  font.Italic = f.italic();
-  font.Underline = f.underline();
-  font.StrikeOut = f.strikeOut();
-  return font;
-}
-
 }  // namespace
 
 GraphicsDialog::GraphicsDialog(std::vector<TCadShape*> shapes, PictureCache& pictures, QWidget* parent)

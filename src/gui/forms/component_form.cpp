@@ -6,8 +6,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QFontDialog>
+#include <QImage>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,7 +23,11 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QPageSize>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -31,8 +40,10 @@
 #include <algorithm>
 
 #include "design/result_lists.h"
+#include "cad/shape_renderer.h"
 #include "dialogs/help_window.h"
 #include "forms/form_lists.h"
+#include "forms/form_print.h"
 #include "forms/form_session.h"
 #include "model/element.h"
 #include "model/k7model.h"
@@ -67,12 +78,42 @@ QTreeWidget* MakeList() {
   return list;
 }
 
+// "Arial, 8 pt, fett": the label font as the tab "Grafik" names it.
+QString FontText(const TCadFont& f) {
+  QString text = QString::fromStdString(f.Name) + QStringLiteral(", %1 pt").arg(f.Size);
+  if (f.Bold) text += QStringLiteral(", fett");
+  if (f.Italic) text += QStringLiteral(", kursiv");
+  if (f.Underline) text += QStringLiteral(", unterstrichen");
+  if (f.StrikeOut) text += QStringLiteral(", durchgestrichen");
+  return text;
+}
+
+
+
 double O2Saturation(const TK7Model& model) {
   const TNET* node = model.CurrentNet();
   return node ? node->O2SatProject : 10.0;
 }
 
 }  // namespace
+
+void printFormPicture(QPrinter& printer, const QImage& picture, const QString& title) {
+  const TFormPrintLayout l = LayoutFormPrint(picture.deviceIndependentSize().width(),
+                                             picture.deviceIndependentSize().height());
+  printer.setFullPage(true);
+  printer.setPageOrientation(l.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPainter p;
+  if (!p.begin(&printer)) return;
+  const double dots = printer.resolution() / 25.4;  // device pixels per millimetre
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setPixelSize(std::max(1, static_cast<int>(l.TitleHeight * 0.6 * dots)));
+  p.setFont(font);
+  p.drawText(QRectF(l.TitleX * dots, l.TitleY * dots, (l.PageWidthMm - 2 * l.TitleX) * dots, l.TitleHeight * dots),
+             Qt::AlignLeft | Qt::AlignVCenter, title);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(l.X * dots, l.Y * dots, l.Width * dots, l.Height * dots), picture);
+  p.end();
+}
 
 void FillTable(QTreeWidget* list, const TFormTable& table) {
   list->clear();
@@ -101,7 +142,39 @@ QWidget* FieldBinder::bind(const char* field, const QString& caption) {
   if (!f) return nullptr;
   const QString key = QString::fromLatin1(field).toUpper();
   QWidget* w = nullptr;
-  if (f->Def().type == TFieldType::Boolean) {
+  if (const TChoiceList* choices = session_.Choices(field)) {
+    // Fixed choices: up to three as a radio group, more in a list to pick from.
+    if (choices->Choices.size() <= 3) {
+      auto* group = new QGroupBox;
+      // Short choices side by side, long ones one below the other.
+      std::size_t words = 0;
+      for (const TFieldChoice& c : choices->Choices) words += c.Text.size();
+      QBoxLayout* layout = words <= 40 ? static_cast<QBoxLayout*>(new QHBoxLayout(group))
+                                       : static_cast<QBoxLayout*>(new QVBoxLayout(group));
+      layout->setContentsMargins(4, 2, 4, 2);
+      auto* buttons = new QButtonGroup(group);
+      for (std::size_t i = 0; i < choices->Choices.size(); ++i) {
+        auto* b = new QRadioButton(Q(choices->Choices[i].Text));
+        b->setProperty("value", Q(choices->Choices[i].Value));
+        // The buttons carry the field's name, so that entering one shows the hint and F4/F5 work.
+        b->setObjectName(key + QLatin1Char('_') + QString::number(i));
+        b->setProperty("field", key);
+        b->installEventFilter(this);
+        buttons->addButton(b, static_cast<int>(i));
+        layout->addWidget(b);
+      }
+      layout->addStretch(1);
+      connect(buttons, &QButtonGroup::idClicked, this, [this, key, choices](int id) {
+        take(key, Q(choices->Choices[static_cast<std::size_t>(id)].Value));
+      });
+      w = group;
+    } else {
+      auto* box = new QComboBox;
+      for (const TFieldChoice& c : choices->Choices) box->addItem(Q(c.Text), Q(c.Value));
+      connect(box, &QComboBox::activated, this, [this, key, box](int i) { take(key, box->itemData(i).toString()); });
+      w = box;
+    }
+  } else if (f->Def().type == TFieldType::Boolean) {
     auto* box = new QCheckBox(caption);
     connect(box, &QCheckBox::toggled, this,
             [this, key](bool on) { take(key, on ? QStringLiteral("TRUE") : QStringLiteral("FALSE")); });
@@ -143,6 +216,20 @@ void FieldBinder::showState(const QString& field, bool withText) {
   if (auto* box = qobject_cast<QCheckBox*>(w)) {
     const QSignalBlocker block(box);
     box->setChecked(text == QStringLiteral("TRUE"));
+  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    // A stored value that is none of the choices (an older project) stays shown as it is.
+    const QSignalBlocker block(combo);
+    int i = combo->findData(text.trimmed());
+    if (i < 0) {
+      combo->addItem(text, text);
+      i = combo->count() - 1;
+    }
+    combo->setCurrentIndex(i);
+  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+    for (QRadioButton* b : group->findChildren<QRadioButton*>()) {
+      const QSignalBlocker block(b);
+      b->setChecked(b->property("value").toString() == text.trimmed());
+    }
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     if (withText && edit->text() != text) {
       const QSignalBlocker block(edit);
@@ -158,7 +245,7 @@ void FieldBinder::showState(const QString& field, bool withText) {
 bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w) return false;
-  const QString field = w->objectName();
+  const QString field = w->property("field").isValid() ? w->property("field").toString() : w->objectName();
   if (event->type() == QEvent::FocusIn && status_) {
     const std::string bad = session_.Invalid(S(field));
     status_->showMessage(Q(bad.empty() ? session_.RangeHint(S(field)) : bad));
@@ -234,8 +321,31 @@ ComponentForm::ComponentForm(TFormSession& session, const FormDecl& decl, QWidge
   auto* cancel = new QPushButton(QStringLiteral("&Abbrechen"));
   cancel->setObjectName(QStringLiteral("btnAbbrechen"));
   auto* print = new QPushButton(QStringLiteral("&Drucken"));
-  print->setEnabled(false);
-  print->setToolTip(QStringLiteral("Das Komponentenblatt druckt der Befehl \"Drucken...\" im Kontextmenü."));
+  print->setObjectName(QStringLiteral("btnDrucken"));
+  print->setToolTip(QStringLiteral("Druckt das Formular, wie es zu sehen ist (auch als PDF)."));
+  connect(print, &QPushButton::clicked, this, [this] {
+    const QImage picture = grab().toImage();
+    const QString title = windowTitle();
+    if (this->print) {
+      this->print(picture, title);
+      return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The preview opens in the orientation the picture is printed in.
+    printer.setFullPage(true);
+    printer.setPageOrientation(LayoutFormPrint(picture.deviceIndependentSize().width(),
+                                               picture.deviceIndependentSize().height())
+                                       .Landscape
+                                   ? QPageLayout::Landscape
+                                   : QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Vorschau: ") + title);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&picture, &title](QPrinter* target) { printFormPicture(*target, picture, title); });
+    preview.exec();
+  });
   auto* calc = new QPushButton(QStringLiteral("&Rechner..."));
   calc->setObjectName(QStringLiteral("btnRechner"));
   // The calculator opens modally over the form; its state is the program's one calculator.
@@ -363,12 +473,36 @@ QWidget* ComponentForm::buildGrafikTab() {
     if (i == session_.TextPosition()) b->setChecked(true);
   }
   connect(buttons, &QButtonGroup::idClicked, this, [this](int id) { session_.SetTextPosition(id); });
+  // The label font: chosen here, taken over by "OK" together with the rest of the form.
   auto* font = new QPushButton(QStringLiteral("&Schriftart ..."));
-  font->setEnabled(false);
-  font->setToolTip(QStringLiteral("Die Schriftart wählen Sie über \"Grafikeigenschaften...\"."));
+  font->setObjectName(QStringLiteral("btnSchriftart"));
+  auto* fontName = new QLabel(FontText(session_.Font()));
+  fontName->setObjectName(QStringLiteral("Schriftart"));
+  connect(font, &QPushButton::clicked, this, [this, fontName] {
+    const TCadFont current = session_.Font();
+    std::optional<TCadFont> chosen;
+    if (chooseFont) {
+      chosen = chooseFont(current);
+    } else {
+      bool ok = false;
+      QFont start = ToQFont(current, 0);
+      start.setPointSize(std::max(1, current.Size));
+      const QFont picked = QFontDialog::getFont(&ok, start, this, QStringLiteral("Schriftart"));
+      if (ok) {
+        chosen = FromQFont(picked, current.Color);
+        chosen->CharSet = current.CharSet;
+      }
+    }
+    if (!chosen) return;
+    session_.SetFont(*chosen);
+    fontName->setText(FontText(*chosen));
+  });
+  auto* fontRow = new QHBoxLayout;
+  fontRow->addWidget(font);
+  fontRow->addWidget(fontName, 1);
   auto* l = new QVBoxLayout(page);
   l->addLayout(form);
-  l->addWidget(font, 0, Qt::AlignLeft);
+  l->addLayout(fontRow);
   l->addWidget(group);
   l->addStretch(1);
   return page;
@@ -432,7 +566,7 @@ void ComponentForm::addChartPage(const QString& title, std::function<std::vector
   auto* layout = new QHBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   auto views = std::make_shared<std::vector<QChartView*>>();
-  addResultPage(title, page, [layout, views, charts = std::move(charts)] {
+  addResultPage(title, page, [this, layout, views, charts = std::move(charts)] {
     const std::vector<TFormChart> all = charts();
     while (views->size() < all.size()) {
       auto* v = new QChartView;
@@ -457,7 +591,31 @@ void ComponentForm::addChartPage(const QString& title, std::function<std::vector
       chart->addAxis(x, Qt::AlignBottom);
       chart->addAxis(y, Qt::AlignLeft);
       double top = c.Limit.value_or(0);
-      for (const TFormChart::TSeries& s : c.Series) {
+      if (c.Bars) {
+        // Bars, one per category; a click on one names its category and value.
+        auto* bars = new QBarSeries;
+        for (std::size_t k = 0; k < c.Series.size(); ++k) {
+          auto* set = new QBarSet(Q(c.Series[k].Name));
+          for (double v : c.Series[k].Values) {
+            set->append(v);
+            top = std::max(top, v);
+          }
+          connect(set, &QBarSet::clicked, this, [this, c, k](int index) {
+            const QString text = Q(ChartPointMessage(c, static_cast<int>(k), index));
+            if (text.isEmpty()) return;
+            if (inform) {
+              inform(text);
+            } else {
+              QMessageBox::information(this, windowTitle(), text);
+            }
+          });
+          bars->append(set);
+        }
+        chart->addSeries(bars);
+        bars->attachAxis(x);
+        bars->attachAxis(y);
+      }
+      for (const TFormChart::TSeries& s : c.Bars ? std::vector<TFormChart::TSeries>{} : c.Series) {
         auto* line = new QLineSeries;
         line->setName(Q(s.Name));
         for (std::size_t k = 0; k < s.Values.size(); ++k) {

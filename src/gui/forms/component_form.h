@@ -8,14 +8,18 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cad/shapes.h"
 #include "design/ganglinien_editor.h"
 
 class QCheckBox;
+class QImage;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
@@ -120,10 +124,25 @@ class ComponentForm : public QDialog {
 
   // Shows the refusal of "OK" (a message box unless set).
   std::function<void(const QString&)> warn;
+  // Shows a message that is no refusal (the value of a clicked bar; a message box unless set).
+  std::function<void(const QString&)> inform;
 
   // "&neu >>" of the net form: the hydrograph editor of that kind over the project's list;
   // returns the position of the added hydrograph or -1. Unset, the buttons do nothing.
   std::function<int(TGanglinienArt)> newHydrograph;
+
+  // "Reihe..." of the infiltration forms: the rain table dialog "Regenspenden" opened on the
+  // given row name; the chosen row's name after "OK", nothing after "Abbrechen". Unset, the
+  // button does nothing.
+  std::function<std::optional<QString>(const QString& rowName)> chooseRainRow;
+
+  // "&Schriftart ..." on tab "Grafik": the font dialog opened on the label font; the chosen
+  // font, nothing after "Abbrechen". Unset, the platform's font dialog.
+  std::function<std::optional<TCadFont>(const TCadFont& current)> chooseFont;
+
+  // "&Drucken": the form's picture with the title of the printout; unset, the print preview
+  // (from which it goes to a printer or into a PDF file).
+  std::function<void(const QImage& picture, const QString& title)> print;
 
   // "Regenreihe importieren (DWD)..." of the rain-gauge form: imports station files into a rain
   // file, starting in the given folder, and returns the written file (empty when none was).
@@ -160,6 +179,10 @@ class ComponentForm : public QDialog {
   std::vector<std::function<void()>> refills_;
   bool done_ = false;
 };
+
+// The form's picture on one page of printer (paper corner as origin): the title line, then the
+// picture at its size on the screen or shrunk to the page, as core lays it out.
+void printFormPicture(QPrinter& printer, const QImage& picture, const QString& title);
 
 // Fills a tree widget from a table (header and rows).
 void FillTable(QTreeWidget* list, const TFormTable& table);

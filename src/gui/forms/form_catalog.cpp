@@ -1,11 +1,11 @@
 // The declarations of the component forms: per type code the caption, the input tabs with
 // their fields, captions and units, and the result pages that are the form's own.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,12 +18,15 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
+#include "base/formats.h"
 #include "dialogs/rain_import_dialog.h"
 #include "forms/area_editor.h"
 #include "forms/component_form.h"
 #include "forms/form_lists.h"
 #include "forms/form_session.h"
+#include "forms/net_reference_lists.h"
 #include "model/discharge_point.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
@@ -143,7 +146,9 @@ void ArrangeNetForm(ComponentForm& f) {
   const TNET* node = s.Model().CurrentNet();
   const bool direct = node && node->ZEBEV == 1;
   if (code == "KES") {
-    for (const char* tab : {"Flächen", "Hydrologie", "det. Nachweis"}) RemoveInputTab(f, QString::fromUtf8(tab));
+    for (const char* tab : {"Flächen", "Hydrologie", "det. Nachweis", "Abminderungswerte fD", "Kategorien"}) {
+      RemoveInputTab(f, QString::fromUtf8(tab));
+    }
     RemoveResultPage(f, QStringLiteral("Flächen"));
     Relabel(f, "ED", QStringLiteral("&Einwohner EZ"), QStringLiteral("E"));
     Relabel(f, "QF", QStringLiteral("&Fremdwasser QF"), QStringLiteral("l/s"));
@@ -152,12 +157,14 @@ void ArrangeNetForm(ComponentForm& f) {
     f.inputTabs()->setCurrentIndex(TabIndex(f, QStringLiteral("Trockenwetter")));
     f.resultTabs()->setCurrentIndex(1);
   } else if (code == "KER") {
+    f.inputTabs()->setCurrentIndex(TabIndex(f, QStringLiteral("Flächen")));
     MoveFieldRow(f, "QF", QStringLiteral("Hydrologie"));
     for (const char* tab : {"Konzentrationen", "Ganglinien", "Trockenwetter"}) RemoveInputTab(f, QString::fromUtf8(tab));
     RemoveResultPage(f, QStringLiteral("Ganglinien"));
   } else {
     SetFieldRowVisible(f, "PQRT24", false);
     SetFieldRowVisible(f, "Q1", direct);
+    f.inputTabs()->setCurrentIndex(TabIndex(f, QStringLiteral("Flächen")));
   }
 }
 
@@ -167,38 +174,47 @@ void AddButton(ComponentForm& f, const QString& tab, const QString& text, std::f
   if (i >= 0) f.addDefaultsButton(i, text, [&s, action = std::move(action)] { action(s); });
 }
 
-// "Reihe...": choose a row of the program's rain table for the rain-row field.
+// "Reihe...": the rain table dialog "Regenspenden" on the current row name; the chosen row
+// becomes the rain-row field. The frequency n of the row stands beside it, from the opening on.
 void AddRainRowChoice(ComponentForm& f, const char* field) {
-  QGridLayout* grid = TabGrid(f, QStringLiteral("Eingaben"));
-  if (!grid) return;
+  QWidget* rain = f.binder().editor(QString::fromLatin1(field));
+  auto* grid = rain && rain->parentWidget() ? qobject_cast<QGridLayout*>(rain->parentWidget()->layout()) : nullptr;
+  const int at = grid ? grid->indexOf(rain) : -1;
+  if (at < 0) return;
+  int row = 0, col = 0, rs = 0, cs = 0;
+  grid->getItemPosition(at, &row, &col, &rs, &cs);
   TFormSession& s = f.session();
   auto* button = new QPushButton(QStringLiteral("Reihe..."));
   button->setObjectName(QStringLiteral("btnReihe"));
-  auto* n = new QLabel;
+  auto* n = new QLineEdit;
   n->setObjectName(QStringLiteral("Haeufigkeit"));
+  n->setReadOnly(true);
+  n->setFocusPolicy(Qt::NoFocus);
+  n->setMaximumWidth(80);
   const auto showN = [&s, n, field] {
-    const TSpenden* row = s.Model().Kostra().Find(s.Text(field));
-    n->setText(row ? QStringLiteral("Häufigkeit n = %1 1/a").arg(QLocale().toString(row->n))
-                   : QStringLiteral("Regenreihe nicht gefunden"));
+    const TSpenden* r = s.Model().Kostra().Find(s.Text(field));
+    n->setText(r ? QString::fromStdString(FloatToStr(r->n)) : QString());
+    n->setToolTip(r ? QString() : QStringLiteral("Die Regenreihe ist in der Regentabelle nicht vorhanden."));
   };
   QObject::connect(button, &QPushButton::clicked, &f, [&f, &s, field, showN] {
-    QStringList names;
-    for (const TSpenden& r : s.Model().Kostra().Rows()) names.append(Q(r.Name));
-    bool ok = false;
-    const int current = std::max(0, static_cast<int>(names.indexOf(Q(s.Text(field)))));
-    const QString name = QInputDialog::getItem(&f, QStringLiteral("Regenspenden"), QStringLiteral("Regenreihe"), names,
-                                               current, false, &ok);
-    if (!ok) return;
-    (void)s.SetText(field, name.toStdString());
+    if (!f.chooseRainRow) return;
+    const std::optional<QString> chosen = f.chooseRainRow(Q(s.Text(field)));
+    if (!chosen) return;
+    (void)s.SetText(field, chosen->toStdString());
     f.binder().reload();
     f.refresh();
     showN();
   });
   showN();
   QObject::connect(&f, &ComponentForm::recalculated, n, showN);
-  const int row = grid->rowCount();
-  grid->addWidget(button, row, 1, Qt::AlignLeft);
-  grid->addWidget(n, row + 1, 1);
+  auto* beside = new QHBoxLayout;
+  beside->addWidget(button);
+  beside->addSpacing(12);
+  beside->addWidget(new QLabel(QStringLiteral("Häufigkeit n")));
+  beside->addWidget(n);
+  beside->addWidget(new QLabel(QStringLiteral("1/a")));
+  beside->addStretch(1);
+  grid->addLayout(beside, row, 3);
 }
 
 void AddInfiltrationPages(ComponentForm& f, const char* rainField) {
@@ -268,7 +284,7 @@ std::map<std::string, FormDecl> BuildCatalog() {
         {{"HNA", "mittlere Jahresniederschlagshöhe hNa", "mm"},
          {"PSIA", "Jahresabflussbeiwert PSIa", "-"},
          {"mNN", "mittlere Geländehöhe", "mNN"},
-         {"ZEBEV", "&Berechnung Niederschlagsabfluß (0 Fließzeitverfahren, 1 Direkteingabe)"}}},
+         {"ZEBEV", "&Berechnung Niederschlagsabfluß"}}},
        {"Regenwasserkonzentrationen",
         {{"CRBSB", "BSB5", "mg/l"},
          {"CRNH4", "N ges", "mg/l"},
@@ -332,7 +348,8 @@ std::map<std::string, FormDecl> BuildCatalog() {
          {"BV", "Benetzungsverlust BV", "mm"},
          {"PSIa", "Anfangsabflussbeiwert PSIa", "-"},
          {"PSIb", "Endabflussbeiwert PSIe", "-"}}}},
-      "ED",
+      // Combined and storm-water nets open on their areas, a foul-water net on its dry-weather data.
+      nullptr,
       [](ComponentForm& f) {
         TFormSession& s = f.session();
         AddButton(f, QStringLiteral("Konzentrationen"), QStringLiteral("&aus Wasserverbrauch berechnen"),
@@ -383,23 +400,26 @@ std::map<std::string, FormDecl> BuildCatalog() {
         QObject::connect(fw, &QComboBox::currentIndexChanged, &f, [choose](int i) { choose("FWGL", i); });
         auto* areas = f.addTablePage(QStringLiteral("Flächen"), [&s] { return NetAreaTable(s.Element()); });
         f.addChartPage(QStringLiteral("Ganglinien"), [&s] {
-          const int sIndex = std::stoi("0" + s.Text("SWGL"));
-          const int fIndex = std::stoi("0" + s.Text("FWGL"));
-          TFormChart day{"Schmutzwasser-Tagesgang", "Stunden", "QSx / QS24", {}, {}, std::nullopt, 0};
-          TFormChart year{"Fremdwasser-Jahresgang", "Monate", "QF(Monat) / QF(Jahr)", {}, {}, std::nullopt, 0};
-          std::vector<double> h, m;
-          for (int i = 0; i < 24; ++i) {
-            day.Categories.push_back(std::to_string(i));
-            h.push_back(s.Model().SWGanglinien.IsValidIndex(sIndex) ? s.Model().SWGanglinien.Item(sIndex).H[i] : 1.0);
-          }
-          for (int i = 0; i < 12; ++i) {
-            year.Categories.push_back(std::to_string(i + 1));
-            m.push_back(s.Model().FWGanglinien.IsValidIndex(fIndex) ? s.Model().FWGanglinien.Item(fIndex).H[i] : 1.0);
-          }
-          day.Series.push_back({"QSx / QS24", h});
-          year.Series.push_back({"QF(Monat) / QF(Jahr)", m});
-          return std::vector<TFormChart>{day, year};
+          return HydrographCharts(s.Model().SWGanglinien, std::stoi("0" + s.Text("SWGL")), s.Model().FWGanglinien,
+                                  std::stoi("0" + s.Text("FWGL")));
         });
+        // The reference lists beside the areas: runoff coefficients and area categories.
+        const auto reference = [&f](const QString& title, const TFormTable& table, const char* name) {
+          auto* list = new QTreeWidget;
+          list->setObjectName(QString::fromLatin1(name));
+          list->setRootIsDecorated(false);
+          list->setUniformRowHeights(true);
+          list->setSelectionMode(QAbstractItemView::NoSelection);
+          FillTable(list, table);
+          // Words read from the left; only the fD values stand right.
+          const int words = title == QStringLiteral("Kategorien") ? list->columnCount() : list->columnCount() - 1;
+          for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            for (int c = 0; c < words; ++c) list->topLevelItem(r)->setTextAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+          }
+          f.inputTabs()->insertTab(TabIndex(f, QStringLiteral("Hydrologie")) + 1, list, title);
+        };
+        reference(QStringLiteral("Kategorien"), Flaechenkategorien(), "ListeKategorien");
+        reference(QStringLiteral("Abminderungswerte fD"), AbminderungswerteFD(), "ListeAbminderungswerte");
         f.resultTabs()->setCurrentWidget(areas);
         ArrangeNetForm(f);
       }};
@@ -500,7 +520,7 @@ std::map<std::string, FormDecl> BuildCatalog() {
          {"_MNQ", "Spende MNq", "l/(s*km²)"},
          {"_HQ1", "Spende Hq1 pnat", "l/(s*km²)"},
          {"LQUELL", "Abstand zur Quelle", "m"},
-         {"LAGE", "Lage (0 Tiefland, 1 Mittelgebirge)"},
+         {"LAGE", "Lage"},
          {"X", "zulässige Überschreitung x", "-"},
          {"Abflussdrosselung", "&Abflussdrosselung"},
          {"QD", "Drosselabfluss QD", "l/s"},
@@ -520,14 +540,14 @@ std::map<std::string, FormDecl> BuildCatalog() {
          {"AFS", "Vorbelastung AFS63", "mg/l"},
          {"PH", "Vorbelastung pH", "-"},
          {"ALK", "Vorbelastung Alkalinität", "mmol/l"},
-         {"EUTROPH", "Eutrophierung (0 keine ... 3 deutlich)"},
+         {"EUTROPH", "Eutrophierung"},
          {"T", "Temperatur (Sommermaximum)", "°C"}}},
        {"Wiederbesiedlung",
-        {{"WBP_ERHOBEN", "Wiederbesiedlungspotential (0 nicht erhoben, 1, 2 Verfahren)"},
+        {{"WBP_ERHOBEN", "Wiederbesiedlungspotential"},
          {"WBP1StrukturO", "Strukturklasse oberhalb"},
          {"WBP1StrukturU", "Strukturklasse unterhalb"},
-         {"WBP1Aufwander", "Aufwanderhindernisse (0 ... 3)"},
-         {"WBP1AufUndAb", "Auf- und Abwanderhindernisse (0 ... 3)"},
+         {"WBP1Aufwander", "Aufwanderhindernisse"},
+         {"WBP1AufUndAb", "Auf- und Abwanderhindernisse"},
          {"WBP1ZuflussO", "Zufluss Strukturklasse 1 - 5 oberhalb"},
          {"WBP1ZuflussU", "Zufluss Strukturklasse 1 - 3 unterhalb"}}}},
       "SOLO",

@@ -100,6 +100,7 @@ void openEditor(MainController& controller, TCadShape* shape) {
     return w.TabControl1->tabText(w.resultSide());
   };
   form.newHydrograph = [&controller, m](TGanglinienArt art) { return ExecGanglinienEditor(controller, *m, art); };
+  form.chooseRainRow = [&controller](const QString& row) { return ChooseRainRow(controller, row); };
   if (Observer()) Observer()(form);
   const int result = controller.hooks().execDialog(form);
   // The title blocks show the project node's number, name, variant, client and date.
@@ -159,7 +160,7 @@ void fillResultBar(MainWindow& w, TK7Model& model, const TElement* e, int side) 
   }
 }
 
-int grabComponentForm(MainController& controller, const QString& name, const QString& file) {
+int grabComponentForm(MainController& controller, const QString& name, const QString& file, const QString& tab) {
   TK7Model* m = controller.model();
   const int entry = m ? m->ElementListIndexOf(name.toStdString()) : -1;
   TCadShape* shape = entry >= 0 ? m->ElementList()[static_cast<std::size_t>(entry)].Shape : nullptr;
@@ -179,6 +180,13 @@ int grabComponentForm(MainController& controller, const QString& name, const QSt
     controller.refreshAll();
     QApplication::processEvents();
     QPixmap window = controller.window().grab();
+    if (auto* f = qobject_cast<ComponentForm*>(&dialog); f && !tab.isEmpty()) {
+      for (QTabWidget* tabs : {f->inputTabs(), f->resultTabs()}) {
+        for (int i = 0; i < tabs->count(); ++i) {
+          if (tabs->tabText(i) == tab) tabs->setCurrentIndex(i);
+        }
+      }
+    }
     dialog.show();
     QApplication::processEvents();
     const QPixmap form = dialog.grab();

@@ -37,6 +37,8 @@ void fillResultBar(MainWindow& window, TK7Model& model, const TElement* element,
 // Opens the project's component name in its form, renders the main window with the form on it
 // into file and returns the exit status: 0, or 1 with a German message on stderr when the
 // component does not exist or the picture could not be written.
-int grabComponentForm(MainController& controller, const QString& name, const QString& file);
+// With tab, the input or result tab of that title is shown (the first one found).
+int grabComponentForm(MainController& controller, const QString& name, const QString& file,
+                      const QString& tab = {});
 
 }  // namespace lomira::gui

@@ -2,6 +2,7 @@
 #include "tools/tool_commands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 
 #include "app/main_controller.h"
@@ -89,22 +90,21 @@ int RefillTitleBlocks(MainController& controller, TK7Model& model) {
   return FillTitleBlocks(model, CurrentAddress(controller));
 }
 
-bool EditRainTable(MainController& controller) {
+namespace {
+
+// After "OK" in the rain dialog: renamed rows are followed, project nodes take their rows'
+// values (the current project's node the chosen row when nodeTakesChoice), and every changed
+// project is recalculated.
+void TakeRainTableChanges(MainController& controller, const KostraDialog& dialog, bool nodeTakesChoice) {
   TProjectSession& session = controller.session();
   TK7Model* current = controller.model();
-  TNET* node = current ? current->CurrentNet() : nullptr;
   TKostraList& table = session.Kostra();
-  const QString given = node ? Q(node->DesignRain.Name) : QString();
-  KostraDialog dialog(table, given, &controller.window());
-  dialog.warn = [&controller](const QString& text) { controller.hooks().warn(text); };
-  if (controller.hooks().execDialog(dialog) != QDialog::Accepted) return false;
-
   for (int i = 0; i < session.Count(); ++i) {
     TK7Model& model = *session.Project(i).Model;
     int changed = FollowRainRenames(dialog.renames(), ElementsOf(model));
     // A project node keeps a copy of its row: it takes the row's values as they are now.
     if (TNET* projectNode = model.CurrentNet()) {
-      const bool chosen = &model == current;
+      const bool chosen = nodeTakesChoice && &model == current;
       const TSpenden* row = table.Find(chosen ? dialog.result().toStdString() : projectNode->DesignRain.Name);
       if (row && (row->Name != projectNode->DesignRain.Name || row->n != projectNode->DesignRain.n ||
                   row->R != projectNode->DesignRain.R)) {
@@ -117,8 +117,28 @@ bool EditRainTable(MainController& controller) {
       Recalculate(model);
     }
   }
+}
+
+}  // namespace
+
+bool EditRainTable(MainController& controller) {
+  TK7Model* current = controller.model();
+  TNET* node = current ? current->CurrentNet() : nullptr;
+  const QString given = node ? Q(node->DesignRain.Name) : QString();
+  KostraDialog dialog(controller.session().Kostra(), given, &controller.window());
+  dialog.warn = [&controller](const QString& text) { controller.hooks().warn(text); };
+  if (controller.hooks().execDialog(dialog) != QDialog::Accepted) return false;
+  TakeRainTableChanges(controller, dialog, true);
   controller.refreshAll();
   return true;
+}
+
+std::optional<QString> ChooseRainRow(MainController& controller, const QString& rowName) {
+  KostraDialog dialog(controller.session().Kostra(), rowName, QApplication::activeModalWidget());
+  dialog.warn = [&controller](const QString& text) { controller.hooks().warn(text); };
+  if (controller.hooks().execDialog(dialog) != QDialog::Accepted) return std::nullopt;
+  TakeRainTableChanges(controller, dialog, false);
+  return dialog.result();
 }
 
 int ExecGanglinienEditor(MainController& controller, TK7Model& model, TGanglinienArt art) {

@@ -2,6 +2,10 @@
 // the hydrograph editor for the net forms.
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 #include "design/ganglinien_editor.h"
 
 class QWidget;
@@ -32,6 +36,12 @@ int RefillTitleBlocks(MainController& controller, TK7Model& model);
 // its row's new values, the current project takes the chosen row as its design rain, and the
 // current project is recalculated. Returns true after "OK".
 bool EditRainTable(MainController& controller);
+
+// "Reihe..." of an infiltration form: the rain dialog on the program's table opened with the
+// component's row name. After "OK" the users of renamed rows follow them, every open project
+// node takes its row's new values and the changed projects are recalculated, as after
+// "Regen-Editor"; returns the chosen row's name. Nothing after "Abbrechen".
+std::optional<QString> ChooseRainRow(MainController& controller, const QString& rowName);
 
 // The hydrograph editor on the model's list of that kind (the net form's "neu >>" buttons).
 // Returns the position of the appended hydrograph, or -1 after "&Abbrechen".

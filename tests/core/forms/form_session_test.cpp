@@ -2,10 +2,13 @@
 // the script check and the F4/F5 defaults. Expected values worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "forms/form_session.h"
+#include "model/discharge_point.h"
+#include "model/infiltration.h"
 #include "model/k7model.h"
 #include "model/nets.h"
 #include "model/nodes.h"
@@ -263,6 +266,109 @@ TEST_F(FormSession, InfiltrationFieldsAreFoundInTheirKeyedTable) {
   EXPECT_EQ(s.Detail()->Name(), "CDSVBE");
   ASSERT_TRUE(s.SetText("LS", "10"));
   EXPECT_EQ(s.RangeHint("FZ"), "1,1 ..... 1,2");
+}
+
+// F4 in the five infiltration forms: the value becomes the project's default for new components
+// of that kind and travels in the defaults file; the other inputs of a new component stay built in.
+TEST_F(FormSession, InfiltrationDefaultsReachNewComponentsAndTheDefaultsFile) {
+  struct Case {
+    const char* code;
+    const char* field;
+    const char* text;
+    const char* line;  // the line of the defaults file
+    std::function<bool(const TElement&)> taken;
+  };
+  const Case cases[] = {
+      {"VFL", "R", "150", "CDSVFLR=150\r\n",
+       [](const TElement& e) { return dynamic_cast<const TVFL&>(e).R == 150; }},
+      {"VBE", "Regen", "Reinhold (n=0,2)", "CDSVBERegen='Reinhold (n=0,2)'\r\n",
+       [](const TElement& e) { return dynamic_cast<const TVBE&>(e).Regen == "Reinhold (n=0,2)"; }},
+      {"VMU", "Z", "0,25", "CDSVMUZ=0,25\r\n",
+       [](const TElement& e) { return dynamic_cast<const TVMU&>(e).Z == 0.25; }},
+      {"VRI", "A", "2", "CDSVRIA=2\r\n", [](const TElement& e) { return dynamic_cast<const TVRI&>(e).A == 2; }},
+      {"VSC", "HR", "1,5", "CDSVSCHR=1,5\r\n",
+       [](const TElement& e) { return dynamic_cast<const TVSC&>(e).HR == 1.5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    {
+      TFormSession s(model, *model.AddComponent(c.code, std::string("Erste ") + c.code, 0, 0));
+      ASSERT_TRUE(s.SetText(c.field, c.text));
+      ASSERT_TRUE(s.StoreDefault(c.field));
+      s.Cancel();
+    }
+    const TElement* placed = ElementOf(model.AddComponent(c.code, std::string("Zweite ") + c.code, 10, 10));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(c.taken(*placed));
+    // FZ was not touched: the built-in 1,2 of every kind.
+    EXPECT_DOUBLE_EQ(dynamic_cast<const TVersickerung*>(placed)->FZ, 1.2);
+    const std::string text = model.Tables.DefaultsText();
+    EXPECT_NE(text.find(c.line), std::string::npos);
+    // A project opened later reads its defaults file into fresh tables.
+    TDataModule1 reopened;
+    reopened.ApplyDefaultsText(text);
+    EXPECT_EQ(reopened.DefaultsText(), text);
+  }
+}
+
+// F5 in an infiltration form brings back the field's built-in default of its table: the surface
+// infiltration's permeability 0,00001 m/s (the element starts with 0,0002 m/s).
+TEST_F(FormSession, F5InAnInfiltrationFormBringsBackTheTablesDefault) {
+  TFormSession s(model, *model.AddComponent("VFL", "Fläche", 0, 0));
+  ASSERT_TRUE(s.SetText("KF", "0,001"));
+  ASSERT_TRUE(s.StoreDefault("KF"));
+  ASSERT_TRUE(s.RestoreDesignDefault("KF"));
+  EXPECT_DOUBLE_EQ(dynamic_cast<const TVFL&>(s.Element()).KF, 0.00001);
+  EXPECT_EQ(model.Tables.CDSVFL.Field("KF").defaultExpression, model.Tables.DesignDefaultOf(model.Tables.CDSVFL, 1));
+  EXPECT_EQ(model.Tables.DesignDefaultOf(model.Tables.CDSVFL, 1), "0,00001");
+}
+
+// Fields with fixed choices take one of their values (blanks around it dropped); anything else is
+// refused and the record keeps its value.
+TEST_F(FormSession, ChoiceFieldsTakeOnlyTheirValues) {
+  TCadShape* point = model.AddComponent("EST", "Einleitung", 0, 0);
+  struct Case {
+    TCadShape* shape;
+    const char* field;
+    const char* text;
+    bool accepted;
+    const char* stored;  // the field's text afterwards
+  };
+  const Case cases[] = {
+      {point, "LAGE", "1", true, "1"},
+      {point, "GUETE", " II-III ", true, "II-III"},
+      {point, "GUETE", "V", false, "II-III"},  // keeps the class chosen before
+      {point, "WBP1AufUndAb", "3", true, "3"},
+      {point, "EUTROPH", "4", false, "0"},
+      {model.ProjectNode(), "ZEBEV", "2", false, "0"},
+      {model.ProjectNode(), "ZEBEV", "1", true, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
+    TFormSession s(model, *c.shape);
+    ASSERT_NE(s.Choices(c.field), nullptr);
+    const auto r = s.SetText(c.field, c.text);
+    EXPECT_EQ(static_cast<bool>(r), c.accepted);
+    if (c.accepted) {
+      ASSERT_TRUE(s.Ok());
+    } else {
+      EXPECT_NE(r.error().message.find("keine der Möglichkeiten"), std::string::npos);
+      EXPECT_FALSE(s.Ok());
+      s.Cancel();
+    }
+    TDataModule1 records;
+    ElementOf(c.shape)->SaveToTables(records);
+    TTable& t = c.shape == point ? records.CDSEst : records.CDSNet;
+    EXPECT_EQ(t.AsString(c.field), c.stored);
+  }
+  // The discharge point computes with the chosen values: "Mittelgebirge" and the barriers "3".
+  const auto* p = dynamic_cast<const TEST*>(ElementOf(point));
+  EXPECT_EQ(p->LAGE, 1);
+  EXPECT_EQ(p->WBP1AufUndAb, "3");
+  EXPECT_EQ(model.CurrentNet()->ZEBEV, 1);
+  EXPECT_EQ(ChoiceText("CDSEst", "wbp1aufwander", "2"), "mittlere Intensität");
+  EXPECT_EQ(ChoiceText("CDSEst", "LAGE", "9"), "9");
+  EXPECT_EQ(TFormSession(model, *point).Choices("SOLO"), nullptr);
 }
 
 TEST_F(FormSession, SubAreaRowsAreCheckedWholeAndRecalculate) {

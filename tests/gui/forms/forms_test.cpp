@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,13 +24,18 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/main_controller.h"
 #include "app/main_window.h"
@@ -38,7 +49,10 @@
 #include "model/rain_gauge.h"
 #include "model/structures.h"
 #include "simulation/dwd_rain.h"
+#include "model/discharge_point.h"
+#include "model/infiltration.h"
 #include "tools/ganglinien_dialog.h"
+#include "tools/kostra_dialog.h"
 
 #include "../gui_test_app.h"
 
@@ -103,6 +117,23 @@ class FormsTest : public test::GuiTest {
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
       box->setChecked(text == QStringLiteral("TRUE"));
       return;
+    }
+    // A field with fixed choices: the choice whose stored value is the text.
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      const int i = combo->findData(text);
+      ASSERT_GE(i, 0) << field;
+      combo->setCurrentIndex(i);
+      emit combo->activated(i);
+      return;
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      for (QRadioButton* b : group->findChildren<QRadioButton*>()) {
+        if (b->property("value").toString() == text) {
+          b->click();
+          return;
+        }
+      }
+      FAIL() << field << " has no choice " << text.toStdString();
     }
     auto* edit = qobject_cast<QLineEdit*>(w);
     ASSERT_NE(edit, nullptr) << field;
@@ -411,12 +442,17 @@ TEST_F(FormsTest, NetFormOffersTheTabsOfItsNetType) {
     const char* caption;
     QStringList present;
     QStringList absent;
+    const char* start = "Flächen";  // the tab the form opens on
   };
   const Case cases[] = {
-      {"Altstadt", "Mischwassernetz", {"Flächen", "Trockenwetter", "Hydrologie", "Ganglinien"}, {}},
+      {"Altstadt",
+       "Mischwassernetz",
+       {"Flächen", "Trockenwetter", "Hydrologie", "Ganglinien", "Abminderungswerte fD", "Kategorien"},
+       {}},
       {"Sonnenhang Schmutzwasser", "Schmutzwassernetz", {"Trockenwetter", "Konzentrationen"},
-       {"Flächen", "Hydrologie", "det. Nachweis"}},
-      {"Sonnenhang Regenwasser", "Regenwassernetz", {"Flächen", "Hydrologie"},
+       {"Flächen", "Hydrologie", "det. Nachweis", "Abminderungswerte fD", "Kategorien"},
+       "Trockenwetter"},
+      {"Sonnenhang Regenwasser", "Regenwassernetz", {"Flächen", "Hydrologie", "Abminderungswerte fD", "Kategorien"},
        {"Trockenwetter", "Konzentrationen", "Ganglinien"}},
   };
   for (const Case& c : cases) {
@@ -427,6 +463,7 @@ TEST_F(FormsTest, NetFormOffersTheTabsOfItsNetType) {
       EXPECT_TRUE(form.windowTitle().startsWith(QString::fromUtf8(c.caption))) << form.windowTitle().toStdString();
       for (const QString& t : c.present) EXPECT_TRUE(tabs.contains(t)) << t.toStdString();
       for (const QString& t : c.absent) EXPECT_FALSE(tabs.contains(t)) << t.toStdString();
+      EXPECT_EQ(form.inputTabs()->tabText(form.inputTabs()->currentIndex()), QString::fromUtf8(c.start));
       form.reject();
     };
     openEditor(*controller, Shape(c.net));
@@ -575,6 +612,172 @@ TEST_F(FormsTest, ProjectNodeOkRefillsTheTitleBlocks) {
   // Seven address fields, then number, name, variant, client and date.
   EXPECT_EQ(fields[8], "Neustadt Nord");
   EXPECT_EQ(fields[9], "B");
+}
+
+// The discharge point's fixed choices are offered as choices, and they decide the proof: structure
+// class 1 with quality class I-II bans the discharge in the lowland but not in the uplands.
+TEST_F(FormsTest, ChoicesOfTheDischargePointDecideTheDischargeBan) {
+  onForm = [&](ComponentForm& form) {
+    auto* lage = qobject_cast<QGroupBox*>(form.binder().editor(QStringLiteral("LAGE")));
+    ASSERT_NE(lage, nullptr);
+    QStringList words;
+    for (QRadioButton* b : lage->findChildren<QRadioButton*>()) words.append(b->text());
+    EXPECT_EQ(words, (QStringList{QStringLiteral("Tiefland"), QStringLiteral("Mittelgebirge")}));
+    auto* guete = qobject_cast<QComboBox*>(form.binder().editor(QStringLiteral("GUETE")));
+    ASSERT_NE(guete, nullptr);
+    EXPECT_EQ(guete->count(), 8);
+    EXPECT_EQ(guete->itemText(2), QStringLiteral("I-II"));
+    auto* barriers = qobject_cast<QComboBox*>(form.binder().editor(QStringLiteral("WBP1Aufwander")));
+    ASSERT_NE(barriers, nullptr);
+    EXPECT_EQ(barriers->itemText(3), QString::fromUtf8("hohe Intensität"));
+
+    // No other reason for a ban: far from the source, no raised protection need.
+    Type(form, "LQUELL", "1000");
+    for (const char* flag : {"QUELLE", "QUELLLAUF", "TEMPORAER", "ORGANISCH", "STAU"}) Type(form, flag, "FALSE");
+    Type(form, "STRUKTUR", "1");
+    Type(form, "GUETE", "I-II");
+    const auto banned = [&form] {
+      const auto& m = form.session().Element().Messages;
+      return std::find(m.begin(), m.end(), "Einleitungsverbot") != m.end();
+    };
+    Type(form, "LAGE", "0");
+    EXPECT_TRUE(banned());
+    Type(form, "LAGE", "1");
+    EXPECT_FALSE(banned());
+    form.accept();
+  };
+  openEditor(*controller, Shape("Einleitung Schwarzbach"));
+  const auto* point = dynamic_cast<const TEST*>(ElementOf(Shape("Einleitung Schwarzbach")));
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->LAGE, 1);
+  EXPECT_EQ(point->GUETE, "I-II");
+}
+
+// "&Schriftart ...": the chosen font is the label's after "OK", in the same undo step as the rest;
+// "Abbrechen" leaves the label's font as it was.
+TEST_F(FormsTest, LabelFontIsTakenOnOkAndUndoneWithTheRest) {
+  TCadShape* shape = Shape("RÜB Marktplatz");
+  const TCadFont before = shape->Font;
+  TCadFont chosen = before;
+  chosen.Size = before.Size + 4;
+  chosen.Bold = !before.Bold;
+  const auto pick = [&](ComponentForm& form) {
+    form.chooseFont = [&](const TCadFont&) { return std::optional<TCadFont>(chosen); };
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btnSchriftart"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+  };
+  onForm = [&](ComponentForm& form) {
+    pick(form);
+    form.reject();
+  };
+  openEditor(*controller, shape);
+  EXPECT_EQ(Shape("RÜB Marktplatz")->Font, before);
+
+  const int steps = controller->undoStack()->count();
+  onForm = [&](ComponentForm& form) {
+    pick(form);
+    Type(form, "QM", "70");
+    form.accept();
+  };
+  openEditor(*controller, shape);
+  EXPECT_EQ(Shape("RÜB Marktplatz")->Font, chosen);
+  ASSERT_EQ(controller->undoStack()->count(), steps + 1);
+  controller->undoStack()->undo();
+  EXPECT_EQ(Shape("RÜB Marktplatz")->Font, before);
+  EXPECT_NE(dynamic_cast<TRUB*>(ElementOf(Shape("RÜB Marktplatz")))->QM, 70);
+}
+
+// "&Drucken" prints the form as it is seen, titled like the window.
+TEST_F(FormsTest, PrintHandsOverThePictureOfTheForm) {
+  onForm = [&](ComponentForm& form) {
+    QImage printed;
+    QString title;
+    form.print = [&](const QImage& picture, const QString& t) {
+      printed = picture;
+      title = t;
+    };
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btnDrucken"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_FALSE(printed.isNull());
+    EXPECT_EQ(printed.deviceIndependentSize().toSize(), form.size());
+    EXPECT_EQ(title, form.windowTitle());
+    // Without the hook the same picture goes to a printer; here one that writes a PDF file.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("formular.pdf")));
+    printFormPicture(printer, printed, title);
+    // The form is wider than high: landscape.
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 1000);
+    form.reject();
+  };
+  openEditor(*controller, Shape("RÜB Marktplatz"));
+}
+
+// A click on a bar of the daily hydrograph names the hour and its factor: "Dorf" has 2,5 at 13 h.
+TEST_F(FormsTest, ClickedHydrographBarShowsHourAndFactor) {
+  QStringList shown;
+  onForm = [&](ComponentForm& form) {
+    form.inform = [&](const QString& text) { shown.append(text); };
+    auto* daily = form.findChild<QComboBox*>(QStringLiteral("SWGL"));
+    ASSERT_NE(daily, nullptr);
+    daily->setCurrentIndex(1);  // "Dorf,  <=  5.000 E"
+    QBarSet* hours = nullptr;
+    for (QChartView* view : form.findChildren<QChartView*>()) {
+      if (view->chart()->title() != QStringLiteral("Schmutzwasser-Tagesgang")) continue;
+      for (QAbstractSeries* series : view->chart()->series()) {
+        if (auto* bars = qobject_cast<QBarSeries*>(series); bars && !bars->barSets().isEmpty()) hours = bars->barSets()[0];
+      }
+    }
+    ASSERT_NE(hours, nullptr);
+    emit hours->clicked(13);
+    form.reject();
+  };
+  openEditor(*controller, Shape("Altstadt"));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("x=13 : y=2,5")});
+}
+
+// "Reihe..." opens the rain table on the facility's row; the row chosen there becomes its rain
+// row and its frequency stands beside it; "Abbrechen" changes nothing.
+TEST_F(FormsTest, RainRowButtonTakesTheRowChosenInTheRainTable) {
+  ASSERT_NE(model()->AddComponent("VBE", "Becken Nord", 2000, 2000), nullptr);
+  const auto choose = [](const char* row, bool confirm) {
+    return [row, confirm](QDialog& d) -> int {
+      auto& dialog = dynamic_cast<KostraDialog&>(d);
+      EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Regenspenden"));
+      for (int r = 0; r < dialog.list->rowCount(); ++r) {
+        if (dialog.list->item(r, 0)->text() == QString::fromUtf8(row)) dialog.list->setCurrentCell(r, 0);
+      }
+      (confirm ? dialog.ok : dialog.abbrechen)->click();
+      return static_cast<QDialog&>(dialog).result();
+    };
+  };
+  onForm = [&](ComponentForm& form) {
+    auto* n = form.findChild<QLineEdit*>(QStringLiteral("Haeufigkeit"));
+    ASSERT_NE(n, nullptr);
+    // The built-in row of a new basin, "Reinhold (n=0,1)", from the opening on.
+    EXPECT_EQ(n->text(), QStringLiteral("0,1"));
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btnReihe"));
+    ASSERT_NE(button, nullptr);
+    onOtherDialog = choose("Reinhold (n=0,5)", false);
+    button->click();
+    EXPECT_EQ(form.session().Text("Regen"), "Reinhold (n=0,1)");
+    onOtherDialog = choose("Reinhold (n=0,2)", true);
+    button->click();
+    EXPECT_EQ(form.session().Text("Regen"), "Reinhold (n=0,2)");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form.binder().editor(QStringLiteral("Regen")))->text(),
+              QStringLiteral("Reinhold (n=0,2)"));
+    EXPECT_EQ(n->text(), QStringLiteral("0,2"));
+    form.accept();
+  };
+  openEditor(*controller, Shape("Becken Nord"));
+  const auto* basin = dynamic_cast<const TVBE*>(ElementOf(Shape("Becken Nord")));
+  ASSERT_NE(basin, nullptr);
+  EXPECT_EQ(basin->Regen, "Reinhold (n=0,2)");
 }
 
 }  // namespace
