@@ -1,6 +1,6 @@
 // Component sheets as page models: the pages of a storage tank with the rows of its emission
 // proof as printed, the settling tank's design inflow unit, a net's own rain share, the
-// discharge point's class diagrams, sheets with data for the kinds without a sheet of their
+// discharge point's data rows and class diagrams, sheets with data for the kinds without a sheet of their
 // own, and the print list.
 #include <gtest/gtest.h>
 
@@ -145,6 +145,41 @@ TEST_F(SheetsTest, DischargePointPrintsItsDataAndItsLoadsOnTwoPages) {
   HasLine(doc.Pages[0], "mittl. Niedrigwasserabfluß MNQ 198,40 l/s organisches Gewässer nein");
   HasLine(doc.Pages[1], "Strukturgüte ? (nurKriterien Querprofil und Sohlstruktur)");
   HasLine(doc.Pages[1], "Strukturgüte 3 (nurKriterien Querprofil und Sohlstruktur)");
+}
+
+// The hydraulic block names the side slope and, throttled or not, the flood basin; the load
+// block the initial deficit; the river table its rows per class.
+TEST_F(SheetsTest, DischargePointDataSheetRowsOfHydraulicsQualityAndRiver) {
+  auto* point = dynamic_cast<TEST*>(ElementOf(model.AddComponent("EST", "Einleitung", 20, 0)));
+  // Side slope (8 − 3.5)/(2·1.6) = 1.40625; eutrophication "3": deficit 40 % of saturation.
+  point->BSO = 3.5;
+  point->BWSP = 8;
+  point->HB = 1.6;
+  point->EUTROPH = "3";
+  point->QM = 500;
+  point->V = 300;
+  for (std::size_t k = 0; k < 10; ++k) point->Discharge.Items[k].Q = 10.0 * static_cast<double>(k);
+  struct TCase {
+    bool throttled;
+    const char* basinRow;
+  } const cases[] = {
+      {true, "Spiegelbreite bei hB BWSP 8,00 m Drosselabfluss QD 500,00 l/s"},
+      {false, "Spiegelbreite bei hB BWSP 8,00 m ungedrosselter Abfluss"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.throttled);
+    point->Abflussdrosselung = c.throttled;
+    const TPageDocument doc = BuildSheets(model, {"Einleitung"}, TSheetOptions{});
+    ASSERT_EQ(doc.Pages.size(), 2u);
+    const TPage& page = doc.Pages[0];
+    HasLine(page, "Sohlbreite bS 3,50 m Böschungsneigung n 1,41 1:");
+    HasLine(page, c.basinRow);
+    HasLine(page, "Speichervolumen VOL 300,00 m^3 max. Abfluss Klärüberlauf QKÜ 0,00 l/s");
+    HasLine(page, "Sauerstoff-Anfangsdefizit Do 40,00 %");
+    HasLine(page, "Regenabflußspende qrab 0 0,5 1 2 4 8 16 32 64 128 l/(s*ha)");
+    HasLine(page,
+            "Einleitungsabfluß QE 0,00 10,00 20,00 30,00 40,00 50,00 60,00 70,00 80,00 90,00 l/s");
+  }
 }
 
 // Under the river table three diagrams side by side, from 0.75, 3.2 and 5.65 in: O2, NH3-N
