@@ -1,7 +1,7 @@
 // Component sheets as page models: the pages of a storage tank with the rows of its emission
 // proof as printed, the settling tank's design inflow unit, a net's own rain share, the
-// discharge point's data rows and class diagrams, sheets with data for the kinds without a sheet of their
-// own, and the print list.
+// discharge point's data rows and class diagrams, sheets with data for the kinds without a
+// sheet of their own, and the print list.
 #include <gtest/gtest.h>
 
 #include <sstream>
