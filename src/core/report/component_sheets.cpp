@@ -145,13 +145,20 @@ void Header(TSheetLayout& l, const TSheetData& d, const std::string& title,
                       SheetY(y0 + side), d.Element.TypeCode());
 }
 
+// The notes from column 1 to the frame's right edge, on as many lines as they need.
 void Hints(TSheetLayout& l, const TSheetData& d) {
   const double y = l.Y;
   l.Row({"Hinweise"}, 1, 0);
   l.Y = y;
   std::string text;
   for (const std::string& m : d.Element.Messages) text += (text.empty() ? "" : "; ") + m;
-  l.Row({"", text.empty() ? "keine" : text}, 4, 0);
+  if (text.empty()) text = "keine";
+  const double width = SheetX(8.0) - SheetX(l.Tabs[1]);
+  bool first = true;
+  for (const std::string& line : WrapText(text, StyleFont(4), width)) {
+    l.Row({"", line}, 4, first ? 0 : -1);
+    first = false;
+  }
 }
 
 void Footer(TSheetLayout& l, const TSheetData& d, int index, int count) {

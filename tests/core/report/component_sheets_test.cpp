@@ -147,6 +147,44 @@ TEST_F(SheetsTest, DischargePointPrintsItsDataAndItsLoadsOnTwoPages) {
   HasLine(doc.Pages[1], "Strukturgüte 3 (nurKriterien Querprofil und Sohlstruktur)");
 }
 
+// Many findings are broken into several lines of notes within the frame (8 in), none lost,
+// and the page's diagrams stay above the footer line (10.5 in = 283.5 mm).
+TEST_F(SheetsTest, LongNotesRunOnSeveralLinesWithinTheFrame) {
+  auto* point = dynamic_cast<TEST*>(ElementOf(model.AddComponent("EST", "Einleitung", 20, 0)));
+  point->Messages = {"Qvoll < HQ1pnat", "Einleitungsverbot", "Q_voll < Q",
+                     "hMNQ(ber.) > 1,1 * hMNQ(beob.)", "vMNQ(ber.) < 0,9 * vMNQ(beob.)",
+                     "NH3-N > 0.1 mg/l", "O2-Gehalt < 5 mg/l", "Q Gew > (1 + x) * HQ1 pnat"};
+  const TPageDocument doc = BuildSheets(model, {"Einleitung"}, TSheetOptions{});
+  ASSERT_EQ(doc.Pages.size(), 2u);
+  const TPage& page = doc.Pages[0];
+  const TPageItem* hints = test::FindText(page, "Hinweise");
+  const TPageItem* next = test::FindText(page, "Hydrologische Kenndaten");
+  ASSERT_TRUE(hints && next);
+  std::string joined;
+  int lines = 0;
+  for (const TPageItem& item : page.Items) {
+    if (item.Kind != TPageItem::TKind::Text || item.Y1 < hints->Y1 || item.Y1 >= next->Y1 ||
+        &item == hints) {
+      continue;
+    }
+    ++lines;
+    joined += (joined.empty() ? "" : " ") + item.Text;
+    EXPECT_LE(item.X1 + TextWidthMm(item.Text, item.Font), SheetX(8.0) + 1e-9) << item.Text;
+  }
+  std::string expected;
+  for (const std::string& m : point->Messages) expected += (expected.empty() ? "" : "; ") + m;
+  EXPECT_EQ(joined, expected);
+  EXPECT_GE(lines, 2);
+  for (const TPageItem& item : page.Items) {
+    const bool isText = item.Kind == TPageItem::TKind::Text;
+    const double top = isText ? item.Y1 : std::min(item.Y1, item.Y2);
+    const double bottom = isText ? item.Y1 + LineHeightMm(item.Font) : std::max(item.Y1, item.Y2);
+    if (top < 283.5 - 1e-9) {
+      EXPECT_LT(bottom, 283.5) << item.Text;
+    }
+  }
+}
+
 // The hydraulic block names the side slope and, throttled or not, the flood basin; the load
 // block the initial deficit; the river table its rows per class.
 TEST_F(SheetsTest, DischargePointDataSheetRowsOfHydraulicsQualityAndRiver) {
