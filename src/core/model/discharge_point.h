@@ -135,6 +135,9 @@ class TEST : public TBauwerk, public TESTInput {
   double WBPPunkte = 0;   // recolonisation points
   double WBPN = 0;        // recolonisation factor
   TParameterArray Inflow;          // the load cases arriving from upstream (l/s, loads)
+  // The load cases discharged into the river: what is passed on (throttled) as it enters the
+  // reach, before its BSB5 decays and its deficit changes there (l/s, loads in mg/s).
+  TParameterArray Discharge;
   TParameterArray Mixed;           // river water per load case: passed-on case + background
   TAbflussArray StretchResults;    // the river stretch per load case (NH3 set, see Calculate)
   double MaxNH3 = 0;               // largest NH3-N concentration of the mixed cases, mg/l

@@ -140,6 +140,7 @@ void TEST::Calculate(const TElement& collector) {
     for (TParameter& p : Parameters.Items)
       p.Scale(SafeDivide(std::max(0.0, std::min(p.Q, QM - mnq)), p.Q));
   }
+  Parameters.CopyTo(Discharge);
   for (int i = 0; i < TParameterArray::kCount; ++i) {
     TParameter& passed = Parameters.Item(i);
     TParameter& mixed = Mixed.Item(i);

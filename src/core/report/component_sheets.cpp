@@ -22,6 +22,7 @@
 #include "model/nodes.h"
 #include "model/structures.h"
 #include "report/river_charts.h"
+#include "report/river_table.h"
 
 namespace lomira {
 
@@ -144,13 +145,20 @@ void Header(TSheetLayout& l, const TSheetData& d, const std::string& title,
                       SheetY(y0 + side), d.Element.TypeCode());
 }
 
+// The notes from column 1 to the frame's right edge, on as many lines as they need.
 void Hints(TSheetLayout& l, const TSheetData& d) {
   const double y = l.Y;
   l.Row({"Hinweise"}, 1, 0);
   l.Y = y;
   std::string text;
   for (const std::string& m : d.Element.Messages) text += (text.empty() ? "" : "; ") + m;
-  l.Row({"", text.empty() ? "keine" : text}, 4, 0);
+  if (text.empty()) text = "keine";
+  const double width = SheetX(8.0) - SheetX(l.Tabs[1]);
+  bool first = true;
+  for (const std::string& line : WrapText(text, StyleFont(4), width)) {
+    l.Row({"", line}, 4, first ? 0 : -1);
+    first = false;
+  }
 }
 
 void Footer(TSheetLayout& l, const TSheetData& d, int index, int count) {
@@ -802,25 +810,23 @@ void ProjectLoadSheet(TSheetLayout& l, const TSheetData& d) {
   LoadTable(l, d);
 }
 
-// The steady-state river values of a discharge point per rain-runoff class.
+// The steady-state river values of a discharge point per rain-runoff class, laid out like the
+// load table: a rule from column 0 over the first row of each group, from column 1 over the
+// rows that continue it, none over the class heading, and a closing rule.
 void RiverTable(TSheetLayout& l, const TEST& point) {
   Heading(l, "Abfluß im Gewässer");
   l.Tabs = kClassTabs;
   l.ClearRight();
   for (int c = 2; c < 12; ++c) l.Right[c] = true;
-  std::vector<std::string> head = {"Regenabflußspende", "qrab"};
-  for (int k = 0; k < TParameterArray::kCount; ++k) {
-    head.push_back(FormatFloat(k == 1 ? "0.0" : "##0", TParameterArray::RainRate(k)));
-  }
-  head.push_back("l/(s*ha)");
-  l.Row(head, 5, 0);
-  for (const THydraulikZeile& row : HydraulikRows(point)) {
-    std::vector<std::string> cells = {row.Caption, ""};
-    for (double v : row.Values) cells.push_back(Num(v));
+  bool heading = true;
+  for (const TRiverClassRow& row : RiverClassRows(point)) {
+    std::vector<std::string> cells = {row.Label, row.Symbol};
+    for (std::size_t k = 0; k < row.Values.size(); ++k) cells.push_back(RiverCell(row, k));
     cells.push_back(row.Unit);
-    l.Row(cells, 5, 1);
+    l.Row(cells, 5, heading ? -1 : row.Label.empty() ? 1 : 0);
+    heading = false;
   }
-  l.Row({}, 5, 0);
+  l.Line(l.Tabs[0], l.Y, 8.0, l.Y);
   l.Tabs = kDefaultTabs;
   l.ClearRight();
 }
@@ -889,15 +895,17 @@ void PointDataSheet(TSheetLayout& l, const TSheetData& d, const TEST& p) {
        Num(p.HMNQ), "m");
   pair("Sohlrauhigkeit", "kst", Num(p.KST), "m^(1/3)/s", "Fließgeschw. (Begehung)", "vMNQ",
        Num(p.VMNQ), "m/s");
-  pair("Sohlbreite", "bS", Num(p.BSO), "m", "", "", "", "");
+  // The side slope as 1 : n, horizontal per vertical.
+  pair("Sohlbreite", "bS", Num(p.BSO), "m", "Böschungsneigung", "n",
+       Num(p.InputProfil().SideSlope()), "1:");
   pair("mittl. Böschungshöhe", "hB", Num(p.HB), "m", "", "", "", "");
   if (p.Abflussdrosselung) {
     pair("Spiegelbreite bei hB", "BWSP", Num(p.BWSP), "m", "Drosselabfluss", "QD", Num(p.QM), "l/s");
-    pair("", "", "", "", "Speichervolumen", "VOL", Num(p.V), "m^3");
-    pair("", "", "", "", "max. Abfluss Klärüberlauf", "QKÜ", Num(p.MaxQKUE), "l/s");
   } else {
     pair("Spiegelbreite bei hB", "BWSP", Num(p.BWSP), "m", "ungedrosselter Abfluss", "", "", "");
   }
+  pair("Speichervolumen", "VOL", Num(p.V), "m^3", "max. Abfluss Klärüberlauf", "QKÜ",
+       Num(p.MaxQKUE), "l/s");
 
   Heading(l, "Belastungsgrößen und Güte");
   auto quality = [&](const char* label, const char* symbol, double value, const char* unit,
@@ -909,6 +917,8 @@ void PointDataSheet(TSheetLayout& l, const TSheetData& d, const TEST& p) {
   quality("Summe der undurchlässigen Flächen", "Sum Au K7", PointValue(list, "SUM AEBK7"), "ha",
           "", "");
   quality("Summe der Einleitungsabflüsse", "Sum QE1", PointValue(list, "QE1"), "l/s", "", "");
+  // The river's deficit at mean low flow, in per cent of the saturation.
+  quality("Sauerstoff-Anfangsdefizit", "Do", p.EutrophDeficitShare() * 100, "%", "", "");
   quality("Vorbelastung", "BSB5", p.BSB, "mg/l", "Gewässer-Güteklasse", p.GUETE);
   quality("", "NH4-N", p.NH4, "mg/l", "Struktur-Güteklasse", p.STRUKTUR);
   const std::string eutroph = p.EUTROPH == "0"   ? "keine"

@@ -160,6 +160,15 @@ TEST(DischargePointDesign, ThrottleLimitsPassedOnAndMixedCases) {
   EXPECT_NEAR(passed.Q, 450, 1e-9);
   EXPECT_NEAR(passed.NH4, 450 * 4, 1e-9);
   EXPECT_NEAR(point.Mixed.Item(5).Q, 500, 1e-9);
+  // What enters the river is that throttled case before the reach: BSB5 450·10 = 4500 mg/s
+  // and deficit 450·0.6 = 270, where the passed-on case carries the decayed BSB5 of the
+  // mixed water, at most 450·(4500 + 50·5)/500 = 4275 mg/s.
+  const TParameter& discharged = point.Discharge.Item(5);
+  EXPECT_NEAR(discharged.Q, 450, 1e-9);
+  EXPECT_NEAR(discharged.BSB, 4500, 1e-9);
+  EXPECT_NEAR(discharged.NH4, 450 * 4, 1e-9);
+  EXPECT_NEAR(discharged.DO2, 270, 1e-9);
+  EXPECT_LT(passed.BSB, 4275);
   // Q_Bem 200 below QD: the unthrottled sums with the reach's flow time.
   EXPECT_DOUBLE_EQ(point.Sum.UQR, 200);
   EXPECT_GT(point.Sum.SumTF, 0);

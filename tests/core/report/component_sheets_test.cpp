@@ -1,7 +1,7 @@
 // Component sheets as page models: the pages of a storage tank with the rows of its emission
 // proof as printed, the settling tank's design inflow unit, a net's own rain share, the
-// discharge point's class diagrams, sheets with data for the kinds without a sheet of their
-// own, and the print list.
+// discharge point's data rows and class diagrams, sheets with data for the kinds without a
+// sheet of their own, and the print list.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -145,6 +145,79 @@ TEST_F(SheetsTest, DischargePointPrintsItsDataAndItsLoadsOnTwoPages) {
   HasLine(doc.Pages[0], "mittl. Niedrigwasserabfluß MNQ 198,40 l/s organisches Gewässer nein");
   HasLine(doc.Pages[1], "Strukturgüte ? (nurKriterien Querprofil und Sohlstruktur)");
   HasLine(doc.Pages[1], "Strukturgüte 3 (nurKriterien Querprofil und Sohlstruktur)");
+}
+
+// Many findings are broken into several lines of notes within the frame (8 in), none lost,
+// and the page's diagrams stay above the footer line (10.5 in = 283.5 mm).
+TEST_F(SheetsTest, LongNotesRunOnSeveralLinesWithinTheFrame) {
+  auto* point = dynamic_cast<TEST*>(ElementOf(model.AddComponent("EST", "Einleitung", 20, 0)));
+  point->Messages = {"Qvoll < HQ1pnat", "Einleitungsverbot", "Q_voll < Q",
+                     "hMNQ(ber.) > 1,1 * hMNQ(beob.)", "vMNQ(ber.) < 0,9 * vMNQ(beob.)",
+                     "NH3-N > 0.1 mg/l", "O2-Gehalt < 5 mg/l", "Q Gew > (1 + x) * HQ1 pnat"};
+  const TPageDocument doc = BuildSheets(model, {"Einleitung"}, TSheetOptions{});
+  ASSERT_EQ(doc.Pages.size(), 2u);
+  const TPage& page = doc.Pages[0];
+  const TPageItem* hints = test::FindText(page, "Hinweise");
+  const TPageItem* next = test::FindText(page, "Hydrologische Kenndaten");
+  ASSERT_TRUE(hints && next);
+  std::string joined;
+  int lines = 0;
+  for (const TPageItem& item : page.Items) {
+    if (item.Kind != TPageItem::TKind::Text || item.Y1 < hints->Y1 || item.Y1 >= next->Y1 ||
+        &item == hints) {
+      continue;
+    }
+    ++lines;
+    joined += (joined.empty() ? "" : " ") + item.Text;
+    EXPECT_LE(item.X1 + TextWidthMm(item.Text, item.Font), SheetX(8.0) + 1e-9) << item.Text;
+  }
+  std::string expected;
+  for (const std::string& m : point->Messages) expected += (expected.empty() ? "" : "; ") + m;
+  EXPECT_EQ(joined, expected);
+  EXPECT_GE(lines, 2);
+  for (const TPageItem& item : page.Items) {
+    const bool isText = item.Kind == TPageItem::TKind::Text;
+    const double top = isText ? item.Y1 : std::min(item.Y1, item.Y2);
+    const double bottom = isText ? item.Y1 + LineHeightMm(item.Font) : std::max(item.Y1, item.Y2);
+    if (top < 283.5 - 1e-9) {
+      EXPECT_LT(bottom, 283.5) << item.Text;
+    }
+  }
+}
+
+// The hydraulic block names the side slope and, throttled or not, the flood basin; the load
+// block the initial deficit; the river table its rows per class.
+TEST_F(SheetsTest, DischargePointDataSheetRowsOfHydraulicsQualityAndRiver) {
+  auto* point = dynamic_cast<TEST*>(ElementOf(model.AddComponent("EST", "Einleitung", 20, 0)));
+  // Side slope (8 − 3.5)/(2·1.6) = 1.40625; eutrophication "3": deficit 40 % of saturation.
+  point->BSO = 3.5;
+  point->BWSP = 8;
+  point->HB = 1.6;
+  point->EUTROPH = "3";
+  point->QM = 500;
+  point->V = 300;
+  for (std::size_t k = 0; k < 10; ++k) point->Discharge.Items[k].Q = 10.0 * static_cast<double>(k);
+  struct TCase {
+    bool throttled;
+    const char* basinRow;
+  } const cases[] = {
+      {true, "Spiegelbreite bei hB BWSP 8,00 m Drosselabfluss QD 500,00 l/s"},
+      {false, "Spiegelbreite bei hB BWSP 8,00 m ungedrosselter Abfluss"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.throttled);
+    point->Abflussdrosselung = c.throttled;
+    const TPageDocument doc = BuildSheets(model, {"Einleitung"}, TSheetOptions{});
+    ASSERT_EQ(doc.Pages.size(), 2u);
+    const TPage& page = doc.Pages[0];
+    HasLine(page, "Sohlbreite bS 3,50 m Böschungsneigung n 1,41 1:");
+    HasLine(page, c.basinRow);
+    HasLine(page, "Speichervolumen VOL 300,00 m^3 max. Abfluss Klärüberlauf QKÜ 0,00 l/s");
+    HasLine(page, "Sauerstoff-Anfangsdefizit Do 40,00 %");
+    HasLine(page, "Regenabflußspende qrab 0 0,5 1 2 4 8 16 32 64 128 l/(s*ha)");
+    HasLine(page,
+            "Einleitungsabfluß QE 0,00 10,00 20,00 30,00 40,00 50,00 60,00 70,00 80,00 90,00 l/s");
+  }
 }
 
 // Under the river table three diagrams side by side, from 0.75, 3.2 and 5.65 in: O2, NH3-N

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../gui_test_app.h"
 #include "model/k7model.h"
 #include "project/app_paths.h"
 #include "project/project_file.h"
@@ -31,19 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int argc = 1;
-char arg0[] = "report_gui_test";
-char* argv[] = {arg0, nullptr};
-
-QApplication& App() {
-  static QApplication app(argc, argv);
-  return app;
-}
-
-class ReportGui : public ::testing::Test {
+// The shared application, never destroyed: a QApplication that is a static of this file dies
+// at exit after the print support's own statics, and its clean-up then crashes in them once a
+// print preview has been shown.
+class ReportGui : public test::GuiTest {
  protected:
   void SetUp() override {
-    App();
     ASSERT_TRUE(dir.isValid());
     const fs::path example = fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt";
     fs::copy(example, fs::path(dir.path().toStdString()) / "Kleinstadt");
@@ -172,7 +166,7 @@ TEST_F(ReportGui, DischargePointSheetPaintsItsDiagrams) {
 // The painter draws polylines through their points, dashed lines with gaps and grey lines in
 // grey: a page of 100 × 100 mm on 400 × 400 pixels (4 px per mm), lines 0.5 mm = 2 px wide.
 TEST(PagePainter, PolylinesDashesAndGreyLines) {
-  App();
+  test::TestApplication();
   TPage page;
   page.WidthMm = 100;
   page.HeightMm = 100;
