@@ -1,6 +1,6 @@
 // Run time of the long-term simulation: generated networks of 10, 100 and 1000 components
 // over ten years of the measured Görlitz series at 5-minute steps, and 100 components over one
-// year of a 1-minute series made from it.
+// year of a 1-minute series made from it; one year of 100 and 1000 components for profiling.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,6 +59,15 @@ void BM_Simulation(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Simulation)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One year (2001) of the same networks: short enough to run under an instruction counter
+// (valgrind --tool=callgrind), which measures the per-step path without the noise of a
+// shared machine.
+void BM_SimulationYear(benchmark::State& state) {
+  RunNetwork(state, kRainFile, *EncodeDate(2001, 1, 1), *EncodeDate(2002, 1, 1));
+}
+
+BENCHMARK(BM_SimulationYear)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The 5-minute values of the Görlitz series from `from` (inclusive) to `to` (exclusive), each
 // spread over its five minutes (the remainder of the division on the first minutes), as a

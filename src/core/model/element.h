@@ -182,6 +182,9 @@ class TElement : public TCadElementBase {
   // Post-pass of a step, before the current record is cleared (previous discharge, per-event
   // lists); eventBegan is true when an event began in this step.
   virtual void AfterStep(TStepContext& /*run*/, bool /*eventBegan*/) {}
+  // Whether AfterStep does anything: a kind that overrides it returns true, so that the run
+  // calls it; the run's post-pass skips the others.
+  virtual bool HasAfterStep() const { return false; }
   // End processing: water left in the element, added to the run's net volume (nets: mm·ha,
   // as the balance report multiplies it by 10) or structure volume (m³).
   virtual void AddRemainingVolume(double& /*netVolume*/, double& /*structureVolume*/) const {}

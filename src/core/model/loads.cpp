@@ -255,20 +255,17 @@ void TFrachten::ScaleAllLazy(double f) {
     const double q0 = Q;
     const double tic0 = TIC;
     const double alk0 = ALK;
-    Q *= f;
-    BSB *= f;
-    NH4 *= f;
-    AFS *= f;
-    ALK *= f;
-    CSB *= f;
-    TIC *= f;
+    // In pairs, as MixAllLazy: (Q, BSB), (NH4, AFS), (CSB, ALK), (TIC, DO2).
+    loads_detail::ScalePair(&Q, f);
+    loads_detail::ScalePair(&NH4, f);
+    loads_detail::ScalePair(&CSB, f);
+    loads_detail::ScalePair(&TIC, f);
     if (EquilibriumDefined(Q, TIC, ALK)) {
       PHPending = true;
     } else {
       PHQ = PHPending ? ScaledEquilibriumPHQ(q0, tic0, alk0, PHQ, f) : PHQ * f;
       PHPending = false;
     }
-    DO2 *= f;
   }
   ScaleSlots(f);
 }
@@ -278,18 +275,13 @@ void TFrachten::AddToAll(std::span<TFrachten* const> targets) const {
 }
 
 void TFrachten::ScaleSlots(double f) {
-  Aux1 *= f;
-  Losses *= f;
-  RainPart *= f;
-  EffectiveDepth *= f;
-  Events *= f;
-  Duration *= f;
-  NaturalRunoff *= f;
-  Aux8 *= f;
-  Aux9 *= f;
-  RainRunoff *= f;
-  Infiltration *= f;
-  Sewage *= f;
+  using loads_detail::ScalePair;
+  ScalePair(&Aux1, f);           // Aux1, Losses
+  ScalePair(&RainPart, f);       // RainPart, EffectiveDepth
+  ScalePair(&Events, f);         // Events, Duration
+  ScalePair(&NaturalRunoff, f);  // NaturalRunoff, Aux8
+  ScalePair(&Aux9, f);           // Aux9, RainRunoff
+  ScalePair(&Infiltration, f);   // Infiltration, Sewage
   BaseFlow *= f;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -192,7 +194,40 @@ struct alignas(64) TFrachten : TParameter {
   double StormWater() const { return Q - DryWeather() - BaseFlow; }
 };
 
+// The pairs of the run's mixes (MixAllLazy, MixSlots, ScaleAllLazy) need these fields side by
+// side.
+static_assert(offsetof(TParameter, BSB) == offsetof(TParameter, Q) + sizeof(double));
+static_assert(offsetof(TParameter, AFS) == offsetof(TParameter, NH4) + sizeof(double));
+static_assert(offsetof(TParameter, ALK) == offsetof(TParameter, CSB) + sizeof(double));
+static_assert(offsetof(TParameter, DO2) == offsetof(TParameter, TIC) + sizeof(double));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // single inheritance, no virtual base
+static_assert(offsetof(TFrachten, Losses) == offsetof(TFrachten, Aux1) + sizeof(double));
+static_assert(offsetof(TFrachten, EffectiveDepth) == offsetof(TFrachten, RainPart) + sizeof(double));
+static_assert(offsetof(TFrachten, Duration) == offsetof(TFrachten, Events) + sizeof(double));
+static_assert(offsetof(TFrachten, Aux8) == offsetof(TFrachten, NaturalRunoff) + sizeof(double));
+static_assert(offsetof(TFrachten, RainRunoff) == offsetof(TFrachten, Aux9) + sizeof(double));
+static_assert(offsetof(TFrachten, Sewage) == offsetof(TFrachten, Infiltration) + sizeof(double));
+#pragma GCC diagnostic pop
+
 namespace loads_detail {
+// Two neighbouring fields of a record in one register (SSE2 on x86-64, where every double
+// operation of the program runs anyway): a mix of two records then takes half the
+// instructions. Each lane rounds exactly as the scalar operation would.
+typedef double TPair __attribute__((vector_size(16)));
+inline TPair LoadPair(const double* p) {
+  TPair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void StorePair(double* p, TPair v) { std::memcpy(p, &v, sizeof v); }
+// dst[0..1] += w · src[0..1].
+inline void AddScaledPair(double* dst, double w, const double* src) {
+  StorePair(dst, LoadPair(dst) + w * LoadPair(src));
+}
+// p[0..1] *= f.
+inline void ScalePair(double* p, double f) { StorePair(p, LoadPair(p) * f); }
+
 // Adds w times the mixable fields of src (everything but PHQ and DO2) to dst.
 inline void AddMixable(TParameter& dst, double w, const TParameter& src) {
   dst.Q += w * src.Q;
@@ -215,35 +250,36 @@ inline bool WellInsideLimits(double q, double tic, double alk) {
 
 // Inline: the run calls it several times per component and step, most often with weight 1
 // (AddToAllLazy, AddToSum), where the products fold away.
+// The loads go in pairs of neighbouring fields: (Q, BSB), (NH4, AFS), (CSB, ALK), (TIC, DO2).
+// The pH part reads neither DO2 nor anything the pairs write besides Q, TIC and ALK, so
+// adding DO2 before it changes nothing.
 inline void TFrachten::MixAllLazy(double weight, const TFrachten& source) {
+  using loads_detail::AddScaledPair;
   if (weight > 0.0) {
     const double q0 = Q;
     const double tic0 = TIC;
     const double alk0 = ALK;
-    loads_detail::AddMixable(*this, weight, source);
+    AddScaledPair(&Q, weight, &source.Q);
+    AddScaledPair(&NH4, weight, &source.NH4);
+    AddScaledPair(&CSB, weight, &source.CSB);
+    AddScaledPair(&TIC, weight, &source.TIC);
     if (loads_detail::WellInsideLimits(Q, TIC, ALK)) {
       PHPending = true;
     } else {
       MixLazyPHOutsideLimits(q0, tic0, alk0, weight, source);
     }
-    DO2 += weight * source.DO2;
   }
   MixSlots(weight, source);
 }
 
 inline void TFrachten::MixSlots(double weight, const TFrachten& source) {
-  Aux1 += weight * source.Aux1;
-  Losses += weight * source.Losses;
-  RainPart += weight * source.RainPart;
-  EffectiveDepth += weight * source.EffectiveDepth;
-  Events += weight * source.Events;
-  Duration += weight * source.Duration;
-  NaturalRunoff += weight * source.NaturalRunoff;
-  Aux8 += weight * source.Aux8;
-  Aux9 += weight * source.Aux9;
-  RainRunoff += weight * source.RainRunoff;
-  Infiltration += weight * source.Infiltration;
-  Sewage += weight * source.Sewage;
+  using loads_detail::AddScaledPair;
+  AddScaledPair(&Aux1, weight, &source.Aux1);                    // Aux1, Losses
+  AddScaledPair(&RainPart, weight, &source.RainPart);            // RainPart, EffectiveDepth
+  AddScaledPair(&Events, weight, &source.Events);                // Events, Duration
+  AddScaledPair(&NaturalRunoff, weight, &source.NaturalRunoff);  // NaturalRunoff, Aux8
+  AddScaledPair(&Aux9, weight, &source.Aux9);                    // Aux9, RainRunoff
+  AddScaledPair(&Infiltration, weight, &source.Infiltration);    // Infiltration, Sewage
   BaseFlow += weight * source.BaseFlow;
 }
 

@@ -112,6 +112,8 @@ void TKEZ::ResetRunState() {
   TElement::ResetRunState();
   RunoffState.Clear();
   stepKnown_ = false;
+  routesRain_ = RoutesRain();
+  carriesDryWeather_ = CarriesDryWeather();
   WetCapacity = Fill = PrevFill = 0;
   PreviousDischarge = PreviousRunoff = 0;
   EventStarts.clear();

@@ -150,6 +150,7 @@ class TKEZ : public TElement, public TKEZInput {
   // storm nets): cut to the recorded events (+ the open one); an event that began in this
   // step gets the entry PrevFill.
   void AfterStep(TStepContext& run, bool eventBegan) override;
+  bool HasAfterStep() const override { return true; }
   // End processing: adds the remaining surface storage (combined and storm nets) to
   // netVolume, mm·ha.
   void AddRemainingVolume(double& netVolume, double& structureVolume) const override;
@@ -199,6 +200,8 @@ class TKEZ : public TElement, public TKEZInput {
   void AddDryWeather(TFrachten& r, double h, double m, double volumeFactor) const;
   double HourFactor(const TStepContext& run) const;
   double MonthFactor(const TStepContext& run);
+  // The hour and month factors of the clock's hour, kept for that hour (see below).
+  void DryWeatherFactors(const TStepContext& run, double& h, double& m);
 
   // Run constants, set by StartRun.
   TParameter rainConc_;            // CR of the project node (DO2 deficit in mg/l)
@@ -210,6 +213,15 @@ class TKEZ : public TElement, public TKEZInput {
   std::array<double, 12> monthFactors_{};  // FWGL hydrograph
   int64_t factorDay_ = INT64_MIN;  // day of monthFactor_
   double monthFactor_ = 1;
+  // Both factors stay the same within a clock hour (hours divide the day): those of the hour
+  // [factorHourStart_, factorHourEnd_) in seconds; an empty range knows none.
+  int64_t factorHourStart_ = 0;
+  int64_t factorHourEnd_ = 0;
+  double hourFactorKept_ = 1;
+  double monthFactorKept_ = 1;
+  // RoutesRain() and CarriesDryWeather() of the kind, read once by StartRun for the steps.
+  bool routesRain_ = true;
+  bool carriesDryWeather_ = true;
   // RunoffState.Current holds the runoff record of the last step computed, stepInflow_ its
   // mix (with effective depth 0) into an empty State.Current, for the values below (StartRun
   // and ResetRunState forget them).

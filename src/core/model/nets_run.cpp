@@ -81,6 +81,9 @@ void TKEZ::StartRun(const TStepContext& run) {
   }
   factorDay_ = INT64_MIN;
   monthFactor_ = 1;
+  factorHourEnd_ = factorHourStart_;
+  routesRain_ = RoutesRain();
+  carriesDryWeather_ = CarriesDryWeather();
   stepKnown_ = false;
 
   TFrachten& r = RunoffState.Current;
@@ -137,6 +140,19 @@ double TKEZ::MonthFactor(const TStepContext& run) {
   return monthFactor_;
 }
 
+void TKEZ::DryWeatherFactors(const TStepContext& run, double& h, double& m) {
+  const int64_t s = run.ClockSeconds;
+  if (!(s >= factorHourStart_ && s < factorHourEnd_)) {
+    const int64_t inHour = ((s % 3600) + 3600) % 3600;
+    factorHourStart_ = s - inHour;
+    factorHourEnd_ = factorHourStart_ + 3600;
+    hourFactorKept_ = HourFactor(run);
+    monthFactorKept_ = MonthFactor(run);
+  }
+  h = hourFactorKept_;
+  m = monthFactorKept_;
+}
+
 void TKEZ::AddDryWeather(TFrachten& r, double h, double m, double volumeFactor) const {
   const double sewage = (QH24 + QG24) * h * volumeFactor;
   const double infiltration = QFDesign * m * volumeFactor;
@@ -164,22 +180,24 @@ void TKEZ::RainStep(double x, TStepContext& run) {
     stepKnown_ = false;
     dryingKnown_ = false;
     factorDay_ = INT64_MIN;
+    factorHourEnd_ = factorHourStart_;
     Cascade.RestKnown = false;
   }
 
   double v = 0;      // rain runoff of the step, m³
   double depth = 0;  // effective rain depth, mm (stays 0 in a net that routes no rain)
-  if (RoutesRain()) {
+  if (routesRain_) {
     const double e = LossStep(x, run);
     v = 10.0 * Cascade.Route(AEb, e);  // mm·ha -> m³
     depth = Cascade.LastInput();
     if (v > run.OverflowThreshold) run.RunoffInStep = true;
   }
   const bool rain = v > 0;
-  const bool dry = CarriesDryWeather() && run.Clock <= run.BalanceEnd + kTimeEpsilon &&
+  const bool dry = carriesDryWeather_ && run.Clock <= run.BalanceEnd + kTimeEpsilon &&
                    QH24 + QG24 + QFDesign > 0;
-  const double h = dry ? HourFactor(run) : 0.0;
-  const double m = dry ? MonthFactor(run) : 0.0;
+  double h = 0.0;
+  double m = 0.0;
+  if (dry) DryWeatherFactors(run, h, m);
   const double volumeFactor = run.StepVolumeFactor;
 
   // The record depends only on these values; between rain events they stay the same for an
@@ -232,7 +250,7 @@ void TKEZ::RainStep(double x, TStepContext& run) {
 void TKEZ::AfterStep(TStepContext& run, bool eventBegan) {
   PreviousRunoff = RunoffState.Current.Q;
   PreviousDischarge = std::max(0.0, State.Current.Q - RunoffState.Current.Q);
-  if (!RoutesRain()) return;
+  if (!routesRain_) return;
   // Entry k belongs to recorded event k. An event that closed without runoff was not
   // recorded: its entry is dropped when the next event begins.
   const std::size_t recorded = static_cast<std::size_t>(std::max(0, run.EventCount));

@@ -262,6 +262,7 @@ class TAEO : public TElement, public TAEOInput {
   // Post-pass of the long-term run: the event start lists are cut to the recorded events
   // (+ the open one); at an event start the step's start state is appended.
   void AfterStep(TStepContext& run, bool eventBegan) override;
+  bool HasAfterStep() const override { return true; }
   // The stores as they were at the start of event k (from 0); an unknown k changes nothing.
   void RestoreEventStart(int k);
 

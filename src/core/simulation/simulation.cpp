@@ -35,6 +35,23 @@ int64_t DayNumber(int64_t seconds) {
   return d;
 }
 
+// Asks the memory for the parts of an element that its step reads and writes (the object's
+// first line with its class, the current record and the year sum) a little ahead of the step:
+// the elements lie scattered on the heap, where the processor's own prefetch does not find
+// them, and the records of a large system do not stay in the cache from one step to the next.
+inline void PrefetchStepRecords(const TElement* e) {
+  __builtin_prefetch(e);
+  const char* current = reinterpret_cast<const char*>(&e->State.Current);
+  const char* sum = reinterpret_cast<const char*>(&e->State.BalanceSum);
+  for (std::size_t line = 0; line < sizeof(TFrachten); line += 64) {
+    __builtin_prefetch(current + line, 1);
+    __builtin_prefetch(sum + line, 1);
+  }
+}
+
+// How many elements ahead of the step the records are asked for.
+constexpr std::size_t kPrefetchDistance = 2;
+
 bool IsCombinedOrStorm(const TElement* e) {
   return dynamic_cast<const TKEM*>(e) != nullptr || dynamic_cast<const TKER*>(e) != nullptr;
 }
@@ -495,6 +512,10 @@ TResult<TRunOutcome> TSimulation::Run(TDateTime start, TDateTime end,
 }
 
 TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& progress) {
+  afterStepElements_.clear();
+  for (TElement* e : Elements) {
+    if (e->HasAfterStep()) afterStepElements_.push_back(e);
+  }
   bool first = true;
   int64_t previous = Context.ClockSeconds;
   // The run steps through [start, end) and never past it.
@@ -570,7 +591,10 @@ TResult<void> TSimulation::ServeGauges() {
 }
 
 void TSimulation::StepElements() {
-  for (TElement* e : Elements) {
+  const std::size_t n = Elements.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchDistance < n) PrefetchStepRecords(Elements[i + kPrefetchDistance]);
+    TElement* e = Elements[i];
     e->Step(Context);
     if (e == projectNode_) {
       DetectEvent();
@@ -613,10 +637,11 @@ void TSimulation::CloseEvent() {
 
 void TSimulation::PostPass() {
   if (hooks_ == &defaultHooks_ && !Context.Scripts) {
-    // An element's post-pass reads and clears only its own records: one pass does both.
+    // An element's post-pass reads and clears only its own records, so the elements with a
+    // post-pass of their own may all go before the clearing.
     const bool eventBegan = EventBeganThisStep();
+    for (TElement* e : afterStepElements_) e->AfterStep(Context, eventBegan);
     for (TElement* e : Elements) {
-      e->AfterStep(Context, eventBegan);
       if (e->State.Current.Q > 0) e->State.Current.Clear();
     }
     return;

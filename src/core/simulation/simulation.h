@@ -312,6 +312,9 @@ class TSimulation {
   TRunHooks* hooks_;
   TNET* projectNode_ = nullptr;
   std::vector<TGaugeRun> gauges_;
+  // The elements of Elements whose AfterStep does anything (HasAfterStep), in run order; set
+  // when the time loop starts.
+  std::vector<TElement*> afterStepElements_;
   TRainRun rainRun_;
   double stepLimitMinutes_ = 5;  // smallest admissible step of the nets, min
   int lastGaugeInterval_ = 0;    // interval of the last gauge in Gauges, min

@@ -307,6 +307,45 @@ TEST_F(NetRunTest, DryWeatherFollowsTheHourAndMonthFactors) {
   EXPECT_DOUBLE_EQ(net.RemainingSurfaceStorage(), 0);
 }
 
+TEST_F(NetRunTest, DryWeatherFactorsFollowAClockThatJumpsBack) {
+  // The net keeps the factors of a clock hour. An event replay sets the clock back, and the
+  // boundaries of hour, day and month must still give each step its own factors. Infiltration
+  // 0.5 l/s with the month factor, sewage 1 l/s with the hour factor of "Dorf", both times
+  // 0.3 m³ per 5-minute step.
+  TFWGanglinie seasons{"Jahreszeiten", {1.5, 1.5, 1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, 1.5}};
+  model.FWGanglinien.Append(seasons);
+  TKES& net = Add<TKES>("KES", "Netz");
+  net.ED = 864;
+  net.WS = 100;
+  net.QG = 0;
+  net.QF = 0.5;
+  net.SWGL = 1;
+  net.FWGL = 1;
+  net.PrepareRun(run);
+  const auto& dorf = model.SWGanglinien.Item(1).H;
+  struct TCase {
+    int64_t clock;
+    int hour;
+    double month;  // factor of the month
+  };
+  const TCase cases[] = {
+      {Seconds(2020, 6, 1) + 5 * 60, 0, 0.5},         // June
+      {Seconds(2020, 5, 31, 23) + 55 * 60, 23, 1},   // back into May
+      {Seconds(2020, 6, 1), 0, 0.5},                 // the hour's first second, June again
+      {Seconds(2020, 6, 1, 13) + 59 * 60, 13, 0.5},  // forward within the day
+      {Seconds(2020, 6, 1, 13), 13, 0.5},            // back within the same hour
+      {Seconds(2020, 1, 15, 13) + 30 * 60, 13, 1.5},  // the same hour in January
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.clock);
+    SetClock(c.clock);
+    Step(net, -0.01);
+    const TFrachten& r = net.RunoffState.Current;
+    EXPECT_NEAR(r.Sewage, dorf[static_cast<std::size_t>(c.hour)] * 0.3, 1e-12);
+    EXPECT_NEAR(r.Infiltration, 0.5 * c.month * 0.3, 1e-12);
+  }
+}
+
 TEST_F(NetRunTest, CombinedRunoffRecordAndTheEndOfThePeriod) {
   TKEM& net = Add<TKEM>("KEM", "Netz");  // 20 ha at 50 %: 10 ha sealed
   net.ED = 20;                            // 400 inhabitants
