@@ -12,7 +12,7 @@
 
 #include "base/error.h"
 #include "cad/shapes.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "script/script_check.h"
 
 namespace lomira {

@@ -18,7 +18,7 @@
 #include "cad/model.h"
 #include "cad/shape_renderer.h"
 #include "cad/shapes.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "dialogs/align_dialog.h"
 #include "dialogs/defaults_dialog.h"
 #include "dialogs/error_list_dialog.h"
