@@ -96,15 +96,30 @@ TKEZInput::TKEZInput()
 const TBindings<TKEZ>& TKEZ::Bindings() {
   using I = TKEZInput;
   static const TBindings<TKEZ> rows(
-      "KEZ", {Bind(&I::NGM, "NGM").Def("2").Range(1, 4).Label("MittlereGeländeneigungsGruppe"), Bind(&I::Q1, "Q1").Def("0").Range(0, 1000000).Label("EinleitungsAbfluss"), Bind(&I::WS, "WS").Def("120").Range(0, 1000).Label("Wasserverbrauch"), Bind(&I::ED, "ED").Def("0").Range(0, 1000000).Label("EinwohnerDichte"),
-              Bind(&I::X, "X").Def("12").Range(0, 24).Label("TagesmittelX"), Bind(&I::QG, "QG").Def("0").Range(0, 1000).Label("GewerblicheAbflussSpende"), Bind(&I::AG, "AG").Def("8").Range(0, 24).Label("ArbeitsstundenProTag"), Bind(&I::BG, "BG").Def("220").Range(0, 365).Label("ArbeitsTageProJahr"),
-              Bind(&I::QF, "QF").Def("0").Range(0, 1000).Label("FremdwasserSpende"), Bind(&I::PQRT24, "PQRT24").Def("0").Range(0, 10000).Label("ProzentsatzQRT24"), Bind(&I::TF, "TF").Def("0").Range(0, 1000),
-              Bind(&I::PSIb, "PSIb").Def("0,9").Range(0, 1).Label("End-Abflussbeiwert PSIe").File("PSIe"), Bind(&I::SWGL, "SWGL").Def("0"),
-              Bind(&I::FWGL, "FWGL").Def("0"), Bind(&I::K, "K").Def("0").Range(0, 10000), Bind(&I::N, "N").Def("3").Range(1, 8),
-              Bind(&I::PSIa, "PSIa").Def("0,3").Range(0, 1), Bind(&I::MV, "MV").Def("-1").Range(-1, 10), Bind(&I::BV, "BV").Def("0,3").Range(0, 2),
+      "KEZ", {Bind(&I::NGM, "NGM").Def("2").Range(1, 4).Label("MittlereGeländeneigungsGruppe"),
+              Bind(&I::Q1, "Q1").Def("0").Range(0, 1000000).Label("EinleitungsAbfluss"),
+              Bind(&I::WS, "WS").Def("120").Range(0, 1000).Label("Wasserverbrauch"),
+              Bind(&I::ED, "ED").Def("0").Range(0, 1000000).Label("EinwohnerDichte"),
+              Bind(&I::X, "X").Def("12").Range(0, 24).Label("TagesmittelX"),
+              Bind(&I::QG, "QG").Def("0").Range(0, 1000).Label("GewerblicheAbflussSpende"),
+              Bind(&I::AG, "AG").Def("8").Range(0, 24).Label("ArbeitsstundenProTag"),
+              Bind(&I::BG, "BG").Def("220").Range(0, 365).Label("ArbeitsTageProJahr"),
+              Bind(&I::QF, "QF").Def("0").Range(0, 1000).Label("FremdwasserSpende"),
+              Bind(&I::PQRT24, "PQRT24").Def("0").Range(0, 10000).Label("ProzentsatzQRT24"),
+              Bind(&I::TF, "TF").Def("0").Range(0, 1000),
+              Bind(&I::PSIb, "PSIb").Def("0,9").Range(0, 1)
+                  .Label("End-Abflussbeiwert PSIe").File("PSIe"),
+              Bind(&I::SWGL, "SWGL").Def("0"),
+              Bind(&I::FWGL, "FWGL").Def("0"),
+              Bind(&I::K, "K").Def("0").Range(0, 10000),
+              Bind(&I::N, "N").Def("3").Range(1, 8),
+              Bind(&I::PSIa, "PSIa").Def("0,3").Range(0, 1),
+              Bind(&I::MV, "MV").Def("-1").Range(-1, 10),
+              Bind(&I::BV, "BV").Def("0,3").Range(0, 2),
               Bind(&I::O2Defizit, "O2Defizit").Def("10").Range(0, 100).Optional(),
               // The temperatures travel in the file's concentration rows (PAR "CH"/"CG").
-              Bind(&I::chT, "chT").Def("15").Range(0, 100).NoFile(), Bind(&I::cgT, "cgT").Def("15").Range(0, 100).NoFile()});
+              Bind(&I::chT, "chT").Def("15").Range(0, 100).NoFile(),
+              Bind(&I::cgT, "cgT").Def("15").Range(0, 100).NoFile()});
   return rows;
 }
 

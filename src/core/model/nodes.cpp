@@ -31,15 +31,28 @@ const TBindings<TNET>& TNET::Bindings() {
   using I = TNETInput;
   static const TBindings<TNET> rows(
       "NET",
-      {Bind(&I::NUMMER, "NUMMER").Def("'1'").Label("ProjektNummer").Width(20), Bind(&I::PROJEKTNAME, "PROJEKTNAME").Def("'Projekt 1'").Label("PRrojektName").Width(40),
-       Bind(&I::AUFTRAGGEBER, "AUFTRAGGEBER").Def("'Stadt A'").Label("Auftraggeber").Width(40), Bind(&I::VARIANTE, "VARIANTE").Def("'Variante 1'").Label("Variante").Width(40),
-       Bind(&I::HNA, "HNA").Stored(TFieldType::Integer).Def("800").Range(0, 2000).Label("JahresNiederschlagsHöhe"), Bind(&I::PSIA, "PSIA").Def("0,7").Range(0, 1).Label("JahresAbflussbeiwert"), Bind(&I::ZEBEV, "ZEBEV").Stored(TFieldType::String, 1).Def("'0'").Label("ZeitbeiwertVerfahren anwenden?"),
-       Bind(&I::NAM, "NAM").Def("FALSE"), Bind(&I::cS, "cS").Def("0,7").Range(0, 1), Bind(&I::cI, "cI").Def("0,05").Range(0, 1), Bind(&I::cM, "cM").Def("2,47").Range(0, 10),
+      {Bind(&I::NUMMER, "NUMMER").Def("'1'").Label("ProjektNummer").Width(20),
+       Bind(&I::PROJEKTNAME, "PROJEKTNAME").Def("'Projekt 1'").Label("PRrojektName").Width(40),
+       Bind(&I::AUFTRAGGEBER, "AUFTRAGGEBER").Def("'Stadt A'").Label("Auftraggeber").Width(40),
+       Bind(&I::VARIANTE, "VARIANTE").Def("'Variante 1'").Label("Variante").Width(40),
+       Bind(&I::HNA, "HNA").Stored(TFieldType::Integer).Def("800").Range(0, 2000)
+           .Label("JahresNiederschlagsHöhe"),
+       Bind(&I::PSIA, "PSIA").Def("0,7").Range(0, 1).Label("JahresAbflussbeiwert"),
+       Bind(&I::ZEBEV, "ZEBEV").Stored(TFieldType::String, 1).Def("'0'")
+           .Label("ZeitbeiwertVerfahren anwenden?"),
+       Bind(&I::NAM, "NAM").Def("FALSE"),
+       Bind(&I::cS, "cS").Def("0,7").Range(0, 1),
+       Bind(&I::cI, "cI").Def("0,05").Range(0, 1),
+       Bind(&I::cM, "cM").Def("2,47").Range(0, 10),
        // The rain-water values travel in the file's concentration rows (PAR "CR"/"CDN").
-       Bind(&I::CrBSB, "CrBSB").Def("20").Range(0, 1000).Obj("CDSNetCRBSB").NoFile(), Bind(&I::CRNH4, "CRNH4").Def("5").Range(0, 30).NoFile(),
-       Bind(&I::CRPH, "CRPH").Def("7,4").Range(0, 12).NoFile(), Bind(&I::CRALK, "CRALK").Def("2,8").Range(0, 5).NoFile(),
-       Bind(&I::dnBSB, "dnBSB").Def("10").Range(0, 1000).NoFile(), Bind(&I::dnNH4, "dnNH4").Def("2").Range(0, 30).NoFile(),
-       Bind(&I::crDO2, "crDO2").Def("10").Range(0, 100).NoFile(), Bind(&I::crT, "crT").Def("20").Range(0, 100).File("Temperatur").Optional(),
+       Bind(&I::CrBSB, "CrBSB").Def("20").Range(0, 1000).Obj("CDSNetCRBSB").NoFile(),
+       Bind(&I::CRNH4, "CRNH4").Def("5").Range(0, 30).NoFile(),
+       Bind(&I::CRPH, "CRPH").Def("7,4").Range(0, 12).NoFile(),
+       Bind(&I::CRALK, "CRALK").Def("2,8").Range(0, 5).NoFile(),
+       Bind(&I::dnBSB, "dnBSB").Def("10").Range(0, 1000).NoFile(),
+       Bind(&I::dnNH4, "dnNH4").Def("2").Range(0, 30).NoFile(),
+       Bind(&I::crDO2, "crDO2").Def("10").Range(0, 100).NoFile(),
+       Bind(&I::crT, "crT").Def("20").Range(0, 100).File("Temperatur").Optional(),
        Bind(&I::mNN, "mNN").Def("0").Range(0, 4000).Optional(),
        // Selection settings of the result views: in the file only.
        Bind(&I::crCSB, "crCSB").NoTable().Optional(),
@@ -290,7 +303,8 @@ void TAEO::ResetRunState() {
 
 const TBindings<TAEO>& TAEO::Bindings() {
   using I = TAEOInput;
-  static const TBindings<TAEO> rows("AEO", {Bind(&I::kB, "kB").Def("1").Range(0, 100).Optional(), Bind(&I::kD, "kD").Def("1").Range(0, 100).Optional()});
+  static const TBindings<TAEO> rows("AEO", {Bind(&I::kB, "kB").Def("1").Range(0, 100).Optional(),
+                                            Bind(&I::kD, "kD").Def("1").Range(0, 100).Optional()});
   return rows;
 }
 
