@@ -29,7 +29,7 @@ using TMemberPtr = std::variant<double T::*, int T::*, bool T::*, std::string T:
 // What the project table knows of a column beyond its name: the stored kind and text width
 // where they differ from the member's, the default expression (decimal comma, texts in single
 // quotes), the entry range, the label, the formats and the name in the defaults file.
-struct TColumnDef {
+struct TFieldColumn {
   std::optional<TFieldType> type;
   int width = 0;
   std::string defaultExpression;
@@ -46,7 +46,7 @@ struct TColumnDef {
 template <class Derived>
 class TColumnBuilder {
  public:
-  TColumnDef column;
+  TFieldColumn column;
 
   Derived& Def(std::string expression) {
     column.defaultExpression = std::move(expression);
