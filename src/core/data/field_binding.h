@@ -210,8 +210,8 @@ class TBindings {
 // One entry of a kind's table layout: a bound field by its table name, or a column that is no
 // input field (an ID, a design result, a sum), defined in place.
 struct TLayoutColumn {
-  TLayoutColumn(const char* boundField) : bound(boundField) {}  // NOLINT(google-explicit-constructor)
-  TLayoutColumn(const fld::TFieldBuilder& def) : own(def) {}    // NOLINT(google-explicit-constructor)
+  TLayoutColumn(const char* boundField) : bound(boundField) {}  // NOLINT(*-explicit-*)
+  TLayoutColumn(const fld::TFieldBuilder& def) : own(def) {}    // NOLINT(*-explicit-*)
   const char* bound = nullptr;
   TFieldDef own;
 };
