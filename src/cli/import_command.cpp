@@ -11,7 +11,7 @@
 #include "project/import_older.h"
 #include "project/project_file.h"
 #include "project/project_session.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/design_rain.h"
 #include "model/k7model.h"
 

@@ -1,11 +1,15 @@
 // Input fields bound to the members of a component: one row per field names the member, the
-// field of the component's project table and the field of its row in the project file. The
-// tables, the file rows, the copies and the forms walk these rows instead of naming every
-// field again. Fields with a conversion or a compound value (concentration sets, sub-areas)
-// are not bound and are handled by the component itself.
+// column of the component's project table with its definition (stored kind, default, range,
+// label) and the field of its row in the project file. The tables, the file rows, the copies
+// and the forms walk these rows instead of naming every field again. Fields with a conversion
+// or a compound value (concentration sets, sub-areas) are not bound and are handled by the
+// component itself.
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -22,8 +26,76 @@ namespace lomira {
 template <class T>
 using TMemberPtr = std::variant<double T::*, int T::*, bool T::*, std::string T::*>;
 
+// What the project table knows of a column beyond its name: the stored kind and text width
+// where they differ from the member's, the default expression (decimal comma, texts in single
+// quotes), the entry range, the label, the formats and the name in the defaults file.
+struct TFieldColumn {
+  std::optional<TFieldType> type;
+  int width = 0;
+  std::string defaultExpression;
+  bool hasRange = false;
+  double minValue = 0.0;
+  double maxValue = 0.0;
+  std::string label;
+  std::string displayFormat;
+  std::string editFormat;
+  std::string objectName;
+};
+
+// The column setters shared by binding rows and named columns, in the words of fld::.
+template <class Derived>
+class TColumnBuilder {
+ public:
+  TFieldColumn column;
+
+  Derived& Def(std::string expression) {
+    column.defaultExpression = std::move(expression);
+    return Self();
+  }
+  Derived& Range(double lo, double hi) {
+    column.hasRange = true;
+    column.minValue = lo;
+    column.maxValue = hi;
+    return Self();
+  }
+  Derived& Label(std::string label) {
+    column.label = std::move(label);
+    return Self();
+  }
+  Derived& Display(std::string format) {
+    column.displayFormat = std::move(format);
+    return Self();
+  }
+  Derived& EditFmt(std::string format) {
+    column.editFormat = std::move(format);
+    return Self();
+  }
+  Derived& Obj(std::string objectName) {
+    column.objectName = std::move(objectName);
+    return Self();
+  }
+  // The table keeps the value as another kind than the member (a digit as text, a count
+  // entered as a number); width is the text width of a text column.
+  Derived& Stored(TFieldType type, int width = 0) {
+    column.type = type;
+    column.width = width;
+    return Self();
+  }
+
+ private:
+  Derived& Self() { return static_cast<Derived&>(*this); }
+};
+
+// A table column by name with its definition (the structure kinds name the columns of their
+// shared rows this way).
+struct TNamedColumn : TColumnBuilder<TNamedColumn> {
+  const char* name = nullptr;  // nullptr: the table has no such column
+  TNamedColumn() = default;
+  TNamedColumn(const char* n) : name(n) {}  // NOLINT(google-explicit-constructor)
+};
+
 template <class T>
-struct TFieldBinding {
+struct TFieldBinding : TColumnBuilder<TFieldBinding<T>> {
   TMemberPtr<T> member;
   const char* table = nullptr;  // field of the project table; nullptr: the table has none
   const char* field = nullptr;  // field of the file row; nullptr: the file has none
@@ -44,7 +116,9 @@ struct TFieldBinding {
         field(o.field),
         row(o.row),
         width(o.width),
-        optional(o.optional) {}
+        optional(o.optional) {
+    this->column = o.column;
+  }
 
   // The file names the field differently (or keeps it in another row).
   TFieldBinding& File(const char* name, const char* inRow = nullptr) {
@@ -56,6 +130,12 @@ struct TFieldBinding {
     table = name;
     return *this;
   }
+  // The table column under its name with its definition.
+  TFieldBinding& Table(const TNamedColumn& c) {
+    table = c.name;
+    this->column = c.column;
+    return *this;
+  }
   TFieldBinding& NoTable() { return Table(nullptr); }
   TFieldBinding& NoFile() { return File(nullptr); }
   TFieldBinding& Width(int w) {
@@ -65,6 +145,23 @@ struct TFieldBinding {
   TFieldBinding& Optional() {
     optional = true;
     return *this;
+  }
+
+  // The column of the project table (only for rows with a table column).
+  TFieldDef TableField() const {
+    TFieldDef f;
+    f.name = table;
+    f.type = this->column.type.value_or(Type());
+    if (f.type == TFieldType::String) f.width = this->column.width > 0 ? this->column.width : width;
+    f.defaultExpression = this->column.defaultExpression;
+    f.hasRange = this->column.hasRange;
+    f.minValue = this->column.minValue;
+    f.maxValue = this->column.maxValue;
+    f.displayLabel = this->column.label;
+    f.displayFormat = this->column.displayFormat;
+    f.editFormat = this->column.editFormat;
+    f.objectName = this->column.objectName;
+    return f;
   }
 
   TFieldType Type() const {
@@ -109,6 +206,44 @@ class TBindings {
  private:
   std::vector<TFieldBinding<T>> rows_;
 };
+
+// One entry of a kind's table layout: a bound field by its table name, or a column that is no
+// input field (an ID, a design result, a sum), defined in place.
+struct TLayoutColumn {
+  TLayoutColumn(const char* boundField) : bound(boundField) {}  // NOLINT(*-explicit-*)
+  TLayoutColumn(const fld::TFieldBuilder& def) : own(def) {}    // NOLINT(*-explicit-*)
+  const char* bound = nullptr;
+  TFieldDef own;
+};
+
+// The columns of a kind's project table: the layout in its order (the order the table has
+// always had), then every bound field the layout does not name, in binding order, so that a new
+// input field needs its binding row only. A layout name without binding is a programming error.
+template <class T>
+TFieldList TableFields(const TBindings<T>& bindings, std::initializer_list<TLayoutColumn> layout) {
+  TFieldList fields;
+  std::vector<const char*> named;
+  for (const TLayoutColumn& c : layout) {
+    if (!c.bound) {
+      fields.push_back(c.own);
+      continue;
+    }
+    const TFieldBinding<T>* found = nullptr;
+    for (const TFieldBinding<T>& b : bindings) {
+      if (b.table && std::string_view(b.table) == c.bound) found = &b;
+    }
+    if (!found) throw std::logic_error(std::string("no bound field ") + c.bound);
+    fields.push_back(found->TableField());
+    named.push_back(found->table);
+  }
+  for (const TFieldBinding<T>& b : bindings) {
+    if (!b.table) continue;
+    bool listed = false;
+    for (const char* n : named) listed = listed || std::string_view(n) == b.table;
+    if (!listed) fields.push_back(b.TableField());
+  }
+  return fields;
+}
 
 namespace binding_detail {
 

@@ -12,8 +12,8 @@
 
 #include "base/error.h"
 #include "cad/shapes.h"
-#include "data/project_tables.h"
 #include "model/field_choices.h"
+#include "model/project_tables.h"
 #include "script/script_check.h"
 
 namespace lomira {

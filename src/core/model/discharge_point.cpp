@@ -10,7 +10,7 @@
 
 #include "base/numbers.h"
 #include "base/numeric.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/nodes.h"
 #include "model/table_io.h"
 #include "model/water_chemistry.h"
@@ -78,55 +78,111 @@ const TBindings<TEST>& TEST::Bindings() {
   using I = TESTInput;
   static const TBindings<TEST> rows = [] {
     std::vector<TFieldBinding<TEST>> r;
-    for (const auto& b : StructureBindingRows({"QD", "Volumen"})) r.emplace_back(b);
+    for (const auto& b : StructureBindingRows(
+             {TNamedColumn("QD").Def("0").Range(0, 999999.99),
+              TNamedColumn("Volumen").Def("0").Range(0, 999999)})) r.emplace_back(b);
     for (TFieldBinding<I> b : std::vector<TFieldBinding<I>>{
-             Bind(&I::KST, "KST"), Bind(&I::BSO, "BSO"), Bind(&I::BWSP, "BWSP"),
-             Bind(&I::HB, "HB"), Bind(&I::HMNQ, "HMNQ"), Bind(&I::VMNQ, "VMNQ"),
-             Bind(&I::AE0, "AE0").File("AEO"), Bind(&I::SpendeMNQ, "_MNQ"),
-             Bind(&I::SpendeHQ1, "_HQ1"), Bind(&I::LQUELL, "LQUELL"), Bind(&I::QUELLE, "QUELLE"),
-             Bind(&I::QUELLLAUF, "QUELLLAUF"), Bind(&I::TEMPORAER, "TEMPORAER"),
-             Bind(&I::ORGANISCH, "ORGANISCH"), Bind(&I::STAU, "STAU"),
-             Bind(&I::GUETE, "GUETE").Width(6), Bind(&I::STRUKTUR, "STRUKTUR").Width(1),
-             Bind(&I::EUTROPH, "EUTROPH").Width(1), Bind(&I::SOLO, "SOLO"),
-             Bind(&I::SOLU, "SOLU"), Bind(&I::LEN, "LEN"),
-             Bind(&I::WBP1ZuflussO, "WBP1ZuflussO").File("ZuflussO"),
-             Bind(&I::WBP1ZuflussU, "WBP1ZuflussU").File("ZuflussU"),
-             Bind(&I::Abflussdrosselung, "Abflussdrosselung"), Bind(&I::Salmoniden, "Salmoniden"),
-             Bind(&I::SO, "SO").Optional(), Bind(&I::SU, "SU").Optional(),
-             Bind(&I::LO, "LO").Optional(), Bind(&I::LAGE, "LAGE").File("Lage").Optional(),
+             Bind(&I::KST, "KST").Def("25").Range(0, 200).Label("kst"),
+             Bind(&I::BSO, "BSO").Def("0").Range(0, 300).Label("SohlBreite"),
+             Bind(&I::BWSP, "BWSP").Def("0").Range(0, 500).Label("WasserspiegelBreite"),
+             Bind(&I::HB, "HB").Def("0").Range(0, 20).Label("BösschungsHöhe"),
+             Bind(&I::HMNQ, "HMNQ").Def("0").Range(0, 10).Label("FliesstiefeMNQ"),
+             Bind(&I::VMNQ, "VMNQ").Def("0").Range(0, 20).Label("FliessgeschwindigkeitMNQ"),
+             Bind(&I::AE0, "AE0").Def("0").Range(0, 10000).Label("Aeo").File("AEO"),
+             Bind(&I::SpendeMNQ, "_MNQ").Def("0").Range(0, 10).Label("SpendeMNQ"),
+             Bind(&I::SpendeHQ1, "_HQ1").Def("0").Range(0, 2000).Label("SpendeHQ1"),
+             Bind(&I::LQUELL, "LQUELL").Def("0").Range(0, 100000).Label("QuellAbstand"),
+             Bind(&I::QUELLE, "QUELLE").Def("FALSE").Label("Quelle"),
+             Bind(&I::QUELLLAUF, "QUELLLAUF").Def("FALSE").Label("QuellLauf"),
+             Bind(&I::TEMPORAER, "TEMPORAER").Def("FALSE").Label("TemporärGewässer"),
+             Bind(&I::ORGANISCH, "ORGANISCH").Def("FALSE").Label("OrganischesGewässer"),
+             Bind(&I::STAU, "STAU").Def("FALSE").Label("StauReguliertAU"),
+             Bind(&I::GUETE, "GUETE").Def("'?'").Label("GewässerGüte").Width(6),
+             Bind(&I::STRUKTUR, "STRUKTUR").Def("'?'").Label("StrukturGüte").Width(1),
+             Bind(&I::EUTROPH, "EUTROPH").Def("'0'").Label("Eutroph").Width(1),
+             Bind(&I::SOLO, "SOLO").Def("0").Range(0, 3000).Label("SohleOben"),
+             Bind(&I::SOLU, "SOLU").Def("0").Range(0, 3000).Label("SohleUnten"),
+             Bind(&I::LEN, "LEN").Def("0").Range(0, 100000).Label("Länge"),
+             Bind(&I::WBP1ZuflussO, "WBP1ZuflussO").Def("FALSE")
+                 .Label("WBP1.ZuflussOben").File("ZuflussO"),
+             Bind(&I::WBP1ZuflussU, "WBP1ZuflussU").Def("FALSE")
+                 .Label("WBP1.ZuflussUnten").File("ZuflussU"),
+             Bind(&I::Abflussdrosselung, "Abflussdrosselung").Def("FALSE"),
+             Bind(&I::Salmoniden, "Salmoniden").Def("FALSE"),
+             Bind(&I::SO, "SO").Def("300").Range(0, 10000).Optional(),
+             Bind(&I::SU, "SU").Def("300").Range(0, 10000).Optional(),
+             Bind(&I::LO, "LO").Def("0").Range(0, 20000).Optional(),
+             Bind(&I::LAGE, "LAGE").Stored(TFieldType::String, 1).Def("'0'")
+                 .Label("Lage").File("Lage").Optional(),
              // The background travels in the file's concentration row (PAR "VB").
-             Bind(&I::T, "T").NoFile(), Bind(&I::BSB, "BSB").NoFile(),
-             Bind(&I::NH4, "NH4").NoFile(), Bind(&I::AFS, "AFS").NoFile(),
-             Bind(&I::CSB, "CSB").NoFile(), Bind(&I::PH, "PH").NoFile(),
-             Bind(&I::ALK, "ALK").NoFile(),
+             Bind(&I::T, "T").Def("20").Range(0, 30).Label("Temperatur").NoFile(),
+             Bind(&I::BSB, "BSB").Def("5").Range(0, 30).Label("VorbelastungBSB").NoFile(),
+             Bind(&I::NH4, "NH4").Def("0,3").Range(0, 30).Label("VorbelastungNH4").NoFile(),
+             Bind(&I::AFS, "AFS").Def("15").Range(0, 20000).Label("VorbelastungAFS").NoFile(),
+             Bind(&I::CSB, "CSB").Def("10").Range(0, 300).Label("VorbelastungCSB").NoFile(),
+             Bind(&I::PH, "PH").Def("7").Range(0, 9.5).Label("VorbelastungPH-Wert").NoFile(),
+             Bind(&I::ALK, "ALK").Def("2").Range(0, 7).Label("VorbelastungAlkalinität").NoFile(),
              // Beyond the documented file row; the file keeps them in this order.
-             Bind(&I::SOEH, "SOEH").Optional(), Bind(&I::SUEH, "SUEH").Optional(),
-             Bind(&I::SUEH2, "SUEH2").Optional(), Bind(&I::N, "N").Optional(),
-             Bind(&I::DIVERSITAETO, "DIVERSITAETO").Width(1).Optional(),
-             Bind(&I::DIVERSITAETU, "DIVERSITAETU").Width(1).Optional(),
-             Bind(&I::STRUKTURENO, "STRUKTURENO").Width(1).Optional(),
-             Bind(&I::STRUKTURENU, "STRUKTURENU").Width(1).Optional(),
-             Bind(&I::MAKROPHYTENO, "MAKROPHYTENO").Width(1).Optional(),
-             Bind(&I::MAKROPHYTENU, "MAKROPHYTENU").Width(1).Optional(),
-             Bind(&I::AUFUNDABO, "AUFUNDABO").Width(1).Optional(),
-             Bind(&I::AUFUNDABU, "AUFUNDABU").Width(1).Optional(),
+             Bind(&I::SOEH, "SOEH").Def("0").Range(0, 10000).Optional(),
+             Bind(&I::SUEH, "SUEH").Def("0").Range(0, 10000).Optional(),
+             Bind(&I::SUEH2, "SUEH2").Def("0").Range(0, 20000).Optional(),
+             Bind(&I::N, "N").Def("0,5").Label("n").Optional(),
+             Bind(&I::DIVERSITAETO, "DIVERSITAETO").Def("'0'")
+                 .Label("DiversitätOben").Width(1).Optional(),
+             Bind(&I::DIVERSITAETU, "DIVERSITAETU").Def("'0'")
+                 .Label("DiversitätUnten").Width(1).Optional(),
+             Bind(&I::STRUKTURENO, "STRUKTURENO").Def("'0'")
+                 .Label("StrukturenOben").Width(1).Optional(),
+             Bind(&I::STRUKTURENU, "STRUKTURENU").Def("'0'")
+                 .Label("StrukturenUnten").Width(1).Optional(),
+             Bind(&I::MAKROPHYTENO, "MAKROPHYTENO").Def("'0'")
+                 .Label("MakrophytenOben").Width(1).Optional(),
+             Bind(&I::MAKROPHYTENU, "MAKROPHYTENU").Def("'0'")
+                 .Label("MakrophytenUnten").Width(1).Optional(),
+             Bind(&I::AUFUNDABO, "AUFUNDABO").Def("'0'")
+                 .Label("AufUndAbwanderHindernisseOben").Width(1).Optional(),
+             Bind(&I::AUFUNDABU, "AUFUNDABU").Def("'0'")
+                 .Label("AufUndAbwanderHindernisseUnten").Width(1).Optional(),
              // Field names compare without regard to case: "AUFWANDER" would be the
              // documented integer field "Aufwander" of the file row.
-             Bind(&I::AUFWANDER, "AUFWANDER").File("AufwanderHindernisse").Width(1).Optional(),
-             Bind(&I::ZUSAMMENFLUESSEO, "ZUSAMMENFLUESSEO").Width(1).Optional(),
-             Bind(&I::ZUSAMMENFLUESSEU, "ZUSAMMENFLUESSEU").Width(1).Optional(),
-             Bind(&I::SUBSTRATO, "SUBSTRATO").Width(2).Optional(),
-             Bind(&I::SUBSTRATU, "SUBSTRATU").Width(2).Optional(),
-             Bind(&I::WBP_ERHOBEN, "WBP_ERHOBEN").Width(1).Optional(),
-             Bind(&I::WBP1StrukturO, "WBP1StrukturO").Width(1).Optional(),
-             Bind(&I::WBP1StrukturU, "WBP1StrukturU").Width(1).Optional(),
-             Bind(&I::WBP1AufUndAb, "WBP1AufUndAb").Width(1).Optional(),
-             Bind(&I::WBP1Aufwander, "WBP1Aufwander").Width(1).Optional()}) {
+             Bind(&I::AUFWANDER, "AUFWANDER").Def("'0'")
+                 .Label("AufwanderHindernisse").File("AufwanderHindernisse").Width(1).Optional(),
+             Bind(&I::ZUSAMMENFLUESSEO, "ZUSAMMENFLUESSEO").Def("'0'")
+                 .Label("ZusammenflüsseOben").Width(1).Optional(),
+             Bind(&I::ZUSAMMENFLUESSEU, "ZUSAMMENFLUESSEU").Def("'0'")
+                 .Label("ZusammenflüsseUnten").Width(1).Optional(),
+             Bind(&I::SUBSTRATO, "SUBSTRATO").Def("'0'").Label("SubstratOben").Width(2).Optional(),
+             Bind(&I::SUBSTRATU, "SUBSTRATU").Def("'0'").Label("SubstratUnten").Width(2).Optional(),
+             Bind(&I::WBP_ERHOBEN, "WBP_ERHOBEN").Def("'0'")
+                 .Label("VerfahrenWiederbesiedlungsPotential").Width(1).Optional(),
+             Bind(&I::WBP1StrukturO, "WBP1StrukturO").Def("'?'")
+                 .Label("WBP1.StrukturenOben").Width(1).Optional(),
+             Bind(&I::WBP1StrukturU, "WBP1StrukturU").Def("'?'")
+                 .Label("WBP1.StrukturenUnten").Width(1).Optional(),
+             Bind(&I::WBP1AufUndAb, "WBP1AufUndAb").Def("'0'")
+                 .Label("WBP1.AufUndAbwanderHindernisse").Width(1).Optional(),
+             Bind(&I::WBP1Aufwander, "WBP1Aufwander").Def("'0'")
+                 .Label("WBP1.AufwanderHindernisse").Width(1).Optional()}) {
       r.emplace_back(b);
     }
     return TBindings<TEST>("EST", std::move(r));
   }();
   return rows;
+}
+
+TFieldList TEST::TableFields() {
+  // x stays beside the bound fields: a blank x reads as 0.1.
+  return lomira::TableFields(
+      Bindings(),
+      {fld::Int("ID"), "KST", "BSO", "BWSP", "HB", "HMNQ", "VMNQ", "AE0", "_MNQ", "_HQ1", "LQUELL",
+       "QUELLE", "QUELLLAUF", "TEMPORAER", "ORGANISCH", "STAU", "T", "GUETE", "STRUKTUR",
+       "EUTROPH", "SOLO", "SOLU", "LEN", "BSB", "NH4", "AFS", "CSB", "PH", "ALK", "SO", "SU", "LO",
+       "DIVERSITAETO", "DIVERSITAETU", "STRUKTURENO", "STRUKTURENU", "MAKROPHYTENO",
+       "MAKROPHYTENU", "AUFUNDABO", "AUFUNDABU", "AUFWANDER", "SOEH", "SUEH", "SUEH2",
+       "ZUSAMMENFLUESSEO", "ZUSAMMENFLUESSEU", "N", "SUBSTRATO", "SUBSTRATU", "WBP_ERHOBEN",
+       "LAGE", "WBP1StrukturO", "WBP1StrukturU", "WBP1ZuflussO", "WBP1ZuflussU", "WBP1AufUndAb",
+       "WBP1Aufwander", fld::Flt("X").Def("0,1").Range(0, 1).Label("x"), "Abflussdrosselung",
+       "QD", "Volumen", "Salmoniden"});
 }
 
 void TEST::SaveToTables(TDataModule1& dm) const {

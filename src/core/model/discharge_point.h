@@ -129,6 +129,8 @@ class TEST : public TBauwerk, public TESTInput {
   // The fields of CDSEst and of the file rows BAU and EST that map one to one onto the input
   // (X, with its blank default, and the background row aside).
   static const TBindings<TEST>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   // --- design results (Calculate)
   TParameter Background;  // the river at mean low flow (l/s and loads), pH raised

@@ -6,7 +6,7 @@
 
 #include "base/formats.h"
 #include "base/numeric.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/design_rain.h"
 #include "model/infiltration.h"
 #include "model/k7model.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "data/table.h"
 #include "model/element.h"
 #include "model/table_io.h"
@@ -96,10 +96,10 @@ class TVersickerung : public TElement, public TVersickerungInput {
   // The chart of required against available rate (all zero for the surface infiltration).
   TVersickerungsGrafik Grafik() const;
 
-  // The binding rows of Regen and FZ; rainTable names Regen in the kind's table (nullptr:
-  // the table keeps neither), fileRain in its file row.
-  static std::vector<TFieldBinding<TVersickerungInput>> RainBindingRows(const char* rainTable,
-                                                                       const char* fileRain);
+  // The binding rows of Regen and FZ; rainTable is the column of Regen in the kind's table
+  // (without name: the table keeps neither), fileRain its field in the file row.
+  static std::vector<TFieldBinding<TVersickerungInput>> RainBindingRows(
+      const TNamedColumn& rainTable, const char* fileRain);
 
  protected:
   // The start of every Calculate: Sum and Parameters from the collector, results and
@@ -156,6 +156,8 @@ class TVFL : public TVersickerungKind<TVFL, TVFLInput> {
   LOMIRA_ELEMENT_CLASS(TVFL)
   static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVFL;
   static const TBindings<TVFL>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
   double FirstPermeability() const override { return KF; }
 
   // A_s = A_u·10000 / (10^7·KF / (2·R) − 1), m²; 0 when KF or R is 0. Negative when the
@@ -182,6 +184,8 @@ class TVBE : public TVersickerungKind<TVBE, TVBEInput> {
   LOMIRA_ELEMENT_CLASS(TVBE)
   static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVBE;
   static const TBindings<TVBE>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   // --- design results besides Area (bottom A_s) and Volume
   double Au = 0;      // connected impervious area, ha
@@ -213,6 +217,8 @@ class TVMU : public TVersickerungKind<TVMU, TVMUInput> {
   LOMIRA_ELEMENT_CLASS(TVMU)
   static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVMU;
   static const TBindings<TVMU>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   // --- design results besides Area (= ASi) and Volume
   double Au = 0;       // connected impervious area, ha
@@ -247,6 +253,8 @@ class TVRI : public TVersickerungKind<TVRI, TVRIInput> {
   LOMIRA_ELEMENT_CLASS(TVRI)
   static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVRI;
   static const TBindings<TVRI>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   // --- design results besides Area and Volume
   double Au = 0;            // connected impervious area, ha
@@ -275,6 +283,8 @@ class TVSC : public TVersickerungKind<TVSC, TVSCInput> {
   LOMIRA_ELEMENT_CLASS(TVSC)
   static constexpr TTable TDataModule1::*kTable = &TDataModule1::CDSVSC;
   static const TBindings<TVSC>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   // --- design results besides Area and Volume
   double Au = 0;     // connected impervious area, ha

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/numbers.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/discharge_point.h"
 #include "cad/shapes.h"
 #include "model/k7model.h"

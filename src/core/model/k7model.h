@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 #include "cad/model.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/design_rain.h"
 #include "model/element.h"
 #include "model/hydrographs.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/numeric.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/nodes.h"
 #include "model/table_io.h"
 
@@ -96,16 +96,60 @@ TKEZInput::TKEZInput()
 const TBindings<TKEZ>& TKEZ::Bindings() {
   using I = TKEZInput;
   static const TBindings<TKEZ> rows(
-      "KEZ", {Bind(&I::NGM, "NGM"), Bind(&I::Q1, "Q1"), Bind(&I::WS, "WS"), Bind(&I::ED, "ED"),
-              Bind(&I::X, "X"), Bind(&I::QG, "QG"), Bind(&I::AG, "AG"), Bind(&I::BG, "BG"),
-              Bind(&I::QF, "QF"), Bind(&I::PQRT24, "PQRT24"), Bind(&I::TF, "TF"),
-              Bind(&I::PSIb, "PSIb").File("PSIe"), Bind(&I::SWGL, "SWGL"),
-              Bind(&I::FWGL, "FWGL"), Bind(&I::K, "K"), Bind(&I::N, "N"),
-              Bind(&I::PSIa, "PSIa"), Bind(&I::MV, "MV"), Bind(&I::BV, "BV"),
-              Bind(&I::O2Defizit, "O2Defizit").Optional(),
+      "KEZ", {Bind(&I::NGM, "NGM").Def("2").Range(1, 4).Label("MittlereGeländeneigungsGruppe"),
+              Bind(&I::Q1, "Q1").Def("0").Range(0, 1000000).Label("EinleitungsAbfluss"),
+              Bind(&I::WS, "WS").Def("120").Range(0, 1000).Label("Wasserverbrauch"),
+              Bind(&I::ED, "ED").Def("0").Range(0, 1000000).Label("EinwohnerDichte"),
+              Bind(&I::X, "X").Def("12").Range(0, 24).Label("TagesmittelX"),
+              Bind(&I::QG, "QG").Def("0").Range(0, 1000).Label("GewerblicheAbflussSpende"),
+              Bind(&I::AG, "AG").Def("8").Range(0, 24).Label("ArbeitsstundenProTag"),
+              Bind(&I::BG, "BG").Def("220").Range(0, 365).Label("ArbeitsTageProJahr"),
+              Bind(&I::QF, "QF").Def("0").Range(0, 1000).Label("FremdwasserSpende"),
+              Bind(&I::PQRT24, "PQRT24").Def("0").Range(0, 10000).Label("ProzentsatzQRT24"),
+              Bind(&I::TF, "TF").Def("0").Range(0, 1000),
+              Bind(&I::PSIb, "PSIb").Def("0,9").Range(0, 1)
+                  .Label("End-Abflussbeiwert PSIe").File("PSIe"),
+              Bind(&I::SWGL, "SWGL").Def("0"),
+              Bind(&I::FWGL, "FWGL").Def("0"),
+              Bind(&I::K, "K").Def("0").Range(0, 10000),
+              Bind(&I::N, "N").Def("3").Range(1, 8),
+              Bind(&I::PSIa, "PSIa").Def("0,3").Range(0, 1),
+              Bind(&I::MV, "MV").Def("-1").Range(-1, 10),
+              Bind(&I::BV, "BV").Def("0,3").Range(0, 2),
+              Bind(&I::O2Defizit, "O2Defizit").Def("10").Range(0, 100).Optional(),
               // The temperatures travel in the file's concentration rows (PAR "CH"/"CG").
-              Bind(&I::chT, "chT").NoFile(), Bind(&I::cgT, "cgT").NoFile()});
+              Bind(&I::chT, "chT").Def("15").Range(0, 100).NoFile(),
+              Bind(&I::cgT, "cgT").Def("15").Range(0, 100).NoFile()});
   return rows;
+}
+
+TFieldList TKEZ::TableFields() {
+  using fld::Flt;
+  using fld::Int;
+  // Beside the bound fields: the area and its sums, the concentration sets (CH, CG, and the
+  // node's CR and dN for the editor) and the runoff coefficients of the design.
+  return lomira::TableFields(
+      Bindings(),
+      {Int("ID"), Flt("AEK").Def("0").Range(0, 10000).Label("Aek"),
+       Int("B").Def("0").Range(0, 100).Label("Befestigungsgrad"), "NGM", "Q1", "WS", "ED", "X",
+       "QG", "AG", "BG", "QF", "PQRT24", Flt("CHBSB").Def("500").Range(0, 3000).Label("CH.BSB"),
+       Flt("CHNH4").Def("90").Range(0, 3000).Label("CH.NH4"),
+       Flt("CHCSB").Def("1000").Range(0, 6000).Label("CH.CSB"),
+       Flt("CHALK").Def("3").Range(0, 5).Label("CH.Alkalinität"),
+       Flt("CHPH").Def("7,4").Range(0, 12).Label("CH.PH-Wert"),
+       Flt("CHAFS").Def("150").Range(0, 10000).Label("CH.AFS"),
+       Flt("CGBSB").Def("500").Range(0, 3000).Label("CG.BSB"),
+       Flt("CGNH4").Def("90").Range(0, 3000).Label("CG.NH4"),
+       Flt("CGPH").Def("7,4").Range(0, 12).Label("CG.PH-Wert"),
+       Flt("CGAFS").Def("150").Range(0, 10000).Label("CG.AFS"),
+       Flt("CGALK").Def("3").Range(0, 5).Label("CG.Alkalinität"),
+       Flt("CGCSB").Def("600").Range(0, 6000), Flt("CRBSB").Def("20").Range(0, 1000),
+       Flt("CRNH4").Def("5").Range(0, 30), Flt("CRAFS").Def("160").Range(0, 3000),
+       Flt("CRPH").Def("7,4").Range(0, 12), Flt("CRCSB").Def("107").Range(0, 3000),
+       Flt("CRALK").Def("3").Range(0, 5), Flt("PSI").Def("0").Range(0, 1), "TF", "PSIb",
+       Flt("PSInb").Def("0").Range(0, 1), "SWGL", "FWGL", "K", "N", "PSIa", "MV", "BV",
+       Flt("dNBSB").Def("10").Range(0, 1000), Flt("dNNH4").Def("2").Range(0, 30),
+       Flt("dNAFS").Def("80").Range(0, 3000), Flt("PSIm").Def("0").Range(0, 1)});
 }
 
 void TKEZ::ResetRunState() {

@@ -91,6 +91,8 @@ class TKEZ : public TElement, public TKEZInput {
 
   // The fields of CDSKEZ and of the file row KEZ that map one to one onto the input.
   static const TBindings<TKEZ>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   // Area and degree of sealing as the design derives them from the sub-areas; read from
   // records of older projects that have no sub-area rows, to form their one sub-area.

@@ -4,7 +4,7 @@
 
 #include "base/formats.h"
 #include "base/numbers.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/k7model.h"
 #include "model/table_io.h"
 #include "model/water_chemistry.h"
@@ -31,22 +31,46 @@ const TBindings<TNET>& TNET::Bindings() {
   using I = TNETInput;
   static const TBindings<TNET> rows(
       "NET",
-      {Bind(&I::NUMMER, "NUMMER").Width(20), Bind(&I::PROJEKTNAME, "PROJEKTNAME").Width(40),
-       Bind(&I::AUFTRAGGEBER, "AUFTRAGGEBER").Width(40), Bind(&I::VARIANTE, "VARIANTE").Width(40),
-       Bind(&I::HNA, "HNA"), Bind(&I::PSIA, "PSIA"), Bind(&I::ZEBEV, "ZEBEV"),
-       Bind(&I::NAM, "NAM"), Bind(&I::cS, "cS"), Bind(&I::cI, "cI"), Bind(&I::cM, "cM"),
+      {Bind(&I::NUMMER, "NUMMER").Def("'1'").Label("ProjektNummer").Width(20),
+       Bind(&I::PROJEKTNAME, "PROJEKTNAME").Def("'Projekt 1'").Label("PRrojektName").Width(40),
+       Bind(&I::AUFTRAGGEBER, "AUFTRAGGEBER").Def("'Stadt A'").Label("Auftraggeber").Width(40),
+       Bind(&I::VARIANTE, "VARIANTE").Def("'Variante 1'").Label("Variante").Width(40),
+       Bind(&I::HNA, "HNA").Stored(TFieldType::Integer).Def("800").Range(0, 2000)
+           .Label("JahresNiederschlagsHöhe"),
+       Bind(&I::PSIA, "PSIA").Def("0,7").Range(0, 1).Label("JahresAbflussbeiwert"),
+       Bind(&I::ZEBEV, "ZEBEV").Stored(TFieldType::String, 1).Def("'0'")
+           .Label("ZeitbeiwertVerfahren anwenden?"),
+       Bind(&I::NAM, "NAM").Def("FALSE"),
+       Bind(&I::cS, "cS").Def("0,7").Range(0, 1),
+       Bind(&I::cI, "cI").Def("0,05").Range(0, 1),
+       Bind(&I::cM, "cM").Def("2,47").Range(0, 10),
        // The rain-water values travel in the file's concentration rows (PAR "CR"/"CDN").
-       Bind(&I::CrBSB, "CrBSB").NoFile(), Bind(&I::CRNH4, "CRNH4").NoFile(),
-       Bind(&I::CRPH, "CRPH").NoFile(), Bind(&I::CRALK, "CRALK").NoFile(),
-       Bind(&I::dnBSB, "dnBSB").NoFile(), Bind(&I::dnNH4, "dnNH4").NoFile(),
-       Bind(&I::crDO2, "crDO2").NoFile(), Bind(&I::crT, "crT").File("Temperatur").Optional(),
-       Bind(&I::mNN, "mNN").Optional(),
+       Bind(&I::CrBSB, "CrBSB").Def("20").Range(0, 1000).Obj("CDSNetCRBSB").NoFile(),
+       Bind(&I::CRNH4, "CRNH4").Def("5").Range(0, 30).NoFile(),
+       Bind(&I::CRPH, "CRPH").Def("7,4").Range(0, 12).NoFile(),
+       Bind(&I::CRALK, "CRALK").Def("2,8").Range(0, 5).NoFile(),
+       Bind(&I::dnBSB, "dnBSB").Def("10").Range(0, 1000).NoFile(),
+       Bind(&I::dnNH4, "dnNH4").Def("2").Range(0, 30).NoFile(),
+       Bind(&I::crDO2, "crDO2").Def("10").Range(0, 100).NoFile(),
+       Bind(&I::crT, "crT").Def("20").Range(0, 100).File("Temperatur").Optional(),
+       Bind(&I::mNN, "mNN").Def("0").Range(0, 4000).Optional(),
        // Selection settings of the result views: in the file only.
        Bind(&I::crCSB, "crCSB").NoTable().Optional(),
        Bind(&I::ckCSB, "ckCSB").NoTable().Optional(),
        Bind(&I::ctAFS63, "ctAFS63").NoTable().Optional(),
        Bind(&I::ckAFS63, "ckAFS63").NoTable().Optional()});
   return rows;
+}
+
+TFieldList TNET::TableFields() {
+  // The date and the design rain's name are kept apart from the bound fields (a date is no
+  // bound kind); R15 is a leftover column the node writes as 0.
+  return lomira::TableFields(
+      Bindings(),
+      {fld::Int("ID"), "NUMMER", "PROJEKTNAME", "AUFTRAGGEBER", "VARIANTE",
+       fld::Date("DATUM").Label("Datum"), fld::Flt("R15").Def("100").Range(0, 300).Label("r15,1"),
+       "HNA", "PSIA", "ZEBEV", "NAM", "cS", "cI", "cM",
+       fld::Str("Regenreihe", 32).Def("'Reinhold (n=1,0)'")});
 }
 
 void TNET::Derive() {
@@ -222,9 +246,11 @@ std::string TCON::ExportHeader(std::string_view sep) const { return Header({"TF"
 std::string TCON::ExportValues(std::string_view) const { return ExportNumber(TF); }
 
 const TBindings<TCON>& TCON::Bindings() {
-  static const TBindings<TCON> rows("CON", {Bind(&TCONInput::TF, "TF")});
+  static const TBindings<TCON> rows("CON", {Bind(&TCONInput::TF, "TF").Def("0").Range(0, 1000)});
   return rows;
 }
+
+TFieldList TCON::TableFields() { return lomira::TableFields(Bindings(), {fld::Int("ID")}); }
 
 void TCON::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
@@ -277,9 +303,12 @@ void TAEO::ResetRunState() {
 
 const TBindings<TAEO>& TAEO::Bindings() {
   using I = TAEOInput;
-  static const TBindings<TAEO> rows("AEO", {Bind(&I::kB, "kB").Optional(), Bind(&I::kD, "kD").Optional()});
+  static const TBindings<TAEO> rows("AEO", {Bind(&I::kB, "kB").Def("1").Range(0, 100).Optional(),
+                                            Bind(&I::kD, "kD").Def("1").Range(0, 100).Optional()});
   return rows;
 }
+
+TFieldList TAEO::TableFields() { return lomira::TableFields(Bindings(), {fld::Int("ID")}); }
 
 void TAEO::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);

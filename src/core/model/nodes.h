@@ -59,6 +59,8 @@ class TNET : public TElement, public TNETInput {
 
   // The fields of CDSNet and of the file row NET that map one to one onto the input.
   static const TBindings<TNET>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
   // The node's own design rain row (not the element's look-up of the project node's).
   using TNETInput::DesignRain;
 
@@ -160,6 +162,8 @@ class TCON : public TElement, public TCONInput {
 
   // The fields of CDSCON and of the file row CON.
   static const TBindings<TCON>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
   // Run: the records in circulation, one per step of delay, used as a ring (the oldest at
   // the ring's head); built by PrepareRun, allocated nothing afterwards.
   std::vector<TFrachten> DelayLine;
@@ -228,6 +232,8 @@ class TAEO : public TElement, public TAEOInput {
 
   // The fields of CDSAEO and of the file row AEO (the units are rows of their own).
   static const TBindings<TAEO>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   // run state
   double Snow = 0;     // mm

@@ -1,7 +1,7 @@
 // The rain gauge element: file name, table record and export columns.
 #include "model/rain_gauge.h"
 
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 
 namespace lomira {
 
@@ -15,6 +15,8 @@ const TBindings<TREG>& TREG::Bindings() {
   static const TBindings<TREG> rows("REG", {Bind(&TREGInput::FileName, "FileName").Width(256)});
   return rows;
 }
+
+TFieldList TREG::TableFields() { return lomira::TableFields(Bindings(), {fld::Int("ID")}); }
 
 void TREG::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);

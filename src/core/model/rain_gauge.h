@@ -20,6 +20,8 @@ class TREG : public TElement, public TREGInput {
 
   // The fields of CDSREG and of the file row REG.
   static const TBindings<TREG>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   void SetFileName(std::string name) { FileName = std::move(name); }
 

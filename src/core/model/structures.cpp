@@ -7,7 +7,7 @@
 
 #include "base/numbers.h"
 #include "base/numeric.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/nodes.h"
 #include "model/table_io.h"
 #include "model/water_chemistry.h"
@@ -56,7 +56,7 @@ bool TBauwerk::SameInput(const TElement& other) const {
 
 std::vector<TFieldBinding<TBauwerkInput>> StructureBindingRows(const TStructureTableFields& table) {
   using I = TBauwerkInput;
-  auto row = [](auto member, const char* tableField, const char* fileField) {
+  auto row = [](auto member, const TNamedColumn& tableField, const char* fileField) {
     return Bind(member, fileField).Table(tableField).File(fileField, "BAU");
   };
   return {row(&I::QM, table.QM, "QD"),
@@ -75,13 +75,24 @@ std::vector<TFieldBinding<TBauwerkInput>> StructureBindingRows(const TStructureT
 const TBindings<TEBW>& TEBW::Bindings() {
   static const TBindings<TEBW> rows = [] {
     std::vector<TFieldBinding<TEBW>> r;
-    for (const auto& b : StructureBindingRows({"QM", "V", "Nebenschluss", "MaxQKUE", "Ased",
-                                               "O2DefizitBUE", "O2DefizitKUE", "rkrit", "xDI"})) {
+    using C = TNamedColumn;
+    for (const auto& b : StructureBindingRows(
+             {C("QM").Def("0").Range(0, 100000000).Label("Drosselabfluss"),
+              // The table keeps the volume as a number with decimals.
+              C("V").Stored(TFieldType::Float).Def("0").Range(0, 1000000).Label("Volumen"),
+              C("Nebenschluss").Def("FALSE"), C("MaxQKUE").Def("999999").Range(0, 1000000),
+              C("Ased").Def("0").Range(0, 10000), C("O2DefizitBUE").Def("10").Range(0, 100),
+              C("O2DefizitKUE").Def("10").Range(0, 100), C("rkrit").Def("15"),
+              C("xDI").Def("0").Range(0, 1.1).Display("#0.0000")})) {
       r.emplace_back(b);
     }
     return TBindings<TEBW>("BAU", std::move(r));
   }();
   return rows;
+}
+
+TFieldList TEBW::TableFields() {
+  return lomira::TableFields(Bindings(), {fld::Int("ID"), "QM", "V", "Nebenschluss", "MaxQKUE", "Ased"});
 }
 
 void TEBW::SaveToTables(TDataModule1& dm) const {
@@ -215,15 +226,34 @@ std::string TOMA::ExportValues(std::string_view sep) const {
 const TBindings<TOMA>& TOMA::Bindings() {
   static const TBindings<TOMA> rows = [] {
     std::vector<TFieldBinding<TOMA>> r;
-    for (const auto& b : StructureBindingRows({"QD", "Volumen", "Nebenschluss", "MaxQKUE", nullptr,
-                                               "DO2BUE", "DO2KUE", nullptr, nullptr})) {
+    using C = TNamedColumn;
+    for (const auto& b : StructureBindingRows(
+             {C("QD").Def("0").Range(0, 100000000).Label("DrosselAbfluss"),
+              C("Volumen").Def("0").Range(0, 999999), C("Nebenschluss").Def("FALSE"),
+              C("MaxQKUE").Def("999999"), nullptr, C("DO2BUE").Def("10").Range(0, 100),
+              C("DO2KUE").Def("30").Range(0, 100), nullptr, nullptr})) {
       r.emplace_back(b);
     }
-    r.emplace_back(Bind(&TOMAInput::N, "N"));
-    r.emplace_back(Bind(&TOMAInput::ART, "ART").Width(60));
+    r.emplace_back(Bind(&TOMAInput::N, "N").Def("0,5").Range(0, 100).Label("n"));
+    r.emplace_back(
+        Bind(&TOMAInput::ART, "ART").Width(60).Def("'Regenrückhaltebecken'").Label("BauwerksArt"));
     return TBindings<TOMA>("OMA", std::move(r));
   }();
   return rows;
+}
+
+TFieldList TOMA::TableFields() {
+  using fld::Flt;
+  // The table holds the treatment in % (the removal efficiencies) and as effluent values.
+  return lomira::TableFields(
+      Bindings(),
+      {fld::Int("ID"), "N", "ART", Flt("BSB").Def("80").Range(0, 100).Label("AbbauLeistungBSB"),
+       Flt("NH4").Def("60").Range(0, 100).Label("AbbauLeistungNH4"),
+       Flt("AFS").Def("90").Range(0, 100).Label("AbbauLeistungAFS"),
+       Flt("CSB").Def("80").Range(0, 100).Label("AbbauLeistungCSB"),
+       Flt("PH").Def("0").Range(0, 12).Label("AblaufKonzentrationPH-Wert"),
+       Flt("ALK").Def("0").Range(0, 5).Label("AblaufKonzentrationAlkalinität"), "QD", "Volumen",
+       "MaxQKUE", "Nebenschluss", Flt("DO2").Def("60").Range(0, 100), "DO2BUE", "DO2KUE"});
 }
 
 void TOMA::SaveToTables(TDataModule1& dm) const {

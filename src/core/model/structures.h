@@ -25,18 +25,18 @@ struct TBauwerkInput {
   bool operator==(const TBauwerkInput&) const = default;
 };
 
-// The names of the structure's input fields in a kind's project table (nullptr: the table has
-// no such field).
+// The columns of the structure's input fields in a kind's project table, with their
+// definitions (a column without name: the table has no such field).
 struct TStructureTableFields {
-  const char* QM = nullptr;
-  const char* V = nullptr;
-  const char* Nebenschluss = nullptr;
-  const char* MaxQKUE = nullptr;
-  const char* Ased = nullptr;
-  const char* O2DefizitBUE = nullptr;
-  const char* O2DefizitKUE = nullptr;
-  const char* rkrit = nullptr;
-  const char* xDI = nullptr;
+  TNamedColumn QM{};
+  TNamedColumn V{};
+  TNamedColumn Nebenschluss{};
+  TNamedColumn MaxQKUE{};
+  TNamedColumn Ased{};
+  TNamedColumn O2DefizitBUE{};
+  TNamedColumn O2DefizitKUE{};
+  TNamedColumn rkrit{};
+  TNamedColumn xDI{};
 };
 // The binding rows of the structure's input: the file row BAU and the given table fields.
 std::vector<TFieldBinding<TBauwerkInput>> StructureBindingRows(const TStructureTableFields& table);
@@ -124,6 +124,8 @@ class TEBW : public TBauwerk {
 
   // The fields of CDSEbw and of the file row BAU.
   static const TBindings<TEBW>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
   void SaveToTables(TDataModule1& dm) const override;
   void LoadFields(TDataModule1& dm) override;
   const std::vector<TBoundField<TElement>>& InputFields() const override {
@@ -235,6 +237,8 @@ class TOMA : public TBauwerk, public TOMAInput {
 
   // The fields of CDSOma and of the file rows BAU and OMA.
   static const TBindings<TOMA>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
 
   // Design of the measure: the collector's sums and load cases limited to the throttle flow
   // (everything passes when QM is 0) and the load cases treated.

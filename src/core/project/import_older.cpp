@@ -17,7 +17,7 @@
 #include "data/atomic_file.h"
 #include "project/integrity.h"
 #include "project/project_rows.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"
 #include "model/nets.h"

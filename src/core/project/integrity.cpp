@@ -11,7 +11,7 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "data/binary_packet.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"
 

@@ -13,7 +13,7 @@
 #include "data/atomic_file.h"
 #include "project/project_elements.h"
 #include "project/project_rows.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"
 

@@ -11,7 +11,7 @@
 
 #include "project/app_paths.h"
 #include "project/project_file.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/design_rain.h"
 #include "model/k7model.h"
 

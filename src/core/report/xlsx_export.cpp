@@ -10,7 +10,7 @@
 
 #include "base/codec.h"
 #include "cad/shapes.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/element.h"
 #include "model/k7model.h"
 #include "simulation/results.h"

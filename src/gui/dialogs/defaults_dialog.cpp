@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 
 namespace lomira::gui {
 

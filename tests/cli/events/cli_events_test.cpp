@@ -11,35 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include "../cli_test_util.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt" / "Kleinstadt.L21";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const fs::path& p) {
-  std::string quoted = "'";
-  quoted += p.string();
-  quoted += '\'';
-  return quoted;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-struct TRun {
-  int exitCode = -1;
-  std::string out, err;
-};
+using namespace lomira::cli_test;
 
 class CliEvents : public ::testing::Test {
  protected:
@@ -48,16 +28,7 @@ class CliEvents : public ::testing::Test {
     fs::create_directories(dir_ / "data");
   }
   void TearDown() override { fs::remove_all(dir_); }
-  TRun Cli(const std::string& args) const {
-    const std::string command = "XDG_DATA_HOME=" + Quote(dir_ / "data") + " '" LOMIRA_CLI_PATH "' " +
-                                args + " >" + Quote(dir_ / "out.txt") + " 2>" + Quote(dir_ / "err.txt");
-    const int status = std::system(command.c_str());
-    TRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(dir_ / "out.txt");
-    run.err = Slurp(dir_ / "err.txt");
-    return run;
-  }
+  TRun Cli(const std::string& args) const { return RunCli(dir_, args); }
   fs::path dir_;
 };
 

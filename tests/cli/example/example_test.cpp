@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../cli_test_util.h"
+
 #include "cad/model.h"
 #include "cad/shapes.h"
 #include "project/app_paths.h"
@@ -36,10 +38,7 @@ const fs::path kExampleDir = fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinst
 constexpr const char* kExampleName = "Kleinstadt";
 constexpr const char* kAttribution = "Datenbasis: Deutscher Wetterdienst, eigene Bearbeitung";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using lomira::cli_test::Slurp;
 
 template <class T>
 T& Add(TK7Model& model, const char* code, const char* name, double x, double y,
@@ -264,17 +263,12 @@ TEST_F(KleinstadtExample, CommittedProjectEqualsTheGeneratedOne) {
 }
 
 TEST_F(KleinstadtExample, SimulatesOneYearWithTheCommandLineTool) {
-  const fs::path out = dir_ / "out.txt";
-  const fs::path err = dir_ / "err.txt";
-  const std::string cmd = "XDG_DATA_HOME='" + (dir_ / "data").string() + "' '" LOMIRA_CLI_PATH
-                          "' simulate '" + (kExampleDir / kExampleName).string() +
-                          ".L21' --from 2010-01-01 --to 2011-01-01 --quiet"
-                          " --print CDSSumA128 --print CDSSumOMA >'" + out.string() + "' 2>'" +
-                          err.string() + "'";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  const std::string text = Slurp(out);
-  ASSERT_EQ(WEXITSTATUS(status), 0) << Slurp(err) << text;
+  const cli_test::TRun run =
+      cli_test::RunCli(dir_, "simulate " + cli_test::Quote((kExampleDir / kExampleName).string() + ".L21") +
+                                 " --from 2010-01-01 --to 2011-01-01 --quiet"
+                                 " --print CDSSumA128 --print CDSSumOMA");
+  const std::string& text = run.out;
+  ASSERT_EQ(run.exitCode, 0) << run.err << text;
 
   // The balance report.
   for (const char* line : {"Bilanzierungsdauer\t365 Tage\t", "\nBrutto-Niederschlag\t",

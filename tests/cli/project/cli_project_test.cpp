@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../cli_test_util.h"
+
 #include "project/project_file.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
@@ -17,28 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs the built command-line tool with the user data folder inside dir.
-TRun RunCli(const fs::path& dir, const std::string& args) {
-  const std::string cmd = "XDG_DATA_HOME='" + (dir / "data").string() + "' '" LOMIRA_CLI_PATH "' " + args +
-                          " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-  const int status = std::system(cmd.c_str());
-  TRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = Slurp(dir / "out.txt");
-  run.err = Slurp(dir / "err.txt");
-  return run;
-}
+using namespace lomira::cli_test;
 
 class CliProject : public ::testing::Test {
  protected:

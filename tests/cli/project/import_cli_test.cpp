@@ -10,20 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../cli_test_util.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct TImportRun {
-  int exitCode = -1;
-  std::string err;
-  std::string out;
-};
+using namespace lomira::cli_test;
 
 class CliImport : public ::testing::Test {
  protected:
@@ -40,13 +33,10 @@ class CliImport : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the tool with the arguments (each quoted here).
-  TImportRun Run(const std::vector<std::string>& args) {
-    std::string cmd = "XDG_DATA_HOME='" + (dir_ / "data").string() + "' '" LOMIRA_CLI_PATH "'";
-    for (const std::string& arg : args) cmd += " '" + arg + "'";
-    cmd += " >'" + (dir_ / "out.txt").string() + "' 2>'" + (dir_ / "err.txt").string() + "'";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_ / "err.txt"),
-            Slurp(dir_ / "out.txt")};
+  TRun Run(const std::vector<std::string>& args) {
+    std::string quoted;
+    for (const std::string& arg : args) quoted += (quoted.empty() ? "" : " ") + Quote(arg);
+    return RunCli(dir_, quoted);
   }
   // Replaces a text in one file of the older project.
   void Replace(const std::string& file, const std::string& from, const std::string& to) {
@@ -56,7 +46,7 @@ class CliImport : public ::testing::Test {
     text.replace(at, from.size(), to);
     std::ofstream(dir_ / "alt" / file, std::ios::binary) << text;
   }
-  TImportRun Import(const std::string& from, const std::string& to) {
+  TRun Import(const std::string& from, const std::string& to) {
     return Run({"import", from, to});
   }
   fs::path dir_;
@@ -66,7 +56,7 @@ TEST_F(CliImport, WritesTheNewProjectAndLeavesTheOldFilesAlone) {
   const std::string old = (dir_ / "alt" / "Projekt.MOD").string();
   const std::string hydBefore = Slurp(dir_ / "alt" / "Projekt_HYD.xml");
   const std::string target = (dir_ / "Neu.L21").string();
-  const TImportRun run = Import(old, target);
+  const TRun run = Import(old, target);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(Slurp(target).find("Name=\"Netz 1\""), std::string::npos);
@@ -75,7 +65,7 @@ TEST_F(CliImport, WritesTheNewProjectAndLeavesTheOldFilesAlone) {
   EXPECT_FALSE(fs::exists(dir_ / "alt" / "Projekt.L21"));
 
   // A second run would overwrite the new project: refused.
-  const TImportRun again = Import(old, target);
+  const TRun again = Import(old, target);
   EXPECT_EQ(again.exitCode, 2);
   EXPECT_NE(again.err.find("besteht bereits"), std::string::npos) << again.err;
 }
@@ -84,7 +74,7 @@ TEST_F(CliImport, ProtocolAndMessagesGoToTheErrorOutput) {
   std::string hyd = Slurp(dir_ / "alt" / "Projekt_HYD.xml");
   hyd.replace(hyd.find("VON=\"KA\""), 8, "VON=\"KB\"");
   std::ofstream(dir_ / "alt" / "Projekt_HYD.xml", std::ios::binary) << hyd;
-  const TImportRun run = Import((dir_ / "alt" / "Projekt.MOD").string(), (dir_ / "Neu.L21").string());
+  const TRun run = Import((dir_ / "alt" / "Projekt.MOD").string(), (dir_ / "Neu.L21").string());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("KA nicht in Datenbank gefunden"), std::string::npos) << run.err;
 }
@@ -100,7 +90,7 @@ TEST_F(CliImport, RefusesIncompleteProjectsAndWrongNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from + " " + c.to);
-    const TImportRun run = Import(c.from, c.to);
+    const TRun run = Import(c.from, c.to);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "Neu.L21"));
@@ -109,7 +99,7 @@ TEST_F(CliImport, RefusesIncompleteProjectsAndWrongNames) {
 
 TEST_F(CliImport, SummaryReadsAnOlderProjectDirectly) {
   const std::string old = (dir_ / "alt" / "Projekt.MOD").string();
-  const TImportRun direct = Run({"summary", old});
+  const TRun direct = Run({"summary", old});
   ASSERT_EQ(direct.exitCode, 0) << direct.err;
   EXPECT_EQ(direct.err, "");
   EXPECT_NE(direct.out.find("Netz 1"), std::string::npos) << direct.out;
@@ -117,7 +107,7 @@ TEST_F(CliImport, SummaryReadsAnOlderProjectDirectly) {
 
   // The same overview as the converted project gives.
   ASSERT_EQ(Import(old, (dir_ / "Neu.L21").string()).exitCode, 0);
-  const TImportRun converted = Run({"summary", (dir_ / "Neu.L21").string()});
+  const TRun converted = Run({"summary", (dir_ / "Neu.L21").string()});
   ASSERT_EQ(converted.exitCode, 0) << converted.err;
   EXPECT_EQ(direct.out, converted.out);
 }
@@ -135,7 +125,7 @@ TEST_F(CliImport, SimulateRunsAnOlderProjectDirectly) {
           "fieldtype=\"r8\"/><FIELD attrname=\"SOLO\" fieldtype=\"r8\"/><FIELD attrname=\"SOLU\" "
           "fieldtype=\"r8\"/>");
   Replace("Projekt_EST.xml", "GUETE=\"II\"", "GUETE=\"II\" LEN=\"1000\" SOLO=\"101\" SOLU=\"100\"");
-  const TImportRun run = Run({"simulate", (dir_ / "alt" / "Projekt.MOD").string(), "--from",
+  const TRun run = Run({"simulate", (dir_ / "alt" / "Projekt.MOD").string(), "--from",
                               "2002-12-30", "--to", "2003-01-02"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("\nBilanzierungsdauer\t3 Tage\t"), std::string::npos) << run.out;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../cli_test_util.h"
+
 #include "base/numbers.h"
 #include "project/app_paths.h"
 #include "project/project_file.h"
@@ -31,25 +33,7 @@ using namespace lomira;
 const fs::path kExampleDir = fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt";
 constexpr const char* kHeader = "Element\tTyp\tBezeichnung\tSymbol\tWert\tEinheit";
 
-struct TRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using namespace lomira::cli_test;
 
 std::vector<std::string> Cells(const std::string& line) {
   std::vector<std::string> cells;
@@ -82,19 +66,7 @@ class CliProof : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  TRun Cli(const std::string& args) const {
-    const fs::path out = dir_ / "out.txt";
-    const fs::path err = dir_ / "err.txt";
-    const std::string command = "XDG_DATA_HOME=" + Quote((dir_ / "data").string()) + " '" +
-                                LOMIRA_CLI_PATH "' " + args + " >" + Quote(out.string()) +
-                                " 2>" + Quote(err.string()) + " </dev/null";
-    const int status = std::system(command.c_str());
-    TRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(out);
-    run.err = Slurp(err);
-    return run;
-  }
+  TRun Cli(const std::string& args) const { return RunCli(dir_, args); }
 
   // The example as the tool reads it, with the design pass run.
   void ReadExample(TK7Model& model) const {

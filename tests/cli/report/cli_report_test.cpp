@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../cli_test_util.h"
+
 #include "base/formats.h"
 #include "base/numbers.h"
 #include "project/app_paths.h"
@@ -24,12 +26,7 @@ namespace fs = std::filesystem;
 
 const fs::path kExampleDir = fs::path(LOMIRA_SOURCE_DIR) / "examples" / "Kleinstadt";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using namespace lomira::cli_test;
 
 // Runs of blanks become one blank, so that lines compare as words.
 std::string Squeeze(const std::string& text) {
@@ -55,13 +52,9 @@ class CliReport : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int Cli(const std::string& args, std::string* out = nullptr) const {
-    const fs::path o = dir_ / "out.txt";
-    const std::string command = "XDG_DATA_HOME=" + Quote((dir_ / "data").string()) + " '" +
-                                LOMIRA_CLI_PATH "' " + args + " >" + Quote(o.string()) +
-                                " 2>" + Quote((dir_ / "err.txt").string()) + " </dev/null";
-    const int status = std::system(command.c_str());
-    if (out) *out = Slurp(o);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const TRun run = RunCli(dir_, args);
+    if (out) *out = run.out;
+    return run.exitCode;
   }
 
   // Runs the example from..to (ISO dates) and saves the results as lauf.S21; empty when the

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../cli_test_util.h"
+
 #include "cad/shapes.h"
 #include "project/app_paths.h"
 #include "project/project_file.h"
@@ -26,31 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace lomira;
 
-struct TRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const fs::path& p) {
-  std::string quoted = "'";
-  quoted += p.string();
-  quoted += '\'';
-  return quoted;
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
-    if (l == line) return true;
-  }
-  return false;
-}
+using namespace lomira::cli_test;
 
 class CliScript : public ::testing::Test {
  protected:
@@ -64,16 +42,7 @@ class CliScript : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  TRun Cli(const std::string& args) const {
-    const std::string cmd = "XDG_DATA_HOME=" + Quote(dir_ / "data") + " '" LOMIRA_CLI_PATH "' " +
-                            args + " >" + Quote(dir_ / "out.txt") + " 2>" + Quote(dir_ / "err.txt");
-    const int status = std::system(cmd.c_str());
-    TRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(dir_ / "out.txt");
-    run.err = Slurp(dir_ / "err.txt");
-    return run;
-  }
+  TRun Cli(const std::string& args) const { return RunCli(dir_, args); }
 
   // A script file in Windows-1252 with CR LF line ends, as the program writes them.
   fs::path WriteScript(const std::string& name, const std::string& bytes) const {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../cli_test_util.h"
+
 #include "cad/model.h"
 #include "cad/shapes.h"
 #include "project/app_paths.h"
@@ -32,25 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace lomira;
 
-struct TRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using namespace lomira::cli_test;
 
 // The lines of one printed table: from "# name" to the next "# " line or the end.
 std::string TableBlock(const std::string& out, const std::string& name) {
@@ -58,13 +42,6 @@ std::string TableBlock(const std::string& out, const std::string& name) {
   if (begin == std::string::npos) return {};
   const std::size_t end = out.find("\n# ", begin + 1);
   return out.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
-}
-
-bool HasLine(const std::string& text, const std::string& line) {
-  for (const std::string& l : Lines(text)) {
-    if (l == line) return true;
-  }
-  return false;
 }
 
 class CliSimulate : public ::testing::Test {
@@ -119,22 +96,7 @@ class CliSimulate : public ::testing::Test {
     return false;
   }
 
-  // The shell command running the tool; with exec the shell is replaced by it (signals reach
-  // the tool itself).
-  std::string Command(const std::string& args, bool exec = false) const {
-    return "XDG_DATA_HOME=" + Quote(dir_ / "data") + (exec ? " exec" : "") +
-           " '" LOMIRA_CLI_PATH "' " + args + " >" +
-           Quote(dir_ / "out.txt") + " 2>" + Quote(dir_ / "err.txt");
-  }
-
-  TRun Cli(const std::string& args) const {
-    const int status = std::system(Command(args).c_str());
-    TRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(dir_ / "out.txt");
-    run.err = Slurp(dir_ / "err.txt");
-    return run;
-  }
+  TRun Cli(const std::string& args) const { return RunCli(dir_, args); }
 
   fs::path dir_;
 };
@@ -350,7 +312,7 @@ TEST_F(CliSimulate, InterruptCancelsTheRunWithExitStatus130) {
       << "12345  5Teststation Lang\r\n" << std::string(20, ' ') << "30 12 200231 12 2202\r\n"
       << "Kopfzeile 3\r\n12345     1 12203  0" << std::string(12 * 5, ' ') << "\r\n";
   const std::string cmd =
-      Command("simulate " + Quote(project) + " --from 2002-12-30 --to 2202-12-30", true);
+      CliCommand(dir_, "simulate " + Quote(project) + " --from 2002-12-30 --to 2202-12-30", true);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "data/atomic_file.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 
 namespace lomira {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../storage_tank_inflow.h"
 #include "design/proof_rows.h"
 #include "model/discharge_point.h"
 #include "model/infiltration.h"
@@ -71,21 +72,7 @@ TEST_F(ProofRowsTest, StorageTankRowsCarryTheNumbersOfItsEmissionProof) {
   // QTx 20 (QSx 19), QT24 10; 10 ha sealed of category I with f_D 1, NG_m 1.5; 50 m³
   // upstream storage; dry weather at CSB 600 mg/l; QM 30.
   TElement collector;
-  collector.ModelRef = &model;
-  TSUM& z = collector.Sum;
-  z.QHx = 16;
-  z.QGx = 3;
-  z.QF = 1;
-  z.QH24 = 8;
-  z.QG24 = 1;
-  z.SumAE = 20;
-  z.NGMSum = 30;
-  z.SumAEb = 10;
-  z.FDSum = 10;
-  z.SumAEb1 = 10;
-  z.SumV = 50;
-  collector.Parameters.Item(0).Q = 10;
-  collector.Parameters.Item(0).CSB = 6000;
+  test::SetStorageTankInflow(collector, model);
   tank->QM = 30;
   tank->Calculate(collector);
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/infiltration.h"
 #include "model/k7model.h"
 #include "model/nets.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../storage_tank_inflow.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
 #include "model/structures.h"
@@ -135,27 +136,15 @@ TEST_F(EmissionProof, ThrottleKueAndBueShareTheInflow) {
 class StorageTank : public EmissionProof {
  protected:
   StorageTank() {
-    // QHx 16, QGx 3, QF 1 (QTx 20, QSx 19); QH24 8, QG24 1 (QT24 10); no QRT24.
+    // QHx 16, QGx 3, QF 1 (QTx 20, QSx 19); QH24 8, QG24 1 (QT24 10); no QRT24; NG_m 1.5,
+    // f_D 1; dry weather at CSB 600 mg/l (the shared inflow), and beside it:
+    test::SetStorageTankInflow(collector, model);
     TSUM& z = collector.Sum;
-    z.QHx = 16;
-    z.QGx = 3;
-    z.QF = 1;
-    z.QH24 = 8;
-    z.QG24 = 1;
-    z.SumAE = 20;
-    z.NGMSum = 30;  // NG_m 1.5
-    z.SumAEb = 10;
-    z.FDSum = 10;  // f_D 1
-    z.SumAEb1 = 10;
     z.AEb = 4;
     z.QT24direkt = 2;
     z.SumQD = 5;
-    z.SumV = 50;
     z.VSum = 30;
     z.AFS63e = 100;
-    // Dry weather at CSB 600 mg/l.
-    collector.Parameters.Item(0).Q = 10;
-    collector.Parameters.Item(0).CSB = 6000;
   }
 };
 

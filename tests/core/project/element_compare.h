@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/element.h"
 #include "model/nodes.h"
 #include "model/structures.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "data/xml_packet.h"
 #include "model/discharge_point.h"
 #include "model/infiltration.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/design_rain.h"
 #include "model/k7model.h"
 

@@ -6,7 +6,7 @@
 
 #include "project/project_elements.h"
 #include "project/project_file.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/infiltration.h"
 #include "model/k7model.h"
 #include "model/nets.h"

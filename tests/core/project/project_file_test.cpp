@@ -8,7 +8,7 @@
 #include "cad/model.h"
 #include "cad/shapes.h"
 #include "project/project_session.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "data/xml_packet.h"
 #include "project_test_util.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/shapes.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
 #include "project_test_util.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../storage_tank_inflow.h"
 #include "cad/shapes.h"
 #include "model/discharge_point.h"
 #include "model/infiltration.h"
@@ -53,21 +54,7 @@ TEST_F(SheetsTest, StorageTankPrintsItsDataAndItsEmissionProofOnTwoPages) {
   // By hand there: Q_R,Dr = 30 − 10 = 20 l/s, m 9.4, C_b,CSB 873.6 mg/l,
   // e_0 = 3700 / (1879.4 / 10.4 − 70) = 33.42 %.
   TElement collector;
-  collector.ModelRef = &model;
-  TSUM& z = collector.Sum;
-  z.QHx = 16;
-  z.QGx = 3;
-  z.QF = 1;
-  z.QH24 = 8;
-  z.QG24 = 1;
-  z.SumAE = 20;
-  z.NGMSum = 30;
-  z.SumAEb = 10;
-  z.FDSum = 10;
-  z.SumAEb1 = 10;
-  z.SumV = 50;
-  collector.Parameters.Item(0).Q = 10;
-  collector.Parameters.Item(0).CSB = 6000;
+  test::SetStorageTankInflow(collector, model);
   tank->QM = 30;
   tank->Calculate(collector);
 

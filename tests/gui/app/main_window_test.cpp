@@ -31,9 +31,6 @@
 #include "app/main_window.h"
 #include "../gui_test_app.h"
 
-// Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace lomira::gui {
 namespace {
 

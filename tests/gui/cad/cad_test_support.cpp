@@ -8,9 +8,6 @@
 
 #include "cad/shape_renderer.h"
 
-// Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace lomira::gui::test {
 
 QImage Render(Drawing& d) {

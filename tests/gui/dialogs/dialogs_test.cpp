@@ -18,16 +18,13 @@
 #include "cad/model.h"
 #include "cad/shape_renderer.h"
 #include "cad/shapes.h"
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 #include "dialogs/align_dialog.h"
 #include "dialogs/defaults_dialog.h"
 #include "dialogs/error_list_dialog.h"
 #include "dialogs/graphics_dialog.h"
 #include "dialogs/search_dialog.h"
 #include "../gui_test_app.h"
-
-// Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace lomira::gui {
 namespace {

@@ -30,42 +30,15 @@
 #include "simulation/simulation_window.h"
 #include "views/event_view.h"
 
-#include "../gui_test_app.h"
+#include "../simulation_fixture.h"
 
 namespace lomira::gui {
 namespace {
 
 const QString kExample = QStringLiteral(LOMIRA_SOURCE_DIR "/examples/Kleinstadt/Kleinstadt.L21");
 
-class ResultViewsTest : public test::GuiTest {
+class ResultViewsTest : public test::SimulationWindowFixture {
  protected:
-  void SetUp() override {
-    QSettings().clear();
-    ASSERT_TRUE(folder.isValid());
-    QDir(folder.path()).mkpath(QStringLiteral("programm"));
-    TAppPaths paths;
-    paths.UserDataDir = folder.filePath(QStringLiteral("programm")).toStdString();
-    UiHooks hooks;
-    hooks.askText = [](const QString&, const QString&, const QString& text) -> std::optional<QString> { return text; };
-    hooks.warn = [this](const QString& text) { warnings.append(text); };
-    hooks.ask = [](const QString&, TButtons) { return TAnswer::No; };
-    hooks.openFileName = [](const QString&, const QString&) { return QString(); };
-    hooks.saveFileName = [](const QString&, const QString&) { return QString(); };
-    hooks.execDialog = [](QDialog&) { return 0; };
-    hooks.popup = [](QMenu&, const QPoint&) {};
-    hooks.showProtocol = [](const QStringList&) {};
-    window = std::make_unique<MainWindow>();
-    controller = new MainController(*window, paths, hooks);
-    simulation = controller->simulationWindow();
-    ASSERT_NE(simulation, nullptr);
-    simulation->inform = [](const QString&) {};
-  }
-  void TearDown() override {
-    window->setCloseQuery({});
-    window.reset();
-    QSettings().clear();
-  }
-
   // A month of the example with "RÜB Marktplatz" as the animation object.
   void runExample() {
     ASSERT_TRUE(controller->openProject(kExample));
@@ -92,11 +65,6 @@ class ResultViewsTest : public test::GuiTest {
     return all.size() == 1 ? all.first() : nullptr;
   }
 
-  QTemporaryDir folder;
-  std::unique_ptr<MainWindow> window;
-  MainController* controller = nullptr;
-  SimulationWindow* simulation = nullptr;
-  QStringList warnings;
 };
 
 TEST_F(ResultViewsTest, EventGraphThenTableExportedAndClosedWithTheProject) {

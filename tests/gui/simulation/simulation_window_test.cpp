@@ -41,46 +41,15 @@
 #include "simulation/simulation_window.h"
 #include "views/result_pages.h"
 
-#include "../gui_test_app.h"
+#include "../simulation_fixture.h"
 
 namespace lomira::gui {
 namespace {
 
 const QString kExample = QStringLiteral(LOMIRA_SOURCE_DIR "/examples/Kleinstadt/Kleinstadt.L21");
 
-class SimulationWindowTest : public test::GuiTest {
+class SimulationWindowTest : public test::SimulationWindowFixture {
  protected:
-  void SetUp() override {
-    QSettings().clear();
-    ASSERT_TRUE(folder.isValid());
-    QDir(folder.path()).mkpath(QStringLiteral("programm"));
-    TAppPaths paths;
-    paths.UserDataDir = folder.filePath(QStringLiteral("programm")).toStdString();
-    UiHooks hooks;
-    hooks.askText = [](const QString&, const QString&, const QString& text) -> std::optional<QString> { return text; };
-    hooks.warn = [this](const QString& text) { warnings.append(text); };
-    hooks.ask = [this](const QString& question, TButtons) {
-      asked.append(question);
-      return answer;
-    };
-    hooks.openFileName = [this](const QString&, const QString&) { return openName; };
-    hooks.saveFileName = [this](const QString&, const QString&) { return saveName; };
-    hooks.execDialog = [](QDialog&) { return 0; };
-    hooks.popup = [](QMenu&, const QPoint&) {};
-    hooks.showProtocol = [](const QStringList&) {};
-    window = std::make_unique<MainWindow>();
-    controller = new MainController(*window, paths, hooks);
-    simulation = controller->simulationWindow();
-    ASSERT_NE(simulation, nullptr);
-    simulation->inform = [this](const QString& text) { informed.append(text); };
-  }
-
-  void TearDown() override {
-    window->setCloseQuery({});
-    window.reset();
-    QSettings().clear();
-  }
-
   QPushButton* button(const char* name) { return simulation->findChild<QPushButton*>(QLatin1String(name)); }
   // Starts a run of the example from the menu entry and the start button.
   void startExample(QDate from, QDate to) {
@@ -108,13 +77,6 @@ class SimulationWindowTest : public test::GuiTest {
     return rows;
   }
 
-  QTemporaryDir folder;
-  std::unique_ptr<MainWindow> window;
-  MainController* controller = nullptr;
-  SimulationWindow* simulation = nullptr;
-  QStringList warnings, asked, informed;
-  TAnswer answer = TAnswer::No;
-  QString openName, saveName;
 };
 
 // The command line's rows of a table as the grid formats them: its machine-readable values read

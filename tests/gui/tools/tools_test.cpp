@@ -40,9 +40,6 @@
 #include "tools/upn_window.h"
 #include "design/calculator.h"
 
-// Fontconfig keeps its caches for the process lifetime; the leak checker must not count them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 #include "../gui_test_app.h"
 
 namespace lomira::gui {

@@ -1,15 +1,19 @@
-#include "data/project_tables.h"
+// The columns of every project table (name, type, text width, default, range, label, formats,
+// name in the defaults file), in order. The reference lists below are the table definitions as
+// they were written out by hand before the component kinds' columns moved into their binding
+// rows; forms' range hints, the defaults file, integrity repair and the packets all read these
+// definitions, so any difference is a change of behaviour.
+#include <gtest/gtest.h>
 
-#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include "base/codec.h"
-#include "base/numbers.h"
-#include "data/atomic_file.h"
+#include "model/project_tables.h"
 
 namespace lomira {
-
 namespace {
 
 using fld::Bool;
@@ -372,19 +376,7 @@ TFieldList AdresseFields() {
           Str("TELEFON", 20), Str("FAX", 20),     Str("EMAIL", 60)};
 }
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-bool FileExists(const std::string& path) { return ExistingFileIgnoringCase(path).has_value(); }
-
-}  // namespace
-
-TFieldList ModFields() {
+TFieldList ReferenceModFields() {
   return {
       Str("Name", 255),       Flt("OrgX"),          Flt("OrgY"),          Flt("Zoom"),
       Flt("GridMinor"),       Flt("GridMajor"),     Int("GridColor"),     Bool("ShowParent"),
@@ -395,7 +387,7 @@ TFieldList ModFields() {
   };
 }
 
-TFieldList ShpFields() {
+TFieldList ReferenceShpFields() {
   return {
       Str("Name", 32),      Str("Typ", 3),         Str("Parent", 32),     Str("KUE", 32),
       Str("GEW", 32),       Flt("X1"),             Flt("Y1"),             Flt("X2"),
@@ -407,385 +399,66 @@ TFieldList ShpFields() {
   };
 }
 
-TFieldList TWGanglinieFields() {
+TFieldList ReferenceTWGanglinieFields() {
   TFieldList fields = {Int("NR"), Str("NAME", 32)};
   for (int h = 0; h <= 23; ++h) fields.push_back(Flt(fmt::format("H{}", h)).Display("0.0"));
   return fields;
 }
 
-TFieldList FWGanglinieFields() {
+TFieldList ReferenceFWGanglinieFields() {
   TFieldList fields = {Int("NR"), Str("NAME", 32)};
   for (int m = 1; m <= 12; ++m) fields.push_back(Flt(fmt::format("H{}", m)).Display("0.0"));
   return fields;
 }
 
-TDataModule1::TDataModule1()
-    : CDSHyd("CDSHyd", HydFields()),
-      CDSNet("CDSNet", NetFields()),
-      CDSKEZ("CDSKEZ", KezFields()),
-      CDSEbw("CDSEbw", EbwFields()),
-      CDSKlg("CDSKlg", KlgFields()),
-      CDSOma("CDSOma", OmaFields()),
-      CDSEst("CDSEst", EstFields()),
-      CDSCON("CDSCON", ConFields()),
-      CDSREG("CDSREG", RegFields()),
-      CDSPAR("CDSPAR", ParFields()),
-      CDSETA("CDSETA", EtaFields()),
-      CDSAEK("CDSAEK", AekFields()),
-      CDSKOS("CDSKOS", KosFields()),
-      CDSAEO("CDSAEO", AeoFields()),
-      CDSHRU("CDSHRU", HruFields()),
-      CDSVFL("CDSVFL", VflFields()),
-      CDSVBE("CDSVBE", VbeFields()),
-      CDSVMU("CDSVMU", VmuFields()),
-      CDSVRI("CDSVRI", VriFields()),
-      CDSVSC("CDSVSC", VscFields()),
-      CDSTWGanglinie("CDSTWGanglinie", TWGanglinieFields()),
-      CDSFWGanglinie("CDSFWGanglinie", FWGanglinieFields()),
-      CDSMOD("CDSMOD", ModFields()),
-      CDSSHP("CDSSHP", ShpFields()),
-      CDSStrassen("CDSStrassen", StrassenFields()),
-      CDSAdresse("CDSAdresse", AdresseFields()) {
-  for (TTable* detail : {&CDSOma, &CDSEst, &CDSCON, &CDSNet, &CDSKlg, &CDSEbw, &CDSKEZ, &CDSREG,
-                         &CDSPAR, &CDSETA, &CDSAEK, &CDSKOS}) {
-    detail->SetMaster(&CDSHyd, "ID");
-  }
-  for (TTable* table :
-       {&CDSHyd, &CDSOma, &CDSEst, &CDSCON, &CDSKlg, &CDSEbw, &CDSKEZ, &CDSVBE}) {
-    table->OnNewRecord = [this](TTable& t) { NewRecord(t); };
-  }
-  CDSNet.OnNewRecord = [this](TTable& t) { CDSNETNewRecord(t); };
 
-  Registry = {{"HYD", &CDSHyd}, {"NET", &CDSNet}, {"KEZ", &CDSKEZ}, {"EBW", &CDSEbw},
-              {"KLG", &CDSKlg}, {"OMA", &CDSOma}, {"EST", &CDSEst}, {"CON", &CDSCON},
-              {"REG", &CDSREG}, {"AEO", &CDSAEO}, {"PAR", &CDSPAR}, {"ETA", &CDSETA}};
-  for (const TRegistryEntry& entry : Registry) {
-    for (int i = 0; i < entry.table->FieldCount(); ++i) {
-      DesignDefaults.push_back({entry.table->Field(i).defaultExpression, entry.table, i});
-    }
-  }
-  KeyedDefaults = {{"VFL", &CDSVFL}, {"VBE", &CDSVBE}, {"VMU", &CDSVMU}, {"VRI", &CDSVRI}, {"VSC", &CDSVSC}};
+std::string Describe(const TFieldDef& f) {
+  return fmt::format("{} type={} width={} default=[{}] range={}:{}..{} label=[{}] display=[{}] "
+                     "edit=[{}] object=[{}] nested={}",
+                     f.name, static_cast<int>(f.type), f.width, f.defaultExpression, f.hasRange,
+                     f.minValue, f.maxValue, f.displayLabel, f.displayFormat, f.editFormat,
+                     f.objectName, f.nestedFields ? f.nestedFields->size() : 0);
 }
 
-TTable* TDataModule1::RegistryTable(std::string_view code) {
-  const std::string upper = UpperAscii(code);
-  for (const TRegistryEntry& entry : Registry) {
-    if (entry.code == upper) return entry.table;
-  }
-  return nullptr;
-}
-
-TTable* TDataModule1::GetTable(std::string_view code) {
-  // Whole codes only: a part of a code ("E", "RU,") must not find a table.
-  const std::string upper = UpperAscii(code);
-  for (const char* net : {"KEZ", "KEM", "KES", "KER"}) {
-    if (upper == net) return &CDSKEZ;
-  }
-  for (const char* structure : {"RUE", "RU", "RUB", "RKB"}) {
-    if (upper == structure) return &CDSEbw;
-  }
-  return RegistryTable(upper);
-}
-
-TTable* TDataModule1::DetailTable(std::string_view code) {
-  if (TTable* t = GetTable(code)) return t;
-  const std::string upper = UpperAscii(code);
-  for (const TRegistryEntry& entry : KeyedDefaults) {
-    if (entry.code == upper) return entry.table;
-  }
-  return nullptr;
-}
-
-std::string TDataModule1::DesignDefaultOf(const TTable& table, int field) const {
-  if (const TDesignDefault* d = FindDesignDefault(table, field)) return d->expression;
-  // The keyed tables keep no list of their own: a fresh module has the built-in expressions.
-  for (const TRegistryEntry& entry : KeyedDefaults) {
-    if (entry.table != &table) continue;
-    static const TDataModule1 pristine;
-    for (const TRegistryEntry& p : pristine.KeyedDefaults) {
-      if (p.code == entry.code) return p.table->Field(field).defaultExpression;
-    }
-  }
-  return {};
-}
-
-const TDesignDefault* TDataModule1::FindDesignDefault(const TTable& table, int field) const {
-  for (const TDesignDefault& d : DesignDefaults) {
-    if (d.table == &table && d.field == field) return &d;
-  }
-  return nullptr;
-}
-
-TResult<void> TDataModule1::ApplyDefault(TTable& table, int field) {
-  const TFieldDef& def = table.Field(field);
-  std::string expression = def.defaultExpression;
-  if (expression.empty()) expression = DesignDefaultOf(table, field);
-  if (expression.empty()) return {};
-  switch (def.type) {
-    case TFieldType::Float:
-      return table.SetValue(field, ParseNumber(expression, ',').value_or(0.0));
-    case TFieldType::Integer: {
-      const auto parsed = ParseInteger(expression);
-      const bool fits = parsed && *parsed >= INT32_MIN && *parsed <= INT32_MAX;
-      return table.SetValue(field, static_cast<int32_t>(fits ? *parsed : 0));
-    }
-    case TFieldType::String:
-      // The expression is the text in single quotes; the quotes are dropped unseen.
-      return table.SetValue(field, expression.size() >= 2
-                                       ? expression.substr(1, expression.size() - 2)
-                                       : std::string());
-    case TFieldType::Boolean:
-      return table.SetValue(field, expression == "TRUE");
-    case TFieldType::Date:
-    case TFieldType::Memo:
-    case TFieldType::Nested:
-      return {};
-  }
-  return {};
-}
-
-TResult<void> TDataModule1::ApplyDefault(TTable& table, std::string_view field) {
-  const int index = table.FieldIndex(field);
-  if (index < 0) throw std::logic_error(fmt::format("{} has no field {}", table.Name(), field));
-  return ApplyDefault(table, index);
-}
-
-TResult<void> TDataModule1::ResetFieldsToDefault(TTable& table,
-                                                 std::initializer_list<std::string_view> fields) {
-  TResult<void> first;
-  for (std::string_view field : fields) {
-    TResult<void> r = ApplyDefault(table, field);
-    if (!r && first) first = std::move(r);
-  }
-  return first;
-}
-
-void TDataModule1::NewRecord(TTable& table) {
-  for (int i = 0; i < table.FieldCount(); ++i) (void)ApplyDefault(table, i);
-  if (&table == &CDSHyd) {
-    ++NextId;
-    table.SetUnchecked(0, static_cast<int32_t>(NextId));
-  } else {
-    table.SetUnchecked(0, CDSHyd.Value("ID"));
-  }
-  if (&table == &CDSOma) SetOmaRetentionValues();
-  if (&table == &CDSVBE) (void)table.SetString("Regen", "Reinhold (n=0,1)");
-  if (&table == &CDSNet) (void)table.SetString("Regenreihe", "Reinhold (n=1,0)");
-}
-
-void TDataModule1::CDSNETNewRecord(TTable& table) {
-  NewRecord(table);
-  (void)table.SetDate("DATUM", TDatum::Today());
-}
-
-bool TDataModule1::AppendElement(std::string_view name, std::string_view code) {
-  CDSHyd.Append();
-  if (!CDSHyd.SetString("VON", name) || !CDSHyd.SetString("TYP", code)) {
-    CDSHyd.Cancel();
-    return false;
-  }
-  CDSHyd.Post();
-  if (TTable* detail = GetTable(code)) {
-    detail->Append();
-    // Tables without link or handler (CDSAEO) would keep a row without key that no one finds.
-    if (detail->IsNull("ID")) detail->SetUnchecked(0, CDSHyd.Value("ID"));
-    detail->Post();
-  }
-  return true;
-}
-
-bool TDataModule1::LocateElement(std::string_view name) {
-  return CDSHyd.Locate("VON", TValue(std::string(name)));
-}
-
-bool TDataModule1::DeleteElement(std::string_view name) {
-  LocateElement(name);
-  if (!CDSHyd.HasCurrent() || CDSHyd.AsString("VON") != name) return false;
-  if (TTable* detail = GetTable(CDSHyd.AsString("TYP"))) {
-    const TValue id = CDSHyd.Value("ID");
-    // An unlinked table's cursor does not follow the master; find the component's row first.
-    if (detail->Master() == nullptr) detail->Locate("ID", id);
-    if (detail->HasCurrent() && ValuesMatch(detail->Value("ID"), id)) detail->Delete();
-  }
-  CDSHyd.Delete();
-  return true;
-}
-
-void TDataModule1::ClearAll() {
-  for (const TRegistryEntry& entry : Registry) {
-    entry.table->Clear();
-    entry.table->fileName.clear();
-  }
-  NextId = 0;
-}
-
-void TDataModule1::SetNextIdFromLoadedRecords() {
-  int largest = 0;
-  const int idField = CDSHyd.FieldIndex("ID");
-  for (const TRecord& row : CDSHyd.Rows()) {
-    if (const auto* id = std::get_if<int32_t>(&row.values[idField])) largest = std::max(largest, *id);
-  }
-  NextId = largest;
-}
-
-std::optional<std::string> TDataModule1::DeriveDomesticConcentrations() {
-  const double ws = CDSKEZ.AsFloat("WS");
-  if (ws >= 20) {
-    (void)CDSKEZ.SetFloat("CHBSB", 60.0 * 1000.0 / ws);
-    (void)CDSKEZ.SetFloat("CHNH4", 11.0 * 1000.0 / ws - 2.0);
-    (void)CDSKEZ.SetFloat("CHAFS", 150.0);
-    (void)CDSKEZ.SetFloat("CHCSB", 120.0 * 1000.0 / ws);
-    (void)CDSKEZ.SetFloat("CHPH", 7.4);
-    (void)CDSKEZ.SetFloat("CHALK", 3.0);
-    return std::nullopt;
-  }
-  (void)ResetFieldsToDefault(CDSKEZ, {"CHBSB", "CHNH4", "CHAFS", "CHCSB", "CHPH", "CHALK", "chT"});
-  return std::string("Der spezifische Wasserverbrauch ws muss größer als 20 l/(E*d) sein");
-}
-
-void TDataModule1::ResetOmaSoilFilterDefaults() {
-  (void)ResetFieldsToDefault(CDSOma,
-                             {"BSB", "NH4", "AFS", "PH", "ALK", "CSB", "DO2", "DO2KUE", "DO2BUE"});
-}
-
-void TDataModule1::SetOmaRetentionValues() {
-  for (const char* f : {"BSB", "NH4", "AFS", "PH", "ALK", "CSB"}) (void)CDSOma.SetFloat(f, 0.0);
-  for (const char* f : {"DO2", "DO2KUE", "DO2BUE"}) (void)CDSOma.SetFloat(f, 10.0);
-  for (CDSETA.First(); !CDSETA.Eof(); CDSETA.Next()) {
-    (void)CDSETA.SetFloat("Wert", 0.0);
-    CDSETA.Post();
-  }
-}
-
-void TDataModule1::ResetEstQualityClassII() {
-  (void)ResetFieldsToDefault(CDSEst, {"BSB", "NH4", "AFS", "CSB"});
-  const double background[] = {5.0, 0.3, 15.0, 10.0};
-  CDSETA.First();
-  for (double value : background) {
-    if (CDSETA.Eof()) break;
-    (void)CDSETA.SetFloat("Wert", value);
-    CDSETA.Post();
-    CDSETA.Next();
-  }
-}
-
-void TDataModule1::ResetNetRainDefaults() {
-  (void)ResetFieldsToDefault(CDSNet,
-                             {"CrBSB", "CRNH4", "CRPH", "CRALK", "dnBSB", "dnNH4", "crDO2", "crT"});
-}
-
-void TDataModule1::ResetKezCommercialDefaults() {
-  (void)ResetFieldsToDefault(CDSKEZ, {"CGBSB", "CGNH4", "CGAFS", "CGCSB", "CGPH", "CGALK", "cgT"});
-}
-
-void TDataModule1::ResetKlgDefaults() {
-  (void)ResetFieldsToDefault(CDSKlg, {"BSB", "NH4", "AFS", "CSB", "PH", "ALK", "T"});
-}
-
-std::string TDataModule1::FieldObjectName(const TTable& table, int field) {
-  const TFieldDef& def = table.Field(field);
-  return def.objectName.empty() ? table.Name() + def.name : def.objectName;
-}
-
-std::string TDataModule1::DefaultsText() const {
-  std::string text;
-  const auto line = [&text](const TTable& table, int i) {
-    text += FieldObjectName(table, i);
-    text += '=';
-    text += table.Field(i).defaultExpression;
-    text += "\r\n";
+TEST(TableSchemas, EveryTableHasTheColumnsOfItsReferenceDefinitionInOrder) {
+  TDataModule1 dm;
+  const std::pair<const TTable*, TFieldList> cases[] = {
+      {&dm.CDSHyd, HydFields()},
+      {&dm.CDSNet, NetFields()},
+      {&dm.CDSKEZ, KezFields()},
+      {&dm.CDSEbw, EbwFields()},
+      {&dm.CDSKlg, KlgFields()},
+      {&dm.CDSOma, OmaFields()},
+      {&dm.CDSEst, EstFields()},
+      {&dm.CDSCON, ConFields()},
+      {&dm.CDSREG, RegFields()},
+      {&dm.CDSPAR, ParFields()},
+      {&dm.CDSETA, EtaFields()},
+      {&dm.CDSAEK, AekFields()},
+      {&dm.CDSKOS, KosFields()},
+      {&dm.CDSAEO, AeoFields()},
+      {&dm.CDSHRU, HruFields()},
+      {&dm.CDSVFL, VflFields()},
+      {&dm.CDSVBE, VbeFields()},
+      {&dm.CDSVMU, VmuFields()},
+      {&dm.CDSVRI, VriFields()},
+      {&dm.CDSVSC, VscFields()},
+      {&dm.CDSTWGanglinie, ReferenceTWGanglinieFields()},
+      {&dm.CDSFWGanglinie, ReferenceFWGanglinieFields()},
+      {&dm.CDSMOD, ReferenceModFields()},
+      {&dm.CDSSHP, ReferenceShpFields()},
+      {&dm.CDSStrassen, StrassenFields()},
+      {&dm.CDSAdresse, AdresseFields()},
   };
-  for (const TRegistryEntry& entry : Registry) {
-    for (int i = 0; i < entry.table->FieldCount(); ++i) line(*entry.table, i);
-  }
-  // The keyed tables add only what differs from the built-in defaults, so that a project without
-  // such a change keeps the file of the registered tables byte for byte.
-  for (const TRegistryEntry& entry : KeyedDefaults) {
-    for (int i = 0; i < entry.table->FieldCount(); ++i) {
-      if (entry.table->Field(i).defaultExpression != DesignDefaultOf(*entry.table, i)) line(*entry.table, i);
-    }
-  }
-  return text;
-}
-
-void TDataModule1::ResetKeyedDefaults() {
-  for (const TRegistryEntry& entry : KeyedDefaults) {
-    for (int i = 0; i < entry.table->FieldCount(); ++i) {
-      entry.table->SetDefaultExpression(i, DesignDefaultOf(*entry.table, i));
+  for (const auto& [table, reference] : cases) {
+    SCOPED_TRACE(table->Name());
+    ASSERT_EQ(table->FieldCount(), static_cast<int>(reference.size()));
+    for (int i = 0; i < table->FieldCount(); ++i) {
+      EXPECT_EQ(Describe(table->Field(i)), Describe(reference[static_cast<std::size_t>(i)]))
+          << "column " << i;
     }
   }
 }
 
-void TDataModule1::ApplyDefaultsText(std::string_view utf8Text) {
-  std::size_t pos = 0;
-  while (pos < utf8Text.size()) {
-    std::size_t end = utf8Text.find('\n', pos);
-    if (end == std::string_view::npos) end = utf8Text.size();
-    std::string_view line = utf8Text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string key = UpperAscii(line.substr(0, eq));
-    const std::string_view expression = line.substr(eq + 1);
-    for (const std::vector<TRegistryEntry>* list : {&Registry, &KeyedDefaults}) {
-      for (const TRegistryEntry& entry : *list) {
-        for (int i = 0; i < entry.table->FieldCount(); ++i) {
-          if (UpperAscii(FieldObjectName(*entry.table, i)) == key) {
-            entry.table->SetDefaultExpression(i, std::string(expression));
-          }
-        }
-      }
-    }
-  }
-}
-
-TResult<void> TDataModule1::SaveDefaults(const std::string& basePath) const {
-  return WriteFileAtomically(basePath + ".DEF", Utf8ToCp1252(DefaultsText()));
-}
-
-TResult<void> TDataModule1::LoadDefaults(const std::string& basePath) {
-  auto bytes = ReadWholeFile(basePath + ".DEF");
-  if (!bytes) return tl::unexpected(bytes.error());
-  ApplyDefaultsText(Cp1252ToUtf8(*bytes));
-  return {};
-}
-
-bool TDataModule1::ProjectFilesComplete(const std::string& basePath, int version) const {
-  switch (version) {
-    case 1:
-      for (const TRegistryEntry& entry : Registry) {
-        if (entry.code == "CON" || entry.code == "REG" || entry.code == "PAR" ||
-            entry.code == "ETA" || entry.code == "AEO") {
-          continue;
-        }
-        if (!FileExists(basePath + "." + entry.code)) return false;
-      }
-      return FileExists(basePath + ".TRE");
-    case 2:
-      for (const TRegistryEntry& entry : Registry) {
-        if (entry.code == "REG" || entry.code == "PAR" || entry.code == "ETA" ||
-            entry.code == "AEO") {
-          continue;
-        }
-        if (!FileExists(basePath + "_" + entry.code + ".xml")) return false;
-      }
-      return FileExists(basePath + ".MOD") && FileExists(basePath + "_SHP.xml");
-    case 3:
-      return FileExists(basePath + ".L21");
-    default:
-      return false;
-  }
-}
-
-bool TDataModule1::ConfirmOverwrite(
-    const std::string& basePath, const std::function<bool(std::string_view question)>& ask) const {
-  bool exists = FileExists(basePath + ".MOD") || FileExists(basePath + "_SHP.xml");
-  for (const TRegistryEntry& entry : Registry) {
-    exists = exists || FileExists(basePath + "_" + entry.code + ".xml");
-  }
-  if (!exists) return false;
-  return !ask("Dieser Ordner enthält bereits Projektdateien.\rSollen diese überschrieben werden?");
-}
-
+}  // namespace
 }  // namespace lomira

@@ -1,5 +1,5 @@
 // The data module: new-record defaults, keys, type-code lookup, element operations, defaults file.
-#include "data/project_tables.h"
+#include "model/project_tables.h"
 
 #include <gtest/gtest.h>
 
