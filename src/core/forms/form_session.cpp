@@ -450,6 +450,34 @@ void TFormSession::Cancel() {
   Restore();
 }
 
+void TFormSession::FollowRainRenames(const std::vector<TKostraUmbenennung>& renames) {
+  if (closed_ || renames.empty()) return;
+  // The rain row field of a set of records: the facility's "Regen", the project node's "Name".
+  const bool node = code_ == "NET";
+  const char* field = node ? "Name" : "Regen";
+  const auto follow = [&](TTable* t) {
+    if (!t || !t->HasCurrent() || !t->HasField(field)) return;
+    const std::string name = t->AsString(field);
+    // Every name is looked up among the old names only, so that swapped rows stay apart.
+    for (const TKostraUmbenennung& r : renames) {
+      if (SameTextIgnoringCase(r.Alt, name)) {
+        (void)t->SetString(field, r.Neu);
+        return;
+      }
+    }
+  };
+  follow(node ? extra_ : detail_);
+  // The records as the form opened, positioned on the component as the copy being edited is.
+  TTable* first = node ? &original_->CDSKOS : original_->DetailTable(code_);
+  if (first == &original_->CDSHyd) first = nullptr;
+  if (first && (node || !first->Master())) {
+    original_->CDSHyd.Last();
+    if (node || !first->Locate("ID", original_->CDSHyd.Value("ID"))) first->First();
+  }
+  follow(first);
+  if (snapshot_) lomira::FollowRainRenames(renames, {snapshot_.get()});
+}
+
 void TFormSession::Restore() {
   closed_ = true;
   element_->LoadFields(*original_);

@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "cad/shapes.h"
+#include "design/kostra_editor.h"
 #include "model/field_choices.h"
 #include "model/project_tables.h"
 #include "script/script_check.h"
@@ -129,6 +130,10 @@ class TFormSession {
   // session opened and is recalculated; the session is then closed.
   void Cancel();
   bool Closed() const { return closed_; }
+  // Rows of the rain table renamed while the form is open (the program has already renamed
+  // them in the component): the records being edited and the state "Abbrechen" goes back to
+  // take the new name of their rain row too, since it is still the same row.
+  void FollowRainRenames(const std::vector<TKostraUmbenennung>& renames);
 
   // F4: the field's current value becomes its default for new components of the project
   // (texts in single quotes, booleans TRUE/FALSE, numbers with decimal comma).

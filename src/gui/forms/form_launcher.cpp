@@ -100,7 +100,14 @@ void openEditor(MainController& controller, TCadShape* shape) {
     return w.TabControl1->tabText(w.resultSide());
   };
   form.newHydrograph = [&controller, m](TGanglinienArt art) { return ExecGanglinienEditor(controller, *m, art); };
-  form.chooseRainRow = [&controller](const QString& row) { return ChooseRainRow(controller, row); };
+  // The rows renamed in the rain dialog are renamed in the form's records too, so that
+  // "Abbrechen" does not go back to a row name that no longer exists.
+  form.chooseRainRow = [&controller, &session](const QString& row) {
+    std::vector<TKostraUmbenennung> renamed;
+    std::optional<QString> chosen = ChooseRainRow(controller, row, &renamed);
+    if (chosen) session.FollowRainRenames(renamed);
+    return chosen;
+  };
   if (Observer()) Observer()(form);
   const int result = controller.hooks().execDialog(form);
   // The title blocks show the project node's number, name, variant, client and date.

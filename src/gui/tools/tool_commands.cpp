@@ -133,11 +133,13 @@ bool EditRainTable(MainController& controller) {
   return true;
 }
 
-std::optional<QString> ChooseRainRow(MainController& controller, const QString& rowName) {
+std::optional<QString> ChooseRainRow(MainController& controller, const QString& rowName,
+                                     std::vector<TKostraUmbenennung>* renamed) {
   KostraDialog dialog(controller.session().Kostra(), rowName, QApplication::activeModalWidget());
   dialog.warn = [&controller](const QString& text) { controller.hooks().warn(text); };
   if (controller.hooks().execDialog(dialog) != QDialog::Accepted) return std::nullopt;
   TakeRainTableChanges(controller, dialog, false);
+  if (renamed) *renamed = dialog.renames();
   return dialog.result();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "design/ganglinien_editor.h"
 
@@ -12,6 +13,7 @@ class QWidget;
 
 namespace lomira {
 class TK7Model;
+struct TKostraUmbenennung;
 }
 
 namespace lomira::gui {
@@ -40,8 +42,10 @@ bool EditRainTable(MainController& controller);
 // "Reihe..." of an infiltration form: the rain dialog on the program's table opened with the
 // component's row name. After "OK" the users of renamed rows follow them, every open project
 // node takes its row's new values and the changed projects are recalculated, as after
-// "Regen-Editor"; returns the chosen row's name. Nothing after "Abbrechen".
-std::optional<QString> ChooseRainRow(MainController& controller, const QString& rowName);
+// "Regen-Editor"; returns the chosen row's name and, when renamed is given, the rows renamed
+// (for the open form, whose records still hold the old names). Nothing after "Abbrechen".
+std::optional<QString> ChooseRainRow(MainController& controller, const QString& rowName,
+                                     std::vector<TKostraUmbenennung>* renamed = nullptr);
 
 // The hydrograph editor on the model's list of that kind (the net form's "neu >>" buttons).
 // Returns the position of the appended hydrograph, or -1 after "&Abbrechen".

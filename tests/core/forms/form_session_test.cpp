@@ -268,6 +268,52 @@ TEST_F(FormSession, InfiltrationFieldsAreFoundInTheirKeyedTable) {
   EXPECT_EQ(s.RangeHint("FZ"), "1,1 ..... 1,2");
 }
 
+// "Reihe..." renames rain rows while an infiltration form is open; the program renames them in
+// the component at once. "Abbrechen" then gives back the component's other inputs, but the row
+// it names is still the same row under its new name. Names are matched without regard to case,
+// and each name is looked up among the old names only (two rows swapping names stay apart).
+TEST_F(FormSession, CancelKeepsARainRowRenamedDuringTheSession) {
+  struct Case {
+    const char* label;
+    std::vector<TKostraUmbenennung> renames;
+    const char* after;  // the component's row after "Abbrechen"
+  };
+  // The basin starts on the built-in default row "Reinhold (n=0,1)".
+  const Case cases[] = {
+      {"renamed", {{"Reinhold (n=0,1)", "Hausregen"}}, "Hausregen"},
+      {"other case", {{"REINHOLD (N=0,1)", "Hausregen"}}, "Hausregen"},
+      {"swapped", {{"Reinhold (n=0,2)", "Reinhold (n=0,1)"}, {"Reinhold (n=0,1)", "Reinhold (n=0,2)"}},
+       "Reinhold (n=0,2)"},
+      {"another row", {{"Reinhold (n=0,5)", "Hausregen"}}, "Reinhold (n=0,1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TCadShape* shape = model.AddComponent("VBE", std::string("Becken ") + c.label, 0, 0);
+    auto* basin = dynamic_cast<TVBE*>(ElementOf(shape));
+    ASSERT_NE(basin, nullptr);
+    ASSERT_EQ(basin->Regen, "Reinhold (n=0,1)");
+    const double ls = basin->LS;
+    {
+      TFormSession s(model, *shape);
+      ASSERT_TRUE(s.SetText("LS", "10"));
+      // What "OK" of the rain dialog does: every component follows, then the open form.
+      FollowRainRenames(c.renames, {basin});
+      s.FollowRainRenames(c.renames);
+      EXPECT_EQ(s.Text("Regen"), c.after);
+      // Any further change reads the records back into the component: the name stays.
+      ASSERT_TRUE(s.SetText("LS", "20"));
+      EXPECT_EQ(basin->Regen, c.after);
+      s.Cancel();
+    }
+    EXPECT_EQ(basin->Regen, c.after);
+    EXPECT_DOUBLE_EQ(basin->LS, ls);
+    TDataModule1 records;
+    Records(*basin, records);
+    ASSERT_TRUE(records.CDSVBE.Locate("ID", records.CDSHyd.Value("ID")));
+    EXPECT_EQ(records.CDSVBE.AsString("Regen"), c.after);
+  }
+}
+
 // F4 in the five infiltration forms: the value becomes the project's default for new components
 // of that kind and travels in the defaults file; the other inputs of a new component stay built in.
 TEST_F(FormSession, InfiltrationDefaultsReachNewComponentsAndTheDefaultsFile) {
