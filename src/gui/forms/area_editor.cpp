@@ -13,6 +13,7 @@
 #include "forms/component_form.h"
 #include "forms/form_lists.h"
 #include "forms/form_session.h"
+#include "model/field_choices.h"
 
 namespace lomira::gui {
 
@@ -46,11 +47,22 @@ AreaEditor::AreaEditor(ComponentForm& form) : form_(form) {
   auto* pl = new QFormLayout(panel_);
   const TFormTable t = SubAreaTable(form_.session());
   const std::size_t n = form_.session().RowFields().size();
+  const TTable* rows = form_.session().RowTable();
   for (std::size_t i = 0; i < n; ++i) {
-    auto* e = new QLineEdit;
-    e->setObjectName(QString::fromStdString(form_.session().RowFields()[i]));
-    pl->addRow(QString::fromStdString(t.Header[i]), e);
-    edits_.push_back(e);
+    const std::string field = form_.session().RowFields()[i];
+    const QString key = QString::fromStdString(field);
+    QWidget* w = nullptr;
+    // A column with fixed choices (the category I/II/III) is offered as the binder offers a field.
+    if (const TChoiceList* choices = rows ? FieldChoices(rows->Name(), field) : nullptr) {
+      w = MakeChoiceControl(*choices, key, this, [](const QString&) {});
+    } else {
+      auto* e = new QLineEdit;
+      edits_.push_back(e);
+      w = e;
+    }
+    w->setObjectName(key);
+    pl->addRow(QString::fromStdString(t.Header[i]), w);
+    controls_.push_back(w);
   }
   auto* take = new QPushButton(QStringLiteral("&Übernehmen"));
   auto* drop = new QPushButton(QStringLiteral("&Verwerfen"));
@@ -87,19 +99,37 @@ void AreaEditor::setPanelOpen(bool open) {
   }
 }
 
+QWidget* AreaEditor::control(const QString& field) const {
+  for (QWidget* w : controls_) {
+    if (w->objectName().compare(field, Qt::CaseInsensitive) == 0) return w;
+  }
+  return nullptr;
+}
+
 void AreaEditor::openPanel(int row) {
   row_ = row;
   const std::vector<std::string> texts = row >= 0 ? form_.session().RowTexts(row) : std::vector<std::string>();
-  for (std::size_t i = 0; i < edits_.size(); ++i) {
-    edits_[i]->setText(i < texts.size() ? QString::fromStdString(texts[i]) : QString());
+  const TTable* rows = form_.session().RowTable();
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    QString text = i < texts.size() ? QString::fromStdString(texts[i]) : QString();
+    if (auto* e = qobject_cast<QLineEdit*>(controls_[i])) {
+      e->setText(text);
+    } else {
+      // A new row starts on the column's default choice.
+      if (row < 0 && rows) text = QString::fromStdString(rows->Field(controls_[i]->objectName().toStdString()).defaultExpression);
+      ShowChoice(controls_[i], text);
+    }
   }
   setPanelOpen(true);
-  if (!edits_.empty()) edits_.front()->setFocus();
+  if (!controls_.empty()) controls_.front()->setFocus();
 }
 
 bool AreaEditor::takePanel() {
   std::vector<std::string> texts;
-  for (QLineEdit* e : edits_) texts.push_back(e->text().toStdString());
+  for (QWidget* w : controls_) {
+    const auto* e = qobject_cast<QLineEdit*>(w);
+    texts.push_back((e ? e->text() : ChosenValue(w)).toStdString());
+  }
   const auto r = form_.session().SetRow(row_, texts);
   if (!r) {
     form_.statusBar()->showMessage(QString::fromStdString(r.error().message));

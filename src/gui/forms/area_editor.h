@@ -25,7 +25,10 @@ class AreaEditor : public QWidget {
   // "&Übernehmen": false (panel stays open, message in the status bar) when a text is refused.
   bool takePanel();
   void closePanel();
+  // The panel's line edits; a column with fixed choices (the category) is a choice control.
   std::vector<QLineEdit*> edits() const { return edits_; }
+  // The panel's control of a column, in the order of the row's fields; null when unknown.
+  QWidget* control(const QString& field) const;
 
  private:
   void reload();
@@ -35,6 +38,7 @@ class AreaEditor : public QWidget {
   QTreeWidget* list_ = nullptr;
   QWidget* panel_ = nullptr;
   std::vector<QLineEdit*> edits_;
+  std::vector<QWidget*> controls_;  // every column's control, line edit or choice control
   std::vector<QPushButton*> listButtons_;
   int row_ = -1;
 };

@@ -132,6 +132,70 @@ void FillTable(QTreeWidget* list, const TFormTable& table) {
   list->header()->setStretchLastSection(false);
 }
 
+// --- choice controls -------------------------------------------------------------------
+
+QWidget* MakeChoiceControl(const TChoiceList& choices, const QString& key, QObject* context,
+                           std::function<void(const QString& value)> chosen) {
+  // Fixed choices: up to three as a radio group, more in a list to pick from.
+  if (choices.Choices.size() > 3) {
+    auto* box = new QComboBox;
+    for (const TFieldChoice& c : choices.Choices) box->addItem(Q(c.Text), Q(c.Value));
+    QObject::connect(box, &QComboBox::activated, context,
+                     [box, chosen = std::move(chosen)](int i) { chosen(box->itemData(i).toString()); });
+    return box;
+  }
+  auto* group = new QGroupBox;
+  // Short choices side by side, long ones one below the other.
+  std::size_t words = 0;
+  for (const TFieldChoice& c : choices.Choices) words += c.Text.size();
+  QBoxLayout* layout = words <= 40 ? static_cast<QBoxLayout*>(new QHBoxLayout(group))
+                                   : static_cast<QBoxLayout*>(new QVBoxLayout(group));
+  layout->setContentsMargins(4, 2, 4, 2);
+  auto* buttons = new QButtonGroup(group);
+  for (std::size_t i = 0; i < choices.Choices.size(); ++i) {
+    auto* b = new QRadioButton(Q(choices.Choices[i].Text));
+    b->setProperty("value", Q(choices.Choices[i].Value));
+    // The buttons carry the field's name (for the hint and F4/F5 of the binder).
+    b->setObjectName(key + QLatin1Char('_') + QString::number(i));
+    b->setProperty("field", key);
+    buttons->addButton(b, static_cast<int>(i));
+    layout->addWidget(b);
+  }
+  layout->addStretch(1);
+  QObject::connect(buttons, &QButtonGroup::idClicked, context, [buttons, chosen = std::move(chosen)](int id) {
+    chosen(buttons->button(id)->property("value").toString());
+  });
+  return group;
+}
+
+void ShowChoice(QWidget* control, const QString& value) {
+  if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    // A stored value that is none of the choices (an older project) stays shown as it is.
+    const QSignalBlocker block(combo);
+    int i = combo->findData(value.trimmed());
+    if (i < 0) {
+      combo->addItem(value, value);
+      i = combo->count() - 1;
+    }
+    combo->setCurrentIndex(i);
+  } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+    for (QRadioButton* b : group->findChildren<QRadioButton*>()) {
+      const QSignalBlocker block(b);
+      b->setChecked(b->property("value").toString() == value.trimmed());
+    }
+  }
+}
+
+QString ChosenValue(const QWidget* control) {
+  if (const auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentData().toString();
+  if (control) {
+    for (const QRadioButton* b : control->findChildren<QRadioButton*>()) {
+      if (b->isChecked()) return b->property("value").toString();
+    }
+  }
+  return {};
+}
+
 // --- binder ----------------------------------------------------------------------------
 
 FieldBinder::FieldBinder(TFormSession& session, QStatusBar* status, QObject* parent)
@@ -143,37 +207,9 @@ QWidget* FieldBinder::bind(const char* field, const QString& caption) {
   const QString key = QString::fromLatin1(field).toUpper();
   QWidget* w = nullptr;
   if (const TChoiceList* choices = session_.Choices(field)) {
-    // Fixed choices: up to three as a radio group, more in a list to pick from.
-    if (choices->Choices.size() <= 3) {
-      auto* group = new QGroupBox;
-      // Short choices side by side, long ones one below the other.
-      std::size_t words = 0;
-      for (const TFieldChoice& c : choices->Choices) words += c.Text.size();
-      QBoxLayout* layout = words <= 40 ? static_cast<QBoxLayout*>(new QHBoxLayout(group))
-                                       : static_cast<QBoxLayout*>(new QVBoxLayout(group));
-      layout->setContentsMargins(4, 2, 4, 2);
-      auto* buttons = new QButtonGroup(group);
-      for (std::size_t i = 0; i < choices->Choices.size(); ++i) {
-        auto* b = new QRadioButton(Q(choices->Choices[i].Text));
-        b->setProperty("value", Q(choices->Choices[i].Value));
-        // The buttons carry the field's name, so that entering one shows the hint and F4/F5 work.
-        b->setObjectName(key + QLatin1Char('_') + QString::number(i));
-        b->setProperty("field", key);
-        b->installEventFilter(this);
-        buttons->addButton(b, static_cast<int>(i));
-        layout->addWidget(b);
-      }
-      layout->addStretch(1);
-      connect(buttons, &QButtonGroup::idClicked, this, [this, key, choices](int id) {
-        take(key, Q(choices->Choices[static_cast<std::size_t>(id)].Value));
-      });
-      w = group;
-    } else {
-      auto* box = new QComboBox;
-      for (const TFieldChoice& c : choices->Choices) box->addItem(Q(c.Text), Q(c.Value));
-      connect(box, &QComboBox::activated, this, [this, key, box](int i) { take(key, box->itemData(i).toString()); });
-      w = box;
-    }
+    w = MakeChoiceControl(*choices, key, this, [this, key](const QString& value) { take(key, value); });
+    // Entering a button shows the hint and F4/F5 work on it as on the control.
+    for (QRadioButton* b : w->findChildren<QRadioButton*>()) b->installEventFilter(this);
   } else if (f->Def().type == TFieldType::Boolean) {
     auto* box = new QCheckBox(caption);
     connect(box, &QCheckBox::toggled, this,
@@ -216,20 +252,8 @@ void FieldBinder::showState(const QString& field, bool withText) {
   if (auto* box = qobject_cast<QCheckBox*>(w)) {
     const QSignalBlocker block(box);
     box->setChecked(text == QStringLiteral("TRUE"));
-  } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    // A stored value that is none of the choices (an older project) stays shown as it is.
-    const QSignalBlocker block(combo);
-    int i = combo->findData(text.trimmed());
-    if (i < 0) {
-      combo->addItem(text, text);
-      i = combo->count() - 1;
-    }
-    combo->setCurrentIndex(i);
-  } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-    for (QRadioButton* b : group->findChildren<QRadioButton*>()) {
-      const QSignalBlocker block(b);
-      b->setChecked(b->property("value").toString() == text.trimmed());
-    }
+  } else if (qobject_cast<QComboBox*>(w) || qobject_cast<QGroupBox*>(w)) {
+    ShowChoice(w, text);
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     if (withText && edit->text() != text) {
       const QSignalBlocker block(edit);

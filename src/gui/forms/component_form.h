@@ -28,6 +28,7 @@ class QTreeWidget;
 class QWidget;
 
 namespace lomira {
+struct TChoiceList;
 class TFormSession;
 struct TFormTable;
 struct TFormChart;
@@ -61,6 +62,17 @@ struct FormDecl {
 
 // The declaration for a component's type code ("RUB", "KEM", "NET", ...); never null.
 const FormDecl& FormFor(const std::string& typeCode);
+
+// A control offering fixed choices, as the binder shows a field with choices: up to three as a
+// radio group (short words side by side), more as a list. chosen gets the stored value of the
+// choice the user takes (connected with context as receiver).
+QWidget* MakeChoiceControl(const TChoiceList& choices, const QString& key, QObject* context,
+                           std::function<void(const QString& value)> chosen);
+// Shows a stored value in a choice control: a value none of the choices joins a list as it is
+// and leaves a group without a checked button.
+void ShowChoice(QWidget* control, const QString& value);
+// The stored value of the choice a choice control shows ("" when none).
+QString ChosenValue(const QWidget* control);
 
 // Makes a control from a field definition and routes its edits to the session: a line edit for
 // numbers, texts and dates, a check box for a boolean. Entering a control shows the range hint in

@@ -782,3 +782,56 @@ TEST_F(FormsTest, RainRowButtonTakesTheRowChosenInTheRainTable) {
 
 }  // namespace
 }  // namespace lomira::gui
+
+namespace lomira::gui {
+namespace {
+
+// The area editor offers the sub-area category as the choices I/II/III; choosing one stores its
+// number (I = 1, II = 2, III = 3), a new row starts on the column's default II.
+TEST_F(FormsTest, AreaCategoryIsChosenByItsWordsAndStoredAsItsNumber) {
+  onForm = [&](ComponentForm& form) {
+    auto* editor = form.findChild<AreaEditor*>();
+    ASSERT_NE(editor, nullptr);
+    auto* category = qobject_cast<QGroupBox*>(editor->control(QStringLiteral("Kategorie")));
+    ASSERT_NE(category, nullptr);
+    const QList<QRadioButton*> buttons = category->findChildren<QRadioButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("I (gering belastet)"));
+    EXPECT_EQ(buttons[2]->text(), QStringLiteral("III (stark belastet)"));
+    TFormSession& s = form.session();
+    ASSERT_GT(s.RowCount(), 0);
+    const std::size_t column = 4;  // Bezeichnung, AE, B, PSI, Kategorie
+    ASSERT_EQ(s.RowFields()[column], "Kategorie");
+    struct Case {
+      int button;
+      const char* stored;
+    };
+    for (const Case& c : {Case{2, "3"}, Case{0, "1"}, Case{1, "2"}}) {
+      SCOPED_TRACE(c.stored);
+      editor->openPanel(0);
+      buttons[c.button]->click();
+      ASSERT_TRUE(editor->takePanel());
+      EXPECT_EQ(s.RowTexts(0)[column], c.stored);
+      // Opened again, the row shows its category checked.
+      editor->openPanel(0);
+      EXPECT_TRUE(buttons[c.button]->isChecked());
+      editor->closePanel();
+    }
+    const int rows = s.RowCount();
+    editor->openPanel(-1);
+    EXPECT_TRUE(buttons[1]->isChecked());
+    const QStringList texts = {QStringLiteral("Gewerbe"), QStringLiteral("2"), QStringLiteral("0,9"),
+                               QStringLiteral("80")};
+    ASSERT_EQ(editor->edits().size(), 4u);
+    for (std::size_t i = 0; i < editor->edits().size(); ++i) editor->edits()[i]->setText(texts[static_cast<qsizetype>(i)]);
+    buttons[2]->click();
+    ASSERT_TRUE(editor->takePanel());
+    ASSERT_EQ(s.RowCount(), rows + 1);
+    EXPECT_EQ(s.RowTexts(rows)[column], "3");
+    form.reject();
+  };
+  openEditor(*controller, Shape("Altstadt"));
+}
+
+}  // namespace
+}  // namespace lomira::gui
