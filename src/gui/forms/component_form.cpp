@@ -8,12 +8,14 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDialog>
 #include <QImage>
 #include <QFormLayout>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -585,6 +587,11 @@ QTreeWidget* ComponentForm::addTablePage(const QString& title, std::function<TFo
   return list;
 }
 
+namespace {
+// Up to this many categories, each one is named on the x axis.
+constexpr std::size_t kEveryCategoryLabelled = 12;
+}  // namespace
+
 void ComponentForm::addChartPage(const QString& title, std::function<std::vector<TFormChart>()> charts) {
   auto* page = new QWidget;
   auto* layout = new QHBoxLayout(page);
@@ -607,9 +614,34 @@ void ComponentForm::addChartPage(const QString& title, std::function<std::vector
       chart->setTitle(Q(c.Title));
       chart->legend()->setVisible(c.Series.size() > 1);
       chart->legend()->setAlignment(Qt::AlignBottom);
-      auto* x = new QBarCategoryAxis;
-      for (const std::string& cat : c.Categories) x->append(Q(cat));
+      // The x axis names the categories under their bars. Qt shortens a label to "..." when
+      // it is wider than its share of the axis, which the 24 hours of a day at the form's size
+      // are: a chart of many categories names every second one, at the centre of its bar.
+      QAbstractAxis* x = nullptr;
+      const std::size_t count = c.Categories.size();
+      if (count > kEveryCategoryLabelled) {
+        auto* sparse = new QCategoryAxis;
+        sparse->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        sparse->setStartValue(-0.5);
+        for (std::size_t k = 0; k < count; k += 2) sparse->append(Q(c.Categories[k]), static_cast<double>(k));
+        sparse->setRange(-0.5, static_cast<double>(count) - 0.5);
+        sparse->setGridLineVisible(false);
+        x = sparse;
+      } else {
+        auto* every = new QBarCategoryAxis;
+        for (const std::string& cat : c.Categories) every->append(Q(cat));
+        x = every;
+      }
       x->setTitleText(Q(c.XTitle));
+      if (c.Bars) {
+        // Bars leave the labels little room: the chart gives its frame's margin to the plot,
+        // the labels take a somewhat smaller font.
+        chart->setMargins(QMargins(4, 4, 4, 4));
+        chart->layout()->setContentsMargins(0, 0, 0, 0);
+        QFont small = x->labelsFont();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        x->setLabelsFont(small);
+      }
       auto* y = new QValueAxis;
       y->setTitleText(Q(c.YTitle));
       chart->addAxis(x, Qt::AlignBottom);
