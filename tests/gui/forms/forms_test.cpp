@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBarCategoryAxis>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QApplication>
@@ -831,6 +833,37 @@ TEST_F(FormsTest, AreaCategoryIsChosenByItsWordsAndStoredAsItsNumber) {
     form.reject();
   };
   openEditor(*controller, Shape("Altstadt"));
+}
+
+// The daily hydrograph's 24 hours are too many to name each at the form's size: every second
+// hour is named under the centre of its bar (hour h at x = h), so no label is cut to "...";
+// the twelve months keep a label each.
+TEST_F(FormsTest, HydrographChartsNameTheirHoursAndMonthsUnderTheBars) {
+  QStringList hours, months;
+  QList<double> at;
+  onForm = [&](ComponentForm& form) {
+    for (QChartView* view : form.findChildren<QChartView*>()) {
+      const QList<QAbstractAxis*> axes = view->chart()->axes(Qt::Horizontal);
+      if (axes.isEmpty()) continue;
+      if (view->chart()->title() == QStringLiteral("Schmutzwasser-Tagesgang")) {
+        auto* axis = qobject_cast<QCategoryAxis*>(axes.first());
+        ASSERT_NE(axis, nullptr);
+        hours = axis->categoriesLabels();
+        for (const QString& label : hours) at.append(axis->endValue(label));
+        EXPECT_DOUBLE_EQ(axis->min(), -0.5);
+        EXPECT_DOUBLE_EQ(axis->max(), 23.5);
+      } else if (view->chart()->title() == QStringLiteral("Fremdwasser-Jahresgang")) {
+        auto* axis = qobject_cast<QBarCategoryAxis*>(axes.first());
+        ASSERT_NE(axis, nullptr);
+        months = axis->categories();
+      }
+    }
+    form.reject();
+  };
+  openEditor(*controller, Shape("Altstadt"));
+  EXPECT_EQ(hours, (QStringList{"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "22"}));
+  EXPECT_EQ(at, (QList<double>{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22}));
+  EXPECT_EQ(months, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
 }
 
 }  // namespace
