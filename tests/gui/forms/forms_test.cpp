@@ -866,5 +866,39 @@ TEST_F(FormsTest, HydrographChartsNameTheirHoursAndMonthsUnderTheBars) {
   EXPECT_EQ(months, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
 }
 
+// "Reihe..." renames the basin's own row; "Abbrechen" of the form then gives back the basin's
+// other inputs but keeps the renamed row, which is still the row it had.
+TEST_F(FormsTest, CancelAfterRenamingTheRainRowKeepsTheNewName) {
+  TCadShape* shape = model()->AddComponent("VBE", "Becken Süd", 2000, 2000);
+  ASSERT_NE(shape, nullptr);
+  const auto* basin = dynamic_cast<const TVBE*>(ElementOf(shape));
+  ASSERT_NE(basin, nullptr);
+  ASSERT_EQ(basin->Regen, "Reinhold (n=0,1)");
+  const double ls = basin->LS;
+  onOtherDialog = [](QDialog& d) -> int {
+    auto& dialog = dynamic_cast<KostraDialog&>(d);
+    // The dialog opens on the basin's row; its name is changed and the change confirmed.
+    dialog.aendern->click();
+    dialog.panelFields[0]->setText(QStringLiteral("Hausregen"));
+    emit dialog.panelFields[0]->textEdited(QStringLiteral("Hausregen"));
+    dialog.uebernehmen->click();
+    dialog.ok->click();
+    return static_cast<QDialog&>(dialog).result();
+  };
+  onForm = [&](ComponentForm& form) {
+    Type(form, "LS", QStringLiteral("10"));
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("btnReihe"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(form.session().Text("Regen"), "Hausregen");
+    form.reject();
+  };
+  openEditor(*controller, shape);
+  EXPECT_NE(controller->session().Kostra().Find("Hausregen"), nullptr);
+  EXPECT_EQ(controller->session().Kostra().Find("Reinhold (n=0,1)"), nullptr);
+  EXPECT_EQ(basin->Regen, "Hausregen");
+  EXPECT_DOUBLE_EQ(basin->LS, ls);
+}
+
 }  // namespace
 }  // namespace lomira::gui
