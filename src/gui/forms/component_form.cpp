@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFontDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QFormLayout>
 #include <QGraphicsLayout>
 #include <QGridLayout>
@@ -47,6 +48,7 @@
 #include "forms/form_lists.h"
 #include "forms/form_print.h"
 #include "forms/form_session.h"
+#include "forms/street_list.h"
 #include "model/element.h"
 #include "model/k7model.h"
 #include "model/nodes.h"
@@ -463,7 +465,91 @@ QWidget* ComponentForm::buildLageTab() {
                                     {"GELAENDE", "&Gelände / Deckel oben", "m + NN"},
                                     {"RW", "&Rechtswert", "m "},
                                     {"HW", "&Hochwert", "m "}};
-  return buildFieldTab(TabDecl{"Lage", {std::begin(kLage), std::end(kLage)}});
+  QWidget* tab = buildFieldTab(TabDecl{"Lage", {std::begin(kLage), std::end(kLage)}});
+  // The street: the bound text field becomes the editor of a list of the street table, with
+  // "neu..." beside it. Any text may still be typed; the binder sees it as before.
+  auto* edit = qobject_cast<QLineEdit*>(binder_->editor(QStringLiteral("STRASSE")));
+  auto* scroll = qobject_cast<QScrollArea*>(tab);
+  auto* grid = scroll ? qobject_cast<QGridLayout*>(scroll->widget()->layout()) : nullptr;
+  const int at = grid && edit ? grid->indexOf(edit) : -1;
+  if (at < 0) return tab;
+  int row = 0, column = 0, rows = 0, columns = 0;
+  grid->getItemPosition(at, &row, &column, &rows, &columns);
+  grid->removeWidget(edit);
+  streets_ = new QComboBox;
+  streets_->setObjectName(QStringLiteral("STRASSE_Liste"));
+  streets_->setEditable(true);
+  streets_->setInsertPolicy(QComboBox::NoInsert);
+  streets_->setLineEdit(edit);
+  // No completion: what the field shows is exactly what the binder has taken.
+  streets_->setCompleter(nullptr);
+  fillStreets();
+  connect(streets_, &QComboBox::textActivated, this,
+          [this](const QString& text) { binder_->enter(QStringLiteral("STRASSE"), text); });
+  auto* add = new QPushButton(QStringLiteral("neu..."));
+  add->setObjectName(QStringLiteral("btnNeueStrasse"));
+  connect(add, &QPushButton::clicked, this, &ComponentForm::newStreet);
+  auto* line = new QHBoxLayout;
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(streets_, 1);
+  line->addWidget(add);
+  grid->addLayout(line, row, column);
+  return tab;
+}
+
+void ComponentForm::fillStreets() {
+  if (!streets_) return;
+  QLineEdit* edit = streets_->lineEdit();
+  const QString shown = edit->text();
+  const QSignalBlocker block(streets_);
+  streets_->clear();
+  TTable& table = session_.Model().Tables.CDSStrassen;
+  for (const TRecord& r : table.Rows()) {
+    if (const auto* name = std::get_if<std::string>(&r.values.front())) streets_->addItem(Q(*name));
+  }
+  streets_->setCurrentIndex(streets_->findText(shown));
+  // Filling the list must not change what the field shows (a street not in the list stays).
+  if (edit->text() != shown) edit->setText(shown);
+}
+
+void ComponentForm::newStreet() {
+  const QString title = QStringLiteral("neue Straße");
+  const QString label = QStringLiteral("Name ?");
+  std::optional<QString> name;
+  if (askText) {
+    name = askText(title, label);
+  } else {
+    bool ok = false;
+    const QString typed = QInputDialog::getText(this, title, label, QLineEdit::Normal, QString(), &ok);
+    if (ok) name = typed;
+  }
+  if (!name) return;
+  TTable& table = session_.Model().Tables.CDSStrassen;
+  TStrasseNeu r;
+  if (appPaths) {
+    r = AddStrasse(*appPaths, table, S(*name));
+  } else if (const auto added = InsertStrasse(table, S(*name))) {
+    r.Added = *added;
+  } else {
+    r.Message = added.error().message;
+  }
+  const bool refused = !r.Added && !r.Message.empty();
+  if (!r.Message.empty()) {
+    if (warn) {
+      warn(Q(r.Message));
+    } else {
+      QMessageBox::warning(this, windowTitle(), Q(r.Message));
+    }
+  }
+  if (refused) return;
+  if (r.Added) ++session_.Model().ModificationCount;
+  // The new street (or the one the list already had) becomes the component's street.
+  const QString street = name->trimmed();
+  fillStreets();
+  streets_->setCurrentIndex(streets_->findText(street));
+  streets_->lineEdit()->setText(street);
+  binder_->enter(QStringLiteral("STRASSE"), street);
+  streets_->setFocus();
 }
 
 QWidget* ComponentForm::buildNotizTab() {

@@ -14,8 +14,10 @@
 
 #include "cad/shapes.h"
 #include "design/ganglinien_editor.h"
+#include "project/app_paths.h"
 
 class QCheckBox;
+class QComboBox;
 class QImage;
 class QLabel;
 class QLineEdit;
@@ -86,6 +88,8 @@ class FieldBinder : public QObject {
   // The control for a field, or null when the session has no such field.
   QWidget* bind(const char* field, const QString& caption);
   QWidget* editor(const QString& field) const { return editors_.value(field.toUpper()); }
+  // Takes text into the field as if typed into its control (a pick from a list beside it).
+  void enter(const QString& field, const QString& text) { take(field.toUpper(), text); }
   // Re-reads every control from the session (after defaults buttons or F5).
   void reload();
 
@@ -152,6 +156,15 @@ class ComponentForm : public QDialog {
   // font, nothing after "Abbrechen". Unset, the platform's font dialog.
   std::function<std::optional<TCadFont>(const TCadFont& current)> chooseFont;
 
+  // "neu..." beside the street on tab "Lage": asks for a name (title, prompt); nothing after
+  // "Abbrechen". Unset, an input dialog.
+  std::function<std::optional<QString>(const QString& title, const QString& label)> askText;
+  // The folders of the street file, which "neu..." writes back; unset, a new street stays in
+  // the list for this session only.
+  std::optional<TAppPaths> appPaths;
+  // The street list of tab "Lage" (editable: a street not in the list may be typed).
+  QComboBox* streetList() const { return streets_; }
+
   // "&Drucken": the form's picture with the title of the printout; unset, the print preview
   // (from which it goes to a printer or into a PDF file).
   std::function<void(const QImage& picture, const QString& title)> print;
@@ -171,6 +184,8 @@ class ComponentForm : public QDialog {
  private:
   QWidget* buildFieldTab(const TabDecl& tab);
   QWidget* buildLageTab();
+  void fillStreets();
+  void newStreet();
   QWidget* buildNotizTab();
   QWidget* buildGrafikTab();
   QWidget* buildScriptTab();
@@ -185,6 +200,7 @@ class ComponentForm : public QDialog {
   QPlainTextEdit* scriptOutput_ = nullptr;
   QCheckBox* scriptActive_ = nullptr;
   QLineEdit* x1_ = nullptr;
+  QComboBox* streets_ = nullptr;
   QLineEdit* y1_ = nullptr;
   QPushButton* flowSide_ = nullptr;
   int side_ = 0;  // 0 "Zufluss", 1 "Abfluss"

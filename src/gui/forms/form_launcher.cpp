@@ -22,6 +22,7 @@
 #include "forms/form_lists.h"
 #include "forms/form_session.h"
 #include "model/k7model.h"
+#include "project/user_address.h"
 #include "simulation/run_control.h"
 #include "tools/tool_commands.h"
 
@@ -89,8 +90,15 @@ void openEditor(MainController& controller, TCadShape* shape) {
   }
   const DrawingSnapshot before = DrawingSnapshot::Capture(*m);
   const int changes = m->ModificationCount;
+  // The street list of tab "Lage" comes from the street file when the project has none yet.
+  const TAppPaths& paths = controller.session().Paths();
+  if (m->Tables.CDSStrassen.TotalCount() == 0) (void)LoadStrassen(paths, m->Tables.CDSStrassen);
   TFormSession session(*m, *s);
   ComponentForm form(session, FormFor(session.TypeCode()), &controller.window());
+  form.appPaths = paths;
+  form.askText = [&controller](const QString& title, const QString& label) {
+    return controller.hooks().askText ? controller.hooks().askText(title, label, QString()) : std::nullopt;
+  };
   QObject::connect(&form, &ComponentForm::recalculated, &controller, [&controller] { controller.refreshResults(); });
   form.warn = controller.hooks().warn;
   MainWindow& w = controller.window();

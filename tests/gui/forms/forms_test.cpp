@@ -53,6 +53,7 @@
 #include "simulation/dwd_rain.h"
 #include "model/discharge_point.h"
 #include "model/infiltration.h"
+#include "project/user_address.h"
 #include "tools/ganglinien_dialog.h"
 #include "tools/kostra_dialog.h"
 
@@ -898,6 +899,93 @@ TEST_F(FormsTest, CancelAfterRenamingTheRainRowKeepsTheNewName) {
   EXPECT_EQ(controller->session().Kostra().Find("Reinhold (n=0,1)"), nullptr);
   EXPECT_EQ(basin->Regen, "Hausregen");
   EXPECT_DOUBLE_EQ(basin->LS, ls);
+}
+
+// "neu..." on tab "Lage": the asked names join the street list once, in name order, become the
+// component's street and go into the street file of the user folder.
+TEST_F(FormsTest, NewStreetJoinsTheListAndIsTheComponentsStreetAfterOk) {
+  TCadShape* shape = Shape("RÜB Marktplatz");
+  TElement* tank = ElementOf(shape);
+  const fs::path file = fs::path(folder.path().toStdString()) / "programm" / kStrassenFile;
+  ASSERT_EQ(model()->Tables.CDSStrassen.TotalCount(), 0);  // no street file anywhere yet
+  onForm = [&](ComponentForm& form) {
+    QStringList asked;
+    QStringList answers = {QStringLiteral("Zur Aue"), QStringLiteral("Am Anger"), QStringLiteral(" Zur Aue ")};
+    form.askText = [&](const QString& title, const QString& label) -> std::optional<QString> {
+      asked.append(title + QLatin1Char('|') + label);
+      return answers.takeFirst();
+    };
+    QComboBox* list = form.streetList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(form.binder().editor(QStringLiteral("STRASSE")), list->lineEdit());
+    auto* add = form.findChild<QPushButton*>(QStringLiteral("btnNeueStrasse"));
+    ASSERT_NE(add, nullptr);
+    const int changes = model()->ModificationCount;
+    add->click();
+    add->click();
+    // Two new names: two changes; the list in name order; the field shows the last one.
+    EXPECT_EQ(model()->ModificationCount, changes + 2);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Am Anger"));
+    EXPECT_EQ(list->itemText(1), QStringLiteral("Zur Aue"));
+    EXPECT_EQ(list->currentText(), QStringLiteral("Am Anger"));
+    // A name the list has already: not added twice, no change, but it is chosen.
+    add->click();
+    EXPECT_EQ(model()->ModificationCount, changes + 2);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentText(), QStringLiteral("Zur Aue"));
+    EXPECT_EQ(asked, QStringList(3, QStringLiteral("neue Straße|Name ?")));
+    form.accept();
+  };
+  openEditor(*controller, shape);
+  EXPECT_EQ(tank->Sum.STRASSE, "Zur Aue");
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+  // The street file holds both names, for the next session.
+  TTable saved("CDSStrassen", TFieldList{fld::Str("STRASSE", 32)});
+  ASSERT_TRUE(LoadStrassen(controller->session().Paths(), saved).has_value());
+  ASSERT_EQ(saved.TotalCount(), 2);
+  EXPECT_TRUE(fs::exists(file));
+}
+
+// "Abbrechen" in the name dialog, and a name that is refused, change nothing; a street typed
+// that the list does not have stays the component's street.
+TEST_F(FormsTest, NewStreetCancelledOrRefusedChangesNothing) {
+  TCadShape* shape = Shape("RÜB Marktplatz");
+  TElement* tank = ElementOf(shape);
+  const std::string before = tank->Sum.STRASSE;
+  onForm = [&](ComponentForm& form) {
+    QComboBox* list = form.streetList();
+    ASSERT_NE(list, nullptr);
+    auto* add = form.findChild<QPushButton*>(QStringLiteral("btnNeueStrasse"));
+    ASSERT_NE(add, nullptr);
+    const int changes = model()->ModificationCount;
+    const QString shown = list->currentText();
+    form.askText = [](const QString&, const QString&) -> std::optional<QString> { return std::nullopt; };
+    add->click();
+    // 33 characters: one more than the field holds.
+    form.askText = [](const QString&, const QString&) -> std::optional<QString> {
+      return QStringLiteral("Straße der Deutschen Einheit 1234");
+    };
+    add->click();
+    EXPECT_EQ(model()->ModificationCount, changes);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->currentText(), shown);
+    EXPECT_EQ(model()->Tables.CDSStrassen.TotalCount(), 0);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("zu lang"))) << warnings[0].toStdString();
+    form.reject();
+  };
+  openEditor(*controller, shape);
+  EXPECT_EQ(tank->Sum.STRASSE, before);
+  EXPECT_FALSE(fs::exists(fs::path(folder.path().toStdString()) / "programm" / kStrassenFile));
+
+  // Free text is still taken: a street that is not in the list.
+  onForm = [&](ComponentForm& form) {
+    Type(form, "STRASSE", QStringLiteral("Feldweg 3"));
+    form.accept();
+  };
+  openEditor(*controller, shape);
+  EXPECT_EQ(tank->Sum.STRASSE, "Feldweg 3");
 }
 
 }  // namespace
