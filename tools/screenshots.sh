@@ -72,6 +72,7 @@ tab kez_kategorien.png "Altstadt" "Kategorien"
 tab kez_abminderungswerte.png "Altstadt" "Abminderungswerte fD"
 tab kez_ganglinien.png "Altstadt" "Ganglinien"
 tab ebw_rueb_grafik.png "RÜB Marktplatz" "Grafik"
+tab lage_strasse.png "RÜB Marktplatz" "Lage"
 
 "$program" "$project" --simulate 1993-01-01 2021-01-01 --grab "$out/simulation.png"
 echo "$out/simulation.png"
