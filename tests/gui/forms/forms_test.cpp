@@ -44,6 +44,7 @@
 #include "forms/area_editor.h"
 #include "forms/component_form.h"
 #include "forms/form_launcher.h"
+#include "forms/street_list.h"
 #include "forms/form_session.h"
 #include "cad/shapes.h"
 #include "model/k7model.h"
@@ -947,8 +948,8 @@ TEST_F(FormsTest, NewStreetJoinsTheListAndIsTheComponentsStreetAfterOk) {
   EXPECT_TRUE(fs::exists(file));
 }
 
-// "Abbrechen" in the name dialog, and a name that is refused, change nothing; a street typed
-// that the list does not have stays the component's street.
+// "Abbrechen" in the name dialog, and a name that is refused, change nothing; a street picked
+// from the list, or typed although the list does not have it, becomes the component's street.
 TEST_F(FormsTest, NewStreetCancelledOrRefusedChangesNothing) {
   TCadShape* shape = Shape("RÜB Marktplatz");
   TElement* tank = ElementOf(shape);
@@ -978,6 +979,18 @@ TEST_F(FormsTest, NewStreetCancelledOrRefusedChangesNothing) {
   openEditor(*controller, shape);
   EXPECT_EQ(tank->Sum.STRASSE, before);
   EXPECT_FALSE(fs::exists(fs::path(folder.path().toStdString()) / "programm" / kStrassenFile));
+
+  // A street picked from the list becomes the component's street.
+  ASSERT_TRUE(InsertStrasse(model()->Tables.CDSStrassen, "Am Anger").value_or(false));
+  onForm = [&](ComponentForm& form) {
+    QComboBox* list = form.streetList();
+    ASSERT_EQ(list->count(), 1);
+    list->setCurrentIndex(0);
+    emit list->textActivated(list->itemText(0));
+    form.accept();
+  };
+  openEditor(*controller, shape);
+  EXPECT_EQ(tank->Sum.STRASSE, "Am Anger");
 
   // Free text is still taken: a street that is not in the list.
   onForm = [&](ComponentForm& form) {
