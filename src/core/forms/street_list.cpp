@@ -4,24 +4,14 @@
 #include <vector>
 
 #include "base/codec.h"
+#include "base/text.h"
 #include "data/table.h"
 #include "project/user_address.h"
 
 namespace lomira {
 
-namespace {
-
-std::string_view Trimmed(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 TResult<bool> InsertStrasse(TTable& cdsStrassen, std::string_view name) {
-  const std::string street(Trimmed(name));
+  const std::string street(TrimBlanks(name));
   if (street.empty()) return Fehler(TFehlerKind::Range, "Bitte einen Straßennamen eingeben.");
   if (Utf8Length(street) > kStrasseWidth) {
     return Fehler(TFehlerKind::Range, "Der Straßenname \"" + street + "\" ist zu lang (höchstens " +
