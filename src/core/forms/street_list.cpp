@@ -6,6 +6,7 @@
 #include "base/codec.h"
 #include "base/text.h"
 #include "data/table.h"
+#include "data/xml_packet.h"
 #include "project/user_address.h"
 
 namespace lomira {
@@ -42,6 +43,14 @@ TStrasseNeu AddStrasse(const TAppPaths& paths, TTable& cdsStrassen, std::string_
   const auto added = InsertStrasse(cdsStrassen, name);
   if (!added) return {false, added.error().message};
   if (!*added) return {false, {}};
+  // A street file of the user's that cannot be read was not loaded: writing the table over it
+  // would lose its names. It stays as it is; the new name holds for this session.
+  if (paths.UserFileExists(kStrassenFile)) {
+    if (const auto old = ReadPacketFile(paths.WritePath(kStrassenFile)); !old) {
+      return {true, "Die Straße ist für diese Sitzung aufgenommen; die Straßenliste wird nicht "
+                    "überschrieben, weil sie sich nicht lesen lässt: " + old.error().message};
+    }
+  }
   if (const auto saved = SaveStrassen(paths, cdsStrassen); !saved) {
     return {true, "Die Straße ist für diese Sitzung aufgenommen, die Straßenliste konnte aber nicht "
                   "gespeichert werden: " + saved.error().message};

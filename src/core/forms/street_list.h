@@ -28,8 +28,9 @@ struct TStrasseNeu {
 };
 
 // InsertStrasse, then, when the name was added, the street file is written into the user data
-// folder (replaced only when the new one is complete). A write failure is reported in the
-// message; the table keeps the name for this session.
+// folder (replaced only when the new one is complete). A write failure, or a street file there
+// that cannot be read (it is then left as it is), is reported in the message; the table keeps
+// the name for this session.
 TStrasseNeu AddStrasse(const TAppPaths& paths, TTable& cdsStrassen, std::string_view name);
 
 }  // namespace lomira

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,18 @@ TEST(StreetList, AddedNameIsWrittenToTheUserFolderAndKeptWhenWritingFails) {
   EXPECT_TRUE(failed.Added);
   EXPECT_NE(failed.Message.find("nicht gespeichert"), std::string::npos) << failed.Message;
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Am Anger", "Kirchgasse", "Mühlweg"}));
+
+  // A street file of the user's that cannot be read is not overwritten (its names would be
+  // lost); the name holds for the session.
+  const std::string damaged = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=";
+  std::ofstream(dir / "user" / kStrassenFile, std::ios::binary) << damaged;
+  TTable session = StreetTable({"Mühlweg"});
+  const TStrasseNeu kept = AddStrasse(paths, session, "Am Anger");
+  EXPECT_TRUE(kept.Added);
+  EXPECT_NE(kept.Message.find("nicht überschrieben"), std::string::npos) << kept.Message;
+  EXPECT_EQ(Names(session), (std::vector<std::string>{"Am Anger", "Mühlweg"}));
+  std::ifstream in(dir / "user" / kStrassenFile, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 
   // A refused name says why and adds nothing.
   const TStrasseNeu empty = AddStrasse(paths, t, " ");
