@@ -503,9 +503,13 @@ void ComponentForm::fillStreets() {
   const QString shown = edit->text();
   const QSignalBlocker block(streets_);
   streets_->clear();
-  TTable& table = session_.Model().Tables.CDSStrassen;
+  const TTable& table = session_.Model().Tables.CDSStrassen;
+  const int field = table.FieldIndex("STRASSE");
   for (const TRecord& r : table.Rows()) {
-    if (const auto* name = std::get_if<std::string>(&r.values.front())) streets_->addItem(Q(*name));
+    if (field < 0) break;
+    if (const auto* name = std::get_if<std::string>(&r.values[static_cast<std::size_t>(field)])) {
+      streets_->addItem(Q(*name));
+    }
   }
   streets_->setCurrentIndex(streets_->findText(shown));
   // Filling the list must not change what the field shows (a street not in the list stays).
