@@ -45,7 +45,10 @@ TAxisScale NiceScale(double lo, double hi, double minStep) {
 std::string AxisLabel(const TAxisScale& scale, double value) {
   if (std::abs(value) < scale.Step * 1e-9) value = 0;  // no "-0"
   std::string pattern = "0";
-  if (scale.Decimals > 0) pattern += "." + std::string(static_cast<std::size_t>(scale.Decimals), '0');
+  if (scale.Decimals > 0) {
+    pattern += '.';
+    pattern.append(static_cast<std::size_t>(scale.Decimals), '0');
+  }
   return FormatFloat(pattern, value);
 }
 

@@ -42,15 +42,24 @@ const char* FontResource(const TPageFont& f) {
 
 // The dash pattern operator of a line style (lengths in points), empty for a solid line.
 std::string DashPattern(TLineStyle style) {
-  auto pt = [](double mm) { return Number(mm * kPt); };
+  // Lengths in mm of dash, gap, dash, gap ...; built by appending.
+  std::vector<double> lengths;
   switch (style) {
     case TLineStyle::Solid: return {};
-    case TLineStyle::Dash: return "[" + pt(3) + " " + pt(2) + "] 0 d ";
-    case TLineStyle::Dot: return "[" + pt(1) + " " + pt(1.5) + "] 0 d ";
-    case TLineStyle::DashDot:
-      return "[" + pt(3) + " " + pt(1.5) + " " + pt(1) + " " + pt(1.5) + "] 0 d ";
+    case TLineStyle::Dash: lengths = {3, 2}; break;
+    case TLineStyle::Dot: lengths = {1, 1.5}; break;
+    case TLineStyle::DashDot: lengths = {3, 1.5, 1, 1.5}; break;
   }
-  return {};
+  if (lengths.empty()) return {};
+  std::string out = "[";
+  bool first = true;
+  for (double mm : lengths) {
+    if (!first) out += ' ';
+    first = false;
+    out += Number(mm * kPt);
+  }
+  out += "] 0 d ";
+  return out;
 }
 
 std::string PageContent(const TPage& page) {

@@ -156,7 +156,11 @@ TEST(SimulationReport, SectionsFollowTheReportSelectionAndShowTheRows) {
 // by word, and the record below starts under its last line.
 TEST(SimulationReport, LongErrorTextsWrapWithinThePage) {
   std::string text;
-  for (int i = 1; i <= 120; ++i) text += (i > 1 ? " " : "") + std::string("Befund") + std::to_string(i);
+  for (int i = 1; i <= 120; ++i) {
+    if (i > 1) text += ' ';
+    text += "Befund";
+    text += std::to_string(i);
+  }
   TDataModule2 store;
   store.AddError("Fehler!", "Regenschreiber", text);
   store.AddError("Hinweis", "Becken", "kurz");
