@@ -35,7 +35,10 @@ class CliImport : public ::testing::Test {
   // Runs the tool with the arguments (each quoted here).
   TRun Run(const std::vector<std::string>& args) {
     std::string quoted;
-    for (const std::string& arg : args) quoted += (quoted.empty() ? "" : " ") + Quote(arg);
+    for (const std::string& arg : args) {
+      if (!quoted.empty()) quoted += ' ';
+      quoted += Quote(arg);
+    }
     return RunCli(dir_, quoted);
   }
   // Replaces a text in one file of the older project.
