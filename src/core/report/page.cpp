@@ -52,6 +52,16 @@ void TPage::AddPicture(double x1, double y1, double x2, double y2, std::string n
   Items.back().Text = std::move(name);
 }
 
+std::vector<double> DashLengths(TLineStyle style) {
+  switch (style) {
+    case TLineStyle::Solid: return {};
+    case TLineStyle::Dash: return {3, 2};
+    case TLineStyle::Dot: return {1, 1.5};
+    case TLineStyle::DashDot: return {3, 1.5, 1, 1.5};
+  }
+  return {};
+}
+
 void TPage::AddPolyline(const std::vector<double>& xy, double width, TLineStyle style) {
   if (xy.size() < 4) return;
   double left = xy[0], top = xy[1], right = xy[0], bottom = xy[1];

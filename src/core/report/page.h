@@ -14,6 +14,10 @@ enum class TTextAlign { Left, Right, Center };
 // printed charts are black, so their series differ by the line.
 enum class TLineStyle { Solid, Dash, Dot, DashDot };
 
+// The pattern of a line style in millimetres: dash, gap, dash, gap …; empty for a solid line.
+// The PDF writer and the screen painter both draw from it.
+std::vector<double> DashLengths(TLineStyle style);
+
 // A font as the sheets name it; the painter maps the family to an installed face (the PDF
 // writer to Helvetica, Helvetica-Bold and so on).
 struct TPageFont {

@@ -42,14 +42,7 @@ const char* FontResource(const TPageFont& f) {
 
 // The dash pattern operator of a line style (lengths in points), empty for a solid line.
 std::string DashPattern(TLineStyle style) {
-  // Lengths in mm of dash, gap, dash, gap ...; built by appending.
-  std::vector<double> lengths;
-  switch (style) {
-    case TLineStyle::Solid: return {};
-    case TLineStyle::Dash: lengths = {3, 2}; break;
-    case TLineStyle::Dot: lengths = {1, 1.5}; break;
-    case TLineStyle::DashDot: lengths = {3, 1.5, 1, 1.5}; break;
-  }
+  const std::vector<double> lengths = DashLengths(style);
   if (lengths.empty()) return {};
   std::string out = "[";
   bool first = true;

@@ -46,11 +46,7 @@ void paintPage(QPainter& painter, const TPage& page, const QRectF& target) {
       // The pattern in millimetres, as the PDF writer draws it; Qt counts in pen widths.
       const double mm = sy / width;
       QList<qreal> dashes;
-      switch (item.Style) {
-        case TLineStyle::Dash: dashes = {3 * mm, 2 * mm}; break;
-        case TLineStyle::Dot: dashes = {1 * mm, 1.5 * mm}; break;
-        default: dashes = {3 * mm, 1.5 * mm, 1 * mm, 1.5 * mm}; break;
-      }
+      for (double length : DashLengths(item.Style)) dashes.append(length * mm);
       pen.setDashPattern(dashes);
     }
     painter.setPen(pen);
