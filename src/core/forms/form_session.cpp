@@ -30,6 +30,9 @@ bool IsMasterField(std::string_view name) {
   return std::any_of(std::begin(kMaster), std::end(kMaster), [&](const char* m) { return u == m; });
 }
 
+// Every form offers the street as a list of the street table (tab "Lage").
+bool IsStreetField(std::string_view name) { return Upper(name) == "STRASSE"; }
+
 std::string DateText(const TDatum& d) {
   if (!d.IsValid()) return {};
   char buf[16];
@@ -353,6 +356,9 @@ std::string TFormSession::RangeHint(std::string_view name) {
   const auto f = Find(name);
   if (!f) return {};
   const TFieldDef& def = f->Def();
+  // Radio groups and lookup lists (fixed choices, the street list of tab "Lage") ask for a pick,
+  // whatever kind the column stores.
+  if (Choices(name) || IsStreetField(def.name)) return "Wählen Sie eine Option.";
   switch (def.type) {
     case TFieldType::Integer:
     case TFieldType::Float:

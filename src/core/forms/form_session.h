@@ -78,7 +78,8 @@ class TFormSession {
   bool HasInvalid() const { return !invalid_.empty(); }
   // The hint of the status bar on entering a control: "min ..... max" for a number field
   // with a range, "TextFeld" for a text field, "Wählen Sie ein Datum." for a date,
-  // "Wählen Sie eine Option." for a boolean; "" for a number without range.
+  // "Wählen Sie eine Option." for a boolean, a field with fixed choices and the street lookup;
+  // "" for a number without range.
   std::string RangeHint(std::string_view name);
 
   // --- row lists: the sub-areas of a net or an AEK component (CDSAEK: "Bezeichnung", "AE",

@@ -109,7 +109,9 @@ TEST_F(FormSession, IntegerFieldsTakeWholeNumbersOnly) {
   EXPECT_EQ(s.Detail()->AsInteger("N"), 4);
   EXPECT_EQ(s.RangeHint("N"), "1 ..... 8");
   EXPECT_EQ(s.RangeHint("NGM"), "1 ..... 4");
-  EXPECT_EQ(s.RangeHint("STRASSE"), "TextFeld");
+  // The street is picked from the street list, the net's note is typed.
+  EXPECT_EQ(s.RangeHint("STRASSE"), "Wählen Sie eine Option.");
+  EXPECT_EQ(s.RangeHint("MEMO"), "TextFeld");
   // Numbers show in the field's display format: the ground level "###0.00".
   ASSERT_TRUE(s.SetText("GELAENDE", "11,024"));
   EXPECT_EQ(s.Text("GELAENDE"), "11,02");
@@ -393,6 +395,8 @@ TEST_F(FormSession, ChoiceFieldsTakeOnlyTheirValues) {
     SCOPED_TRACE(std::string(c.field) + " = \"" + c.text + "\"");
     TFormSession s(model, *c.shape);
     ASSERT_NE(s.Choices(c.field), nullptr);
+    // A radio group or list asks for a pick, though LAGE and ZEBEV are stored as numbers.
+    EXPECT_EQ(s.RangeHint(c.field), "Wählen Sie eine Option.");
     const auto r = s.SetText(c.field, c.text);
     EXPECT_EQ(static_cast<bool>(r), c.accepted);
     if (c.accepted) {
