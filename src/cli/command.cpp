@@ -209,6 +209,11 @@ void GermanCommandLine(CLI::App& app) {
   }
 }
 
+std::filesystem::path ProjectFolder(const std::string& project) {
+  std::error_code ec;
+  return std::filesystem::absolute(std::filesystem::path(project), ec).parent_path();
+}
+
 TFileUi ConsoleFileUi(const std::string& project, bool quiet) {
   TFileUi ui;
   ui.Message = [project](const std::string& text) {

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <string>
 
 #include "base/error.h"
@@ -40,6 +41,8 @@ void GermanCommandLine(CLI::App& app);
 // File commands without a user, for the project file `project`: messages go to stderr naming
 // the file, the load protocol too unless quiet; questions are answered No/Cancel.
 TFileUi ConsoleFileUi(const std::string& project, bool quiet);
+// The folder of the project file, where its rain and result files are looked for.
+std::filesystem::path ProjectFolder(const std::string& project);
 // Prints text as an error and returns kExitBadInput.
 int BadInput(const std::string& text);
 

@@ -25,7 +25,6 @@
 namespace lomira::cli {
 namespace {
 
-namespace fs = std::filesystem;
 
 int ThisYear() {
   const std::time_t now = std::time(nullptr);
@@ -38,11 +37,6 @@ int ThisYear() {
 int NotRun(const TReplayOutcome& outcome) {
   for (const std::string& m : outcome.Messages) PrintError(m);
   return outcome.Status == TRunStatus::SetupFailed ? kExitCheckFailed : kExitBadInput;
-}
-
-fs::path FolderOf(const std::string& project) {
-  std::error_code ec;
-  return fs::absolute(fs::path(project), ec).parent_path();
 }
 
 class TEventCommand : public TCliCommand {
@@ -85,7 +79,7 @@ class TEventCommand : public TCliCommand {
                       "\" ist nicht im Berechnungsablauf des Systems enthalten.");
     }
     TReplayOutcome outcome;
-    auto events = RunForEvents(*model, FolderOf(project_), *from, *to, outcome);
+    auto events = RunForEvents(*model, ProjectFolder(project_), *from, *to, outcome);
     if (!events) return BadInput(FehlerText(events.error()));
     if (outcome.Status != TRunStatus::Finished) return NotRun(outcome);
     if (event_ < 1 || static_cast<std::size_t>(event_) > events->size()) {
@@ -94,7 +88,7 @@ class TEventCommand : public TCliCommand {
     }
     const TEreignis& event = (*events)[static_cast<std::size_t>(event_ - 1)];
     TEventRecording recording(EventKindOf(*element), false, 0, event.Start, event.End + days_);
-    auto replay = ReplayPeriod(*model, FolderOf(project_),
+    auto replay = ReplayPeriod(*model, ProjectFolder(project_),
                                EventReplay(*from, *to, event, days_, component_), recording);
     if (!replay) return BadInput(FehlerText(replay.error()));
     if (replay->Status != TRunStatus::Finished) return NotRun(*replay);
@@ -137,7 +131,7 @@ class TCalibrateCommand : public TCliCommand {
     if (!session.Open(project_)) return kExitBadInput;
     auto* model = dynamic_cast<TK7Model*>(session.CurrentModel());
     if (!model) return BadInput(project_ + ": Das Projekt kann nicht geöffnet werden");
-    auto result = RunCalibration(*model, FolderOf(project_), component_, *measured);
+    auto result = RunCalibration(*model, ProjectFolder(project_), component_, *measured);
     if (!result) return BadInput(FehlerText(result.error()));
     if (result->Outcome.Status != TRunStatus::Finished) return NotRun(result->Outcome);
     const TCalibrationMeasures& m = result->Measures;

@@ -3,16 +3,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
+#include "command.h"
 #include "simulation/rain_coverage.h"
 
 namespace lomira::cli {
 
 bool PrintRainGaugeCheck(const TK7Model& model, const std::string& projectFile) {
-  std::error_code ec;
-  const std::filesystem::path folder =
-      std::filesystem::absolute(std::filesystem::path(projectFile), ec).parent_path();
+  const std::filesystem::path folder = ProjectFolder(projectFile);
   std::string text;
   bool ok = true;
   for (const TRainFinding& f : CheckRainGauges(model, folder)) {

@@ -87,8 +87,7 @@ TProjectOutcome RunProject(const std::string& project, const TBatchOptions& opti
   TResultRecorder recorder(store);
   recorder.BeginRun();
   TSimulation run(*model, recorder);
-  std::error_code ec;
-  run.ProjectFolder = fs::absolute(fs::path(project), ec).parent_path();
+  run.ProjectFolder = ProjectFolder(project);
   const auto t0 = std::chrono::steady_clock::now();
   const TResult<TRunOutcome> outcome =
       run.Run(options.From, options.To, [&](TDateTime, int) { return !interrupted.load(); });

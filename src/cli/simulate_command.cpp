@@ -208,8 +208,7 @@ class TSimulateCommand : public TCliCommand {
     TResultRecorder recorder(store);
     recorder.BeginRun();
     TSimulation run(*model, recorder);
-    std::error_code ec;
-    run.ProjectFolder = fs::absolute(fs::path(project_), ec).parent_path();
+    run.ProjectFolder = ProjectFolder(project_);
 
     TProgressLine progress(!quiet_ && isatty(fileno(stderr)));
     const TResult<TRunOutcome> outcome = run.Run(*from, *to, [&](TDateTime clock, int percent) {
