@@ -17,6 +17,7 @@
 #include "model/rain_gauge.h"
 #include "model/run_context.h"
 #include "model/structures.h"
+#include "script/values.h"
 #include "simulation/results.h"
 #include "simulation/run_results.h"
 
@@ -138,6 +139,7 @@ std::vector<std::string> EventGroups(TEventKind kind, bool graph) {
     switch (kind) {
       case TEventKind::DischargePoint: return {"Gewässer", "Speicher", "Hydraulik", "Abflüsse"};
       case TEventKind::Structure: return {"Zufluss", "Drossel", "BÜ", "KÜ", "Speicher"};
+      case TEventKind::ProjectNode: return {"Abfluss", "globale Variablen"};
       default: return {"Abfluss"};
     }
   }
@@ -172,6 +174,9 @@ std::vector<TEventColumn> EventColumns(TEventKind kind, bool graph, int group) {
         if (group == 4) return Table({"Inhalt", "BSB5", "NH4", "AFS63", "CSB", "pH", "Alk"});
         return LoadColumns();
       case TEventKind::RainGauge: return Table({"N", "pot. V"});
+      case TEventKind::ProjectNode:
+        if (group == 1) return {};  // the global variables: known only while the run goes
+        return LoadColumns();
       default: return LoadColumns();
     }
   }
@@ -519,6 +524,112 @@ TTable TStepTable::ToTable() const {
   }
   table.First();
   return table;
+}
+
+std::string_view CutToCharacters(std::string_view text, std::size_t characters) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A character starts at every byte that is not a UTF-8 continuation byte.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == characters) {
+      return text.substr(0, i);
+    }
+  }
+  return text;
+}
+
+TGlobalsRecording::TGlobalsRecording(TDateTime from, TDateTime to) : TStepTable({}, from, to) {}
+
+void TGlobalsRecording::Sample(const TElement& element, const TSimulation& run) {
+  const auto* node = dynamic_cast<const TNET*>(&element);
+  if (node == nullptr) return;
+  ReserveRows(run.Context.StepSeconds);
+  const double none = 0;
+  if (!AppendRow(run.ClockSeconds(), &none)) return;
+  const std::size_t row = RowCount() - 1;
+  const std::size_t capacity = TimesCapacity();
+  // Both lists are sorted the same way and the store only grows during a run, so the known
+  // columns are a subsequence of the store.
+  std::size_t column = 0;
+  for (const TbbVariable& v : node->ScriptVariables.Entries()) {
+    if (column >= names_.size() || names_[column] != v.name) {
+      names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(column), v.name);
+      std::vector<TCell> cells;
+      cells.reserve(capacity);
+      cells.resize(row);  // the rows before the variable existed stay empty
+      cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(column), std::move(cells));
+    }
+    std::vector<TCell>& cells = cells_[column];
+    cells.emplace_back();
+    TCell& cell = cells.back();
+    // Texts are copied as they are; numbers and dates print as the scripts print them.
+    const std::string printed = v.value.IsText() ? std::string() : ScriptToText(v.value, TScriptLocale{});
+    std::string_view text = CutToCharacters(v.value.IsText() ? std::string_view(v.value.text) : printed,
+                                            kGlobalTextChars);
+    text = CutToCharacters(text.substr(0, std::min(text.size(), cell.Bytes.size())), kGlobalTextChars);
+    std::copy(text.begin(), text.end(), cell.Bytes.begin());
+    cell.Size = static_cast<std::uint8_t>(text.size());
+    ++column;
+  }
+  // A variable missing in this step (the store was emptied) keeps an empty cell.
+  for (std::vector<TCell>& cells : cells_) {
+    if (cells.size() <= row) cells.resize(row + 1);
+  }
+}
+
+std::string_view TGlobalsRecording::Cell(std::size_t row, std::size_t column) const {
+  const TCell& c = cells_[column][row];
+  return {c.Bytes.data(), c.Size};
+}
+
+TTable TGlobalsRecording::ToTable() const {
+  TFieldList fields;
+  TFieldDef zeit;
+  zeit.name = "Zeit";
+  zeit.type = TFieldType::Float;
+  zeit.displayFormat = std::string(kDateTimeDisplay);
+  fields.push_back(zeit);
+  for (const std::string& name : names_) {
+    TFieldDef f;
+    f.name = name;
+    f.type = TFieldType::String;
+    f.width = static_cast<int>(kGlobalTextChars);
+    fields.push_back(f);
+  }
+  TTable table("Ganglinie", fields);
+  for (std::size_t r = 0; r < RowCount(); ++r) {
+    TRecord row;
+    row.values.emplace_back(Time(r));
+    for (std::size_t c = 0; c < names_.size(); ++c) row.values.emplace_back(std::string(Cell(r, c)));
+    table.AppendRow(std::move(row));
+  }
+  table.First();
+  return table;
+}
+
+std::string TGlobalsRecording::Text() const {
+  std::string out = "Zeit";
+  for (const std::string& name : names_) {
+    out += '\t';
+    out += name;
+  }
+  out += '\n';
+  for (std::size_t r = 0; r < RowCount(); ++r) {
+    out += FormatIsoDateTime(Time(r));
+    for (std::size_t c = 0; c < names_.size(); ++c) {
+      out += '\t';
+      out += Cell(r, c);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::unique_ptr<TStepTable> MakeEventRecording(TEventKind kind, bool graph, int group, TDateTime from,
+                                               TDateTime to) {
+  if (kind == TEventKind::ProjectNode && !graph && group == 1) {
+    return std::make_unique<TGlobalsRecording>(from, to);
+  }
+  return std::make_unique<TEventRecording>(kind, graph, group, from, to);
 }
 
 std::string TStepTable::Text() const {

@@ -1,0 +1,106 @@
+// The project node's "globale Variablen" in the event table: what the scripts left in the
+// global store after each step, as text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/datetime.h"
+#include "data/table.h"
+#include "model/k7model.h"
+#include "model/nets.h"
+#include "model/nodes.h"
+#include "model/rain_gauge.h"
+#include "model/structures.h"
+#include "simulation/event_run.h"
+#include "views/event_view.h"
+
+namespace lomira {
+namespace {
+
+namespace fs = std::filesystem;
+
+TDateTime At(int y, int m, int d, int h = 0, int n = 0) { return *EncodeDateTime(y, m, d, h, n, 0); }
+
+TEST(EventGlobals, CutsTextsAtThirtyTwoCharactersNotInsideOne) {
+  EXPECT_EQ(CutToCharacters("abc", 32), "abc");
+  EXPECT_EQ(CutToCharacters("abcdef", 3), "abc");
+  // "ä" and "ö" take two bytes each: three characters are five bytes.
+  EXPECT_EQ(CutToCharacters("äbödef", 3), "äbö");
+  EXPECT_EQ(CutToCharacters("", 3), "");
+}
+
+TEST(EventGlobals, GroupOfTheProjectNodeInTableModeOnly) {
+  const auto table = EventGroups(TEventKind::ProjectNode, false);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1], "globale Variablen");
+  EXPECT_EQ(EventGroups(TEventKind::ProjectNode, true).size(), 7u);
+  EXPECT_NE(dynamic_cast<TGlobalsRecording*>(MakeEventRecording(TEventKind::ProjectNode, false, 1, 0, 1).get()),
+            nullptr);
+  EXPECT_EQ(dynamic_cast<TGlobalsRecording*>(MakeEventRecording(TEventKind::ProjectNode, false, 0, 0, 1).get()),
+            nullptr);
+}
+
+// A storm-water net into a tank "Becken" whose script counts its steps in "_zaehler" and, from
+// 10:12 on, sets "_spaet" to 'ja'. Balance period from 1 June 2003 at 5-minute steps; the
+// run's clock starts at midnight of the day before (31 May). The watched steps begin 10:00 …
+// 10:30 (7 rows). The pre-run check runs the script once (_ZAEHLER = 1), then every step adds
+// 1: after the step beginning at 31 May 00:00 + 5n minutes it is n + 2, so 1 June 10:00
+// (n = 288 + 120 = 408) shows 410 and 10:30 shows 416. "_SPAET" appears in the step of 10:15 (the first
+// whose time is not before 10:12); it sorts before "_ZAEHLER", and its cells before are empty.
+TEST(EventGlobals, TableOfTheGlobalVariablesAfterEachStep) {
+  TKostraList kostra = TKostraList::BuiltIn();
+  TK7Model model{"Skript", kostra};
+  TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0);
+  TCadShape* gauge = model.AddComponent("REG", "Regenschreiber", 10, 0);
+  static_cast<TREG*>(ElementOf(gauge))->FileName =
+      (fs::path(LOMIRA_TEST_DATA_DIR) / "simulation" / "skript_regen_5min.REG").string();
+  TCadShape* tankShape = model.AddComponent("RUB", "Becken", 20, 0);
+  tankShape->SetGEW(node);
+  tankShape->SetKUE(node);
+  auto* tank = static_cast<TBauwerk*>(ElementOf(tankShape));
+  tank->V = 100;
+  tank->QM = 20;
+  TCadShape* netShape = model.AddComponent("KER", "Netz", 30, 0);
+  netShape->SetParent(tankShape);
+  netShape->SetKUE(gauge);
+  netShape->SetGEW(node);
+  auto* net = static_cast<TKEZ*>(ElementOf(netShape));
+  net->Areas = {TAE{"A", 10, 50, 1.0, 2}};
+  net->K = 5;
+  tank->Script = {"begin", "  _zaehler := _zaehler + 1;",
+                  "  if ZEIT >= STRTODATETIME('01.06.2003 10:12:00') then _spaet := 'ja'", "end"};
+  tank->ScriptActive = true;
+  model.Recalculate();
+
+  TReplayRequest request;
+  request.RunStart = At(2003, 6, 1);
+  request.RunEnd = At(2003, 6, 2);
+  request.From = At(2003, 6, 1, 10, 0);
+  request.To = At(2003, 6, 1, 10, 30);
+  request.Component = kProjectNodeName;
+  const auto recording = MakeEventRecording(TEventKind::ProjectNode, false, 1, request.From, request.To);
+  const auto outcome = ReplayPeriod(model, fs::path(LOMIRA_TEST_DATA_DIR), request, *recording);
+  ASSERT_TRUE(outcome) << outcome.error().message;
+  ASSERT_EQ(outcome->Status, TRunStatus::Finished);
+
+  const auto& globals = static_cast<const TGlobalsRecording&>(*recording);
+  ASSERT_EQ(globals.RowCount(), 7u);
+  ASSERT_EQ(globals.Names(), (std::vector<std::string>{"_SPAET", "_ZAEHLER"}));
+  const char* spaet[] = {"", "", "", "ja", "ja", "ja", "ja"};
+  for (std::size_t r = 0; r < 7; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(globals.Time(r), At(2003, 6, 1, 10, static_cast<int>(5 * r)));
+    EXPECT_EQ(globals.Cell(r, 0), spaet[r]);
+    EXPECT_EQ(globals.Cell(r, 1), std::to_string(410 + r));
+  }
+  // The table of table mode: "Zeit" and one text column of 32 characters per variable.
+  const TTable table = globals.ToTable();
+  ASSERT_EQ(table.FieldCount(), 3);
+  EXPECT_EQ(table.Field(1).name, "_SPAET");
+  EXPECT_EQ(table.Field(2).type, TFieldType::String);
+  EXPECT_EQ(table.Field(2).width, 32);
+  EXPECT_EQ(std::get<std::string>(table.Row(6).values[2]), "416");
+}
+
+}  // namespace
+}  // namespace lomira
