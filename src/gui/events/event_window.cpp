@@ -28,7 +28,7 @@
 #include "base/formats.h"
 #include "events/chart_export_menu.h"
 #include "report/report_printing.h"
-#include "views/event_print.h"
+#include "report/event_table_print.h"
 #include "cad/shapes.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"

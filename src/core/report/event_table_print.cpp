@@ -1,27 +1,16 @@
 // The printed event table.
-#include "views/event_print.h"
+#include "report/event_table_print.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include "data/table.h"
 #include "report/table_text.h"
-#include "simulation/results.h"
 
 namespace lomira {
 
 namespace {
 
-TPageFont Font(double size, bool bold = false) {
-  TPageFont f;
-  f.SizePt = size;
-  f.Bold = bold;
-  return f;
-}
-
-bool RightAligned(const TFieldDef& field) {
-  return (field.type == TFieldType::Integer || field.type == TFieldType::Float) && !IsDateTimeField(field);
-}
 
 std::string CellText(const TTable& table, int row, int column) {
   return DisplayText(table.Field(column), table.Row(row).values[static_cast<std::size_t>(column)]);
@@ -43,7 +32,7 @@ TBand RowBand(const std::vector<std::string>& texts, const TTable& table, const 
   for (std::size_t c = 0; c < texts.size(); ++c) {
     for (std::size_t k = 0; k < lines[c].size(); ++k) {
       const double y = 0.4 + static_cast<double>(k) * kEventPrintLineMm;
-      if (RightAligned(table.Field(static_cast<int>(c)))) {
+      if (IsNumberColumn(table.Field(static_cast<int>(c)))) {
         p.AddText(x + widths[c] - kEventPrintGapMm, y, lines[c][k], font, TTextAlign::Right);
       } else {
         p.AddText(x + 1, y, lines[c][k], font);
@@ -60,7 +49,7 @@ TBand RowBand(const std::vector<std::string>& texts, const TTable& table, const 
 
 TEventPrintColumns EventPrintColumns(const TTable& table) {
   TEventPrintColumns out;
-  const TPageFont cell = Font(7), caption = Font(7, true);
+  const TPageFont cell = PageFont(7), caption = PageFont(7, true);
   for (int c = 0; c < table.FieldCount(); ++c) {
     double w = TextWidthMm(table.Field(c).Label(), caption);
     for (int r = 0; r < table.TotalCount(); ++r) w = std::max(w, TextWidthMm(CellText(table, r, c), cell));
@@ -96,23 +85,23 @@ TBandReport EventTableReport(const TTable& table, const std::string& caption, co
   head.HeightMm = kEventPrintHeaderMm;
   {
     TPage p;
-    p.AddText(1, 1, "{Titel}", Font(9, true));
-    p.AddText(1, 1 + LineHeightMm(Font(9, true)), "Parameter: {Gruppe}", Font(8));
-    p.AddText(width - 1, 1, "{Datum}", Font(8), TTextAlign::Right);
+    p.AddText(1, 1, "{Titel}", PageFont(9, true));
+    p.AddText(1, 1 + LineHeightMm(PageFont(9, true)), "Parameter: {Gruppe}", PageFont(8));
+    p.AddText(width - 1, 1, "{Datum}", PageFont(8), TTextAlign::Right);
     p.AddLine(0, head.HeightMm - 0.2, width, head.HeightMm - 0.2);
     head.Items = std::move(p.Items);
   }
   s.PageHeader = head;
   std::vector<std::string> labels;
   for (int c = 0; c < table.FieldCount(); ++c) labels.push_back(table.Field(c).Label());
-  s.ColumnHeader = RowBand(labels, table, columns.Widths, Font(7, true), true);
+  s.ColumnHeader = RowBand(labels, table, columns.Widths, PageFont(7, true), true);
   TBand footer;
   footer.HeightMm = kEventPrintFooterMm;
   {
     TPage p;
     p.AddLine(0, 0, width, 0);
-    p.AddText(1, 0.8, "QRT Lomira21   Ereignis-Tabelle", Font(7));
-    p.AddText(width - 1, 0.8, "Seite {Seite}", Font(7), TTextAlign::Right);
+    p.AddText(1, 0.8, "QRT Lomira21   Ereignis-Tabelle", PageFont(7));
+    p.AddText(width - 1, 0.8, "Seite {Seite}", PageFont(7), TTextAlign::Right);
     footer.Items = std::move(p.Items);
   }
   s.PageFooter = footer;
@@ -122,7 +111,7 @@ TBandReport EventTableReport(const TTable& table, const std::string& caption, co
   s.Detail = [t, widths](int record) {
     std::vector<std::string> texts;
     for (int c = 0; c < t->FieldCount(); ++c) texts.push_back(CellText(*t, record, c));
-    return RowBand(texts, *t, widths, Font(7), false);
+    return RowBand(texts, *t, widths, PageFont(7), false);
   };
   report.Sections.push_back(std::move(s));
   return report;

@@ -1,5 +1,5 @@
 // The printed event table: columns, page turn and page breaks, captions on every page.
-#include "views/event_print.h"
+#include "report/event_table_print.h"
 
 #include <gtest/gtest.h>
 
