@@ -25,6 +25,15 @@ namespace lomira {
 
 namespace {
 
+// The first column of the event tables: the step's date and time.
+TFieldDef TimeField() {
+  TFieldDef zeit;
+  zeit.name = "Zeit";
+  zeit.type = TFieldType::Float;
+  zeit.displayFormat = std::string(kDateTimeDisplay);
+  return zeit;
+}
+
 const std::vector<std::string> kSubstanceGroups = {"BSB5", "NH4", "AFS63", "CSB", "ph-Wert",
                                                    "Alkalinität"};
 
@@ -502,12 +511,7 @@ void TMarkedRecording::Sample(const TElement& element, const TSimulation& run) {
 }
 
 TTable TStepTable::ToTable() const {
-  TFieldList fields;
-  TFieldDef zeit;
-  zeit.name = "Zeit";
-  zeit.type = TFieldType::Float;
-  zeit.displayFormat = std::string(kDateTimeDisplay);
-  fields.push_back(zeit);
+  TFieldList fields{TimeField()};
   for (const TEventColumn& c : columns_) {
     TFieldDef f;
     f.name = c.Label;
@@ -582,12 +586,7 @@ std::string_view TGlobalsRecording::Cell(std::size_t row, std::size_t column) co
 }
 
 TTable TGlobalsRecording::ToTable() const {
-  TFieldList fields;
-  TFieldDef zeit;
-  zeit.name = "Zeit";
-  zeit.type = TFieldType::Float;
-  zeit.displayFormat = std::string(kDateTimeDisplay);
-  fields.push_back(zeit);
+  TFieldList fields{TimeField()};
   for (const std::string& name : names_) {
     TFieldDef f;
     f.name = name;

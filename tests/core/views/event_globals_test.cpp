@@ -6,13 +6,10 @@
 
 #include "base/datetime.h"
 #include "data/table.h"
-#include "model/k7model.h"
-#include "model/nets.h"
-#include "model/nodes.h"
-#include "model/rain_gauge.h"
-#include "model/structures.h"
 #include "simulation/event_run.h"
 #include "views/event_view.h"
+
+#include "../script_project.h"
 
 namespace lomira {
 namespace {
@@ -48,29 +45,9 @@ TEST(EventGlobals, GroupOfTheProjectNodeInTableModeOnly) {
 // (n = 288 + 120 = 408) shows 410 and 10:30 shows 416. "_SPAET" appears in the step of 10:15 (the first
 // whose time is not before 10:12); it sorts before "_ZAEHLER", and its cells before are empty.
 TEST(EventGlobals, TableOfTheGlobalVariablesAfterEachStep) {
-  TKostraList kostra = TKostraList::BuiltIn();
-  TK7Model model{"Skript", kostra};
-  TCadShape* node = model.AddComponent("NET", kProjectNodeName, 0, 0);
-  TCadShape* gauge = model.AddComponent("REG", "Regenschreiber", 10, 0);
-  static_cast<TREG*>(ElementOf(gauge))->FileName =
-      (fs::path(LOMIRA_TEST_DATA_DIR) / "simulation" / "skript_regen_5min.REG").string();
-  TCadShape* tankShape = model.AddComponent("RUB", "Becken", 20, 0);
-  tankShape->SetGEW(node);
-  tankShape->SetKUE(node);
-  auto* tank = static_cast<TBauwerk*>(ElementOf(tankShape));
-  tank->V = 100;
-  tank->QM = 20;
-  TCadShape* netShape = model.AddComponent("KER", "Netz", 30, 0);
-  netShape->SetParent(tankShape);
-  netShape->SetKUE(gauge);
-  netShape->SetGEW(node);
-  auto* net = static_cast<TKEZ*>(ElementOf(netShape));
-  net->Areas = {TAE{"A", 10, 50, 1.0, 2}};
-  net->K = 5;
-  tank->Script = {"begin", "  _zaehler := _zaehler + 1;",
-                  "  if ZEIT >= STRTODATETIME('01.06.2003 10:12:00') then _spaet := 'ja'", "end"};
-  tank->ScriptActive = true;
-  model.Recalculate();
+  TScriptProject p;
+  p.SetScript(*p.tank, {"begin", "  _zaehler := _zaehler + 1;",
+                        "  if ZEIT >= STRTODATETIME('01.06.2003 10:12:00') then _spaet := 'ja'", "end"});
 
   TReplayRequest request;
   request.RunStart = At(2003, 6, 1);
@@ -79,7 +56,7 @@ TEST(EventGlobals, TableOfTheGlobalVariablesAfterEachStep) {
   request.To = At(2003, 6, 1, 10, 30);
   request.Component = kProjectNodeName;
   const auto recording = MakeEventRecording(TEventKind::ProjectNode, false, 1, request.From, request.To);
-  const auto outcome = ReplayPeriod(model, fs::path(LOMIRA_TEST_DATA_DIR), request, *recording);
+  const auto outcome = ReplayPeriod(p.model, fs::path(LOMIRA_TEST_DATA_DIR), request, *recording);
   ASSERT_TRUE(outcome) << outcome.error().message;
   ASSERT_EQ(outcome->Status, TRunStatus::Finished);
 
