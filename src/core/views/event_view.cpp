@@ -557,31 +557,44 @@ void TGlobalsRecording::Sample(const TElement& element, const TSimulation& run) 
   for (const TbbVariable& v : node->ScriptVariables.Entries()) {
     if (column >= names_.size() || names_[column] != v.name) {
       names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(column), v.name);
-      std::vector<TCell> cells;
-      cells.reserve(capacity);
-      cells.resize(row);  // the rows before the variable existed stay empty
-      cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(column), std::move(cells));
+      TColumn fresh;
+      fresh.Cells.reserve(capacity);
+      fresh.Cells.resize(row);  // the rows before the variable existed stay empty
+      variables_.insert(variables_.begin() + static_cast<std::ptrdiff_t>(column), std::move(fresh));
     }
-    std::vector<TCell>& cells = cells_[column];
-    cells.emplace_back();
-    TCell& cell = cells.back();
-    // Texts are copied as they are; numbers and dates print as the scripts print them.
-    const std::string printed = v.value.IsText() ? std::string() : ScriptToText(v.value, TScriptLocale{});
-    std::string_view text = CutToCharacters(v.value.IsText() ? std::string_view(v.value.text) : printed,
-                                            kGlobalTextChars);
-    text = CutToCharacters(text.substr(0, std::min(text.size(), cell.Bytes.size())), kGlobalTextChars);
-    std::copy(text.begin(), text.end(), cell.Bytes.begin());
-    cell.Size = static_cast<std::uint8_t>(text.size());
+    TColumn& c = variables_[column];
+    const bool number = !v.value.IsText();
+    const auto kind = static_cast<std::uint8_t>(v.value.kind);
+    if (number && c.LastIsNumber && c.LastKind == kind && c.LastNumber == v.value.num && c.Cells.size() == row &&
+        row > 0) {
+      c.Cells.push_back(c.Cells.back());  // unchanged: no printing in the step
+    } else {
+      c.Cells.emplace_back();
+      TCell& cell = c.Cells.back();
+      // Texts are copied as they are; numbers and dates print as the scripts print them.
+      const std::string printed = number ? ScriptToText(v.value, TScriptLocale{}) : std::string();
+      std::string_view text = CutToCharacters(number ? std::string_view(printed) : std::string_view(v.value.text),
+                                              kGlobalTextChars);
+      text = CutToCharacters(text.substr(0, std::min(text.size(), cell.Bytes.size())), kGlobalTextChars);
+      std::copy(text.begin(), text.end(), cell.Bytes.begin());
+      cell.Size = static_cast<std::uint8_t>(text.size());
+    }
+    c.LastIsNumber = number;
+    c.LastKind = kind;
+    c.LastNumber = v.value.num;
     ++column;
   }
   // A variable missing in this step (the store was emptied) keeps an empty cell.
-  for (std::vector<TCell>& cells : cells_) {
-    if (cells.size() <= row) cells.resize(row + 1);
+  for (TColumn& c : variables_) {
+    if (c.Cells.size() <= row) {
+      c.Cells.resize(row + 1);
+      c.LastIsNumber = false;
+    }
   }
 }
 
 std::string_view TGlobalsRecording::Cell(std::size_t row, std::size_t column) const {
-  const TCell& c = cells_[column][row];
+  const TCell& c = variables_[column].Cells[row];
   return {c.Bytes.data(), c.Size};
 }
 

@@ -131,8 +131,16 @@ class TGlobalsRecording : public TStepTable {
     std::array<char, 4 * kGlobalTextChars> Bytes{};  // UTF-8, up to 32 characters
     std::uint8_t Size = 0;
   };
+  // A column: its cells (one per row) and the number its last cell was printed from, so that
+  // an unchanged number is copied rather than printed again.
+  struct TColumn {
+    std::vector<TCell> Cells;
+    bool LastIsNumber = false;
+    std::uint8_t LastKind = 0;
+    double LastNumber = 0;
+  };
   std::vector<std::string> names_;
-  std::vector<std::vector<TCell>> cells_;  // per column, one cell per row
+  std::vector<TColumn> variables_;
 };
 
 // The text of a global variable's cell: its first 32 characters (UTF-8 kept whole).

@@ -44,9 +44,10 @@ TEST(EventGlobals, GroupOfTheProjectNodeInTableModeOnly) {
 // 1: after the step beginning at 31 May 00:00 + 5n minutes it is n + 2, so 1 June 10:00
 // (n = 288 + 120 = 408) shows 410 and 10:30 shows 416. "_SPAET" appears in the step of 10:15 (the first
 // whose time is not before 10:12); it sorts before "_ZAEHLER", and its cells before are empty.
+// "_fest" holds 2,5 throughout.
 TEST(EventGlobals, TableOfTheGlobalVariablesAfterEachStep) {
   TScriptProject p;
-  p.SetScript(*p.tank, {"begin", "  _zaehler := _zaehler + 1;",
+  p.SetScript(*p.tank, {"begin", "  _zaehler := _zaehler + 1;", "  _fest := 2.5;",
                         "  if ZEIT >= STRTODATETIME('01.06.2003 10:12:00') then _spaet := 'ja'", "end"});
 
   TReplayRequest request;
@@ -62,21 +63,22 @@ TEST(EventGlobals, TableOfTheGlobalVariablesAfterEachStep) {
 
   const auto& globals = static_cast<const TGlobalsRecording&>(*recording);
   ASSERT_EQ(globals.RowCount(), 7u);
-  ASSERT_EQ(globals.Names(), (std::vector<std::string>{"_SPAET", "_ZAEHLER"}));
+  ASSERT_EQ(globals.Names(), (std::vector<std::string>{"_FEST", "_SPAET", "_ZAEHLER"}));
   const char* spaet[] = {"", "", "", "ja", "ja", "ja", "ja"};
   for (std::size_t r = 0; r < 7; ++r) {
     SCOPED_TRACE(r);
     EXPECT_EQ(globals.Time(r), At(2003, 6, 1, 10, static_cast<int>(5 * r)));
-    EXPECT_EQ(globals.Cell(r, 0), spaet[r]);
-    EXPECT_EQ(globals.Cell(r, 1), std::to_string(410 + r));
+    EXPECT_EQ(globals.Cell(r, 0), "2,5");  // the same number in every step, with the decimal comma
+    EXPECT_EQ(globals.Cell(r, 1), spaet[r]);
+    EXPECT_EQ(globals.Cell(r, 2), std::to_string(410 + r));
   }
   // The table of table mode: "Zeit" and one text column of 32 characters per variable.
   const TTable table = globals.ToTable();
-  ASSERT_EQ(table.FieldCount(), 3);
-  EXPECT_EQ(table.Field(1).name, "_SPAET");
-  EXPECT_EQ(table.Field(2).type, TFieldType::String);
-  EXPECT_EQ(table.Field(2).width, 32);
-  EXPECT_EQ(std::get<std::string>(table.Row(6).values[2]), "416");
+  ASSERT_EQ(table.FieldCount(), 4);
+  EXPECT_EQ(table.Field(2).name, "_SPAET");
+  EXPECT_EQ(table.Field(3).type, TFieldType::String);
+  EXPECT_EQ(table.Field(3).width, 32);
+  EXPECT_EQ(std::get<std::string>(table.Row(6).values[3]), "416");
 }
 
 }  // namespace
