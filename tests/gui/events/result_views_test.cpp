@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -89,7 +90,13 @@ class ResultViewsTest : public test::SimulationWindowFixture {
         if (a->text() == choose) a->trigger();
       }
     };
-    emit area->customContextMenuRequested(QPoint(area->width() / 2, area->height() / 2));
+    // A right click as the window system delivers it: a context menu event on the chart's
+    // viewport.
+    auto* scroll = qobject_cast<QAbstractScrollArea*>(area);
+    QWidget* target = scroll ? scroll->viewport() : area;
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &click);
     popped = nullptr;
     return entries;
   }
