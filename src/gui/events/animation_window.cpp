@@ -179,6 +179,9 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   connect(depth_, &QSlider::valueChanged, view3d_, &Animation3DView::setDepth);
   connect(rotation_, &QSlider::valueChanged, view3d_, &Animation3DView::setRotation);
   connect(color, &QPushButton::clicked, this, &AnimationWindow::chooseCrossHairColor);
+  // The 3-D picture takes the chart's axes: it follows their scaling.
+  connect(scale_, &QSlider::valueChanged, view3d_, [this] { view3d_->update(); });
+  connect(logarithmic_, &QCheckBox::toggled, view3d_, [this] { view3d_->update(); });
   connect(crossHair_, &QCheckBox::toggled, this, [this](bool on) {
     if (!on) {
       crossX_->hide();
