@@ -105,7 +105,15 @@ void Animation3DView::paintEvent(QPaintEvent*) {
   edge(0, 1, 0, 0, 1, 1);
   edge(0, 0, 1, 0, 1, 1);
   edge(1, 0, 1, 1, 1, 1);
+  // Labels of the value axis along the front's left edge and of the time along its foot; drawn
+  // over the areas (on a white ground) so that a turned picture keeps them readable.
   const QLocale german(QLocale::German, QLocale::Germany);
+  struct Label {
+    QRectF box;
+    int align;
+    QString text;
+  };
+  std::vector<Label> labels;
   for (int k = 0; k <= 5; ++k) {
     const double u = k / 5.0;
     painter.setPen(QPen(QColor(215, 215, 215), 1));
@@ -113,16 +121,19 @@ void Animation3DView::paintEvent(QPaintEvent*) {
     edge(0, u, 0, 0, u, 1);
     double value = v0 + u * (v1 - v0);
     if (logAxis) value = std::pow(10.0, value);
+    const QString text = std::fabs(value) >= 100 ? german.toString(value, 'f', 0)
+                         : std::fabs(value) >= 1 ? german.toString(value, 'f', 1)
+                                                 : german.toString(value, 'g', 2);
     const QPointF at = P(view.ToScreen(0, u, 0));
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(at.x() - 200 - 6, at.y() - line / 2.0, 200, line), Qt::AlignRight | Qt::AlignVCenter,
-                     german.toString(value, 'f', value < 10 ? 2 : 1));
+    const double w = fm.horizontalAdvance(text) + 4;
+    labels.push_back({QRectF(at.x() - w - 4, at.y() - line / 2.0, w, line), Qt::AlignRight | Qt::AlignVCenter, text});
   }
   for (int k = 0; k <= 4; ++k) {
     const double u = k / 4.0;
     const QPointF at = P(view.ToScreen(u, 0, 0));
     const QString text = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(t0 + u * (t1 - t0))).toString(QStringLiteral("dd.MM. HH:mm"));
-    painter.drawText(QRectF(at.x() - 60, at.y() + 4, 120, line), Qt::AlignHCenter | Qt::AlignTop, text);
+    const double w = fm.horizontalAdvance(text) + 4;
+    labels.push_back({QRectF(at.x() - w / 2, at.y() + 4, w, line), Qt::AlignCenter, text});
   }
 
   // The series as areas, farthest face first.
@@ -139,6 +150,12 @@ void Animation3DView::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(base.darker(140), 1));
     painter.setBrush(face.Top ? base.lighter(135) : base);
     painter.drawPolygon(polygon);
+  }
+  painter.setBrush(Qt::NoBrush);
+  for (const Label& l : labels) {
+    painter.fillRect(l.box, QColor(255, 255, 255, 210));
+    painter.setPen(Qt::black);
+    painter.drawText(l.box, l.align, l.text);
   }
 }
 
