@@ -22,7 +22,10 @@ TTable EventTable(int columns, int rows) {
   fields.push_back(zeit);
   for (int c = 1; c <= columns; ++c) {
     TFieldDef f;
-    f.name = "Q" + std::to_string(c) + " [l/s]";
+    // Built by appending: GCC 12 at -O3 warns (-Wrestrict) about "Q" + std::to_string(c).
+    f.name = "Q";
+    f.name += std::to_string(c);
+    f.name += " [l/s]";
     f.type = TFieldType::Float;
     f.displayFormat = "###,##0.00";
     fields.push_back(f);
@@ -94,7 +97,9 @@ TEST(EventPrint, PageBreaksAndCaptionsOnEveryPage) {
         EXPECT_EQ(cells.front()->Text, c.firstTimes[p]);
       }
       row += static_cast<int>(cells.size());
-      EXPECT_NE(page.PlainText().find("Seite " + std::to_string(p + 1)), std::string::npos);
+      std::string number = "Seite ";
+      number += std::to_string(p + 1);
+      EXPECT_NE(page.PlainText().find(number), std::string::npos);
       EXPECT_NE(page.PlainText().find("RÜB: Ereignis 1"), std::string::npos);
     }
     EXPECT_EQ(row, c.rows);
