@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,8 +39,10 @@ class SimulationWindowFixture : public GuiTest {
     };
     hooks.openFileName = [this](const QString&, const QString&) { return openName; };
     hooks.saveFileName = [this](const QString&, const QString&) { return saveName; };
-    hooks.execDialog = [](QDialog&) { return 0; };
-    hooks.popup = [](QMenu&, const QPoint&) {};
+    hooks.execDialog = [this](QDialog& dialog) { return dialogAnswer ? dialogAnswer(dialog) : 0; };
+    hooks.popup = [this](QMenu& menu, const QPoint&) {
+      if (popped) popped(menu);
+    };
     hooks.showProtocol = [](const QStringList&) {};
     window = std::make_unique<MainWindow>();
     controller = new MainController(*window, paths, hooks);
@@ -61,6 +64,8 @@ class SimulationWindowFixture : public GuiTest {
   QStringList warnings, asked, informed;
   TAnswer answer = TAnswer::No;   // to every question
   QString openName, saveName;     // the file dialogs' answers ("": cancelled)
+  std::function<int(QDialog&)> dialogAnswer;  // modal dialogs: rejected unless set
+  std::function<void(QMenu&)> popped;         // pop-up menus as they open
 };
 
 }  // namespace lomira::gui::test

@@ -10,6 +10,13 @@
 
 namespace lomira {
 
+TPageFont PageFont(double sizePt, bool bold) {
+  TPageFont f;
+  f.SizePt = sizePt;
+  f.Bold = bold;
+  return f;
+}
+
 void TPage::AddText(double x, double y, std::string text, const TPageFont& font,
                     TTextAlign align) {
   if (text.empty()) return;

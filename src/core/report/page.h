@@ -30,6 +30,9 @@ struct TPageFont {
   bool operator==(const TPageFont&) const = default;
 };
 
+// The standard face at a size (points), bold or regular.
+TPageFont PageFont(double sizePt, bool bold = false);
+
 // One drawing instruction. Coordinates in millimetres from the page's top-left corner.
 struct TPageItem {
   enum class TKind { Text, Line, Rect, Picture, Polyline };

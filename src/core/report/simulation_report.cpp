@@ -74,21 +74,11 @@ const std::vector<TReportEntry>& ReportEntries() {
 
 namespace {
 
-TPageFont Font(double size, bool bold = false) {
-  TPageFont f;
-  f.SizePt = size;
-  f.Bold = bold;
-  return f;
-}
-
 std::string CellText(const TFieldDef& field, const TValue& value) {
   return DisplayText(field, value);
 }
 
-bool IsNumber(const TFieldDef& field) {
-  return (field.type == TFieldType::Integer || field.type == TFieldType::Float) &&
-         !IsDateTimeField(field);
-}
+bool IsNumber(const TFieldDef& field) { return IsNumberColumn(field); }
 
 // The column layout of a table: each column's line and x position within the body width.
 struct TColumnLayout {
@@ -110,7 +100,7 @@ TColumnLayout LayoutColumns(const TTable& table, const std::vector<int>& rows, d
   double x = 0;
   int line = 0;
   for (int c = 0; c < table.FieldCount(); ++c) {
-    double w = TextWidthMm(table.Field(c).Label(), Font(font.SizePt, true));
+    double w = TextWidthMm(table.Field(c).Label(), PageFont(font.SizePt, true));
     // The widest of the first rows decides; later rows are alike.
     for (std::size_t i = 0; i < rows.size() && i < 200; ++i) {
       const TRecord& rec = table.Row(rows[i]);
@@ -192,41 +182,41 @@ TReportSection TableSection(const TReportEntry& entry, const TTable& table,
   s.Index = entry.Index;
   s.Group = entry.Group;
   s.Title = entry.Title;
-  const TPageFont cell = Font(7);
-  const TPageFont caption = Font(7, true);
+  const TPageFont cell = PageFont(7);
+  const TPageFont caption = PageFont(7, true);
   const double lineH = LineHeightMm(cell);
 
   TBand head;
-  head.HeightMm = 2 * LineHeightMm(Font(8)) + 1.5;
+  head.HeightMm = 2 * LineHeightMm(PageFont(8)) + 1.5;
   TPage scratch;
-  scratch.AddText(1, 0.5, header.ProjectName, Font(8, true));
-  scratch.AddText(width / 2, 0.5, "Projekt-Nummer: " + header.ProjectNumber, Font(8),
+  scratch.AddText(1, 0.5, header.ProjectName, PageFont(8, true));
+  scratch.AddText(width / 2, 0.5, "Projekt-Nummer: " + header.ProjectNumber, PageFont(8),
                   TTextAlign::Center);
-  scratch.AddText(width - 1, 0.5, header.Organisation, Font(8), TTextAlign::Right);
-  scratch.AddText(1, 0.5 + LineHeightMm(Font(8)), header.Variant, Font(8));
-  scratch.AddText(width / 2, 0.5 + LineHeightMm(Font(8)), "Auftraggeber: " + header.Client,
-                  Font(8), TTextAlign::Center);
-  scratch.AddText(width - 1, 0.5 + LineHeightMm(Font(8)), "{Datum}", Font(8), TTextAlign::Right);
+  scratch.AddText(width - 1, 0.5, header.Organisation, PageFont(8), TTextAlign::Right);
+  scratch.AddText(1, 0.5 + LineHeightMm(PageFont(8)), header.Variant, PageFont(8));
+  scratch.AddText(width / 2, 0.5 + LineHeightMm(PageFont(8)), "Auftraggeber: " + header.Client,
+                  PageFont(8), TTextAlign::Center);
+  scratch.AddText(width - 1, 0.5 + LineHeightMm(PageFont(8)), "{Datum}", PageFont(8), TTextAlign::Right);
   scratch.AddLine(0, head.HeightMm, width, head.HeightMm);
   head.Items = std::move(scratch.Items);
   s.PageHeader = head;
 
   TBand title;
-  title.HeightMm = LineHeightMm(Font(12, true)) + 2;
+  title.HeightMm = LineHeightMm(PageFont(12, true)) + 2;
   {
     TPage p;
-    p.AddText(1, 1, "{Gruppe}: {Titel}", Font(12, true));
+    p.AddText(1, 1, "{Gruppe}: {Titel}", PageFont(12, true));
     title.Items = std::move(p.Items);
   }
   s.TitleBand = title;
 
   TBand footer;
-  footer.HeightMm = LineHeightMm(Font(7)) + 1;
+  footer.HeightMm = LineHeightMm(PageFont(7)) + 1;
   {
     TPage p;
     p.AddLine(0, 0, width, 0);
-    p.AddText(1, 0.5, "QRT Lomira21   Langzeitsimulation   {Gruppe}: {Titel}", Font(7));
-    p.AddText(width - 1, 0.5, "Seite {Seite}", Font(7), TTextAlign::Right);
+    p.AddText(1, 0.5, "QRT Lomira21   Langzeitsimulation   {Gruppe}: {Titel}", PageFont(7));
+    p.AddText(width - 1, 0.5, "Seite {Seite}", PageFont(7), TTextAlign::Right);
     footer.Items = std::move(p.Items);
   }
   s.PageFooter = footer;
@@ -256,7 +246,7 @@ TReportSection TableSection(const TReportEntry& entry, const TTable& table,
   {
     TPage p;
     p.AddText(1, 0.5, std::to_string(rows->size()) + (rows->size() == 1 ? " Datensatz" : " Datensätze"),
-              Font(7, true));
+              PageFont(7, true));
     summary.Items = std::move(p.Items);
   }
   s.Summary = summary;

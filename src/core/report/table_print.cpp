@@ -14,13 +14,6 @@ namespace {
 
 constexpr double kFooterMm = 8;  // footer band above the bottom margin
 
-TPageFont Font(double size, bool bold = false) {
-  TPageFont f;
-  f.SizePt = size;
-  f.Bold = bold;
-  return f;
-}
-
 std::string AxisLabel(double v) {
   // Whole numbers without decimals, the rest with one ("1,5").
   return std::fabs(v - std::round(v)) < 1e-9 ? FormatFloat("0", v) : FormatFloat("0.0", v);
@@ -51,11 +44,11 @@ class TLayout {
     page.HeightMm = height_;
     doc_.Pages.push_back(std::move(page));
     y_ = kTablePrintMarginMm;
-    const TPageFont title = Font(12, true);
+    const TPageFont title = PageFont(12, true);
     Page().AddText(kTablePrintMarginMm, y_, print_.Title, title);
     y_ += LineHeightMm(title) + 2;
     if (!first) return;
-    const TPageFont text = Font(9);
+    const TPageFont text = PageFont(9);
     for (const std::string& line : print_.Lines) {
       Page().AddText(kTablePrintMarginMm, y_, line, text);
       y_ += LineHeightMm(text);
@@ -64,7 +57,7 @@ class TLayout {
   }
 
   void Chart() {
-    const TPageFont small = Font(7);
+    const TPageFont small = PageFont(7);
     const double labelWidth = 12;
     const double left = kTablePrintMarginMm + labelWidth;
     const double right = width_ - kTablePrintMarginMm;
@@ -103,8 +96,8 @@ class TLayout {
 
   void Widths() {
     const std::size_t columns = print_.Header.size();
-    const TPageFont font = Font(8);
-    const TPageFont bold = Font(8, true);
+    const TPageFont font = PageFont(8);
+    const TPageFont bold = PageFont(8, true);
     double first = columns > 0 ? TextWidthMm(print_.Header[0], bold) : 0;
     for (const auto& row : print_.Rows) {
       if (!row.empty()) first = std::max(first, TextWidthMm(row[0], font));
@@ -133,7 +126,7 @@ class TLayout {
   }
 
   void HeaderRow() {
-    Row(print_.Header, Font(8, true));
+    Row(print_.Header, PageFont(8, true));
     double total = 0;
     for (double w : widths_) total += w;
     Page().AddLine(kTablePrintMarginMm, y_ - 0.5, kTablePrintMarginMm + total, y_ - 0.5);
@@ -142,7 +135,7 @@ class TLayout {
   void Table() {
     if (print_.Header.empty()) return;
     Widths();
-    const TPageFont font = Font(8);
+    const TPageFont font = PageFont(8);
     const double row = LineHeightMm(font) + 1;
     if (y_ + 2 * row > Bottom()) NewPage(false);
     HeaderRow();
@@ -156,7 +149,7 @@ class TLayout {
   }
 
   void Footers() {
-    const TPageFont font = Font(7);
+    const TPageFont font = PageFont(7);
     const double y = height_ - kTablePrintMarginMm - LineHeightMm(font);
     const std::size_t count = doc_.Pages.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -31,6 +31,10 @@ std::string Cell(std::string text) {
 
 }  // namespace
 
+bool IsNumberColumn(const TFieldDef& field) {
+  return (field.type == TFieldType::Integer || field.type == TFieldType::Float) && !IsDateTimeField(field);
+}
+
 std::string ClipboardText(const TTable& table) {
   std::string out;
   for (int c = 0; c < table.FieldCount(); ++c) {

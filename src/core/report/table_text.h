@@ -13,6 +13,9 @@ namespace lomira {
 // booleans "ja"/"nein", the empty value "".
 std::string DisplayText(const TFieldDef& field, const TValue& value);
 
+// Whether a column prints its values right-aligned: numbers, but not date-times.
+bool IsNumberColumn(const TFieldDef& field);
+
 // The clipboard text of a table: a line of the display names, then one line per row of the
 // table (result tables have no master, so every row), cells separated by tabs and every line
 // ended by a line break; tabs and line breaks inside a value become blanks. The table's

@@ -17,12 +17,22 @@
 #include "model/rain_gauge.h"
 #include "model/run_context.h"
 #include "model/structures.h"
+#include "script/values.h"
 #include "simulation/results.h"
 #include "simulation/run_results.h"
 
 namespace lomira {
 
 namespace {
+
+// The first column of the event tables: the step's date and time.
+TFieldDef TimeField() {
+  TFieldDef zeit;
+  zeit.name = "Zeit";
+  zeit.type = TFieldType::Float;
+  zeit.displayFormat = std::string(kDateTimeDisplay);
+  return zeit;
+}
 
 const std::vector<std::string> kSubstanceGroups = {"BSB5", "NH4", "AFS63", "CSB", "ph-Wert",
                                                    "Alkalinität"};
@@ -138,6 +148,7 @@ std::vector<std::string> EventGroups(TEventKind kind, bool graph) {
     switch (kind) {
       case TEventKind::DischargePoint: return {"Gewässer", "Speicher", "Hydraulik", "Abflüsse"};
       case TEventKind::Structure: return {"Zufluss", "Drossel", "BÜ", "KÜ", "Speicher"};
+      case TEventKind::ProjectNode: return {"Abfluss", "globale Variablen"};
       default: return {"Abfluss"};
     }
   }
@@ -172,6 +183,9 @@ std::vector<TEventColumn> EventColumns(TEventKind kind, bool graph, int group) {
         if (group == 4) return Table({"Inhalt", "BSB5", "NH4", "AFS63", "CSB", "pH", "Alk"});
         return LoadColumns();
       case TEventKind::RainGauge: return Table({"N", "pot. V"});
+      case TEventKind::ProjectNode:
+        if (group == 1) return {};  // the global variables: known only while the run goes
+        return LoadColumns();
       default: return LoadColumns();
     }
   }
@@ -497,12 +511,7 @@ void TMarkedRecording::Sample(const TElement& element, const TSimulation& run) {
 }
 
 TTable TStepTable::ToTable() const {
-  TFieldList fields;
-  TFieldDef zeit;
-  zeit.name = "Zeit";
-  zeit.type = TFieldType::Float;
-  zeit.displayFormat = std::string(kDateTimeDisplay);
-  fields.push_back(zeit);
+  TFieldList fields{TimeField()};
   for (const TEventColumn& c : columns_) {
     TFieldDef f;
     f.name = c.Label;
@@ -519,6 +528,120 @@ TTable TStepTable::ToTable() const {
   }
   table.First();
   return table;
+}
+
+std::string_view CutToCharacters(std::string_view text, std::size_t characters) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A character starts at every byte that is not a UTF-8 continuation byte.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count++ == characters) {
+      return text.substr(0, i);
+    }
+  }
+  return text;
+}
+
+TGlobalsRecording::TGlobalsRecording(TDateTime from, TDateTime to) : TStepTable({}, from, to) {}
+
+void TGlobalsRecording::Sample(const TElement& element, const TSimulation& run) {
+  const auto* node = dynamic_cast<const TNET*>(&element);
+  if (node == nullptr) return;
+  ReserveRows(run.Context.StepSeconds);
+  const double none = 0;
+  if (!AppendRow(run.ClockSeconds(), &none)) return;
+  const std::size_t row = RowCount() - 1;
+  const std::size_t capacity = TimesCapacity();
+  // Both lists are sorted the same way and the store only grows during a run, so the known
+  // columns are a subsequence of the store.
+  std::size_t column = 0;
+  for (const TbbVariable& v : node->ScriptVariables.Entries()) {
+    if (column >= names_.size() || names_[column] != v.name) {
+      names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(column), v.name);
+      TColumn fresh;
+      fresh.Cells.reserve(capacity);
+      fresh.Cells.resize(row);  // the rows before the variable existed stay empty
+      variables_.insert(variables_.begin() + static_cast<std::ptrdiff_t>(column), std::move(fresh));
+    }
+    TColumn& c = variables_[column];
+    const bool number = !v.value.IsText();
+    const auto kind = static_cast<std::uint8_t>(v.value.kind);
+    if (number && c.LastIsNumber && c.LastKind == kind && c.LastNumber == v.value.num && c.Cells.size() == row &&
+        row > 0) {
+      c.Cells.push_back(c.Cells.back());  // unchanged: no printing in the step
+    } else {
+      c.Cells.emplace_back();
+      TCell& cell = c.Cells.back();
+      // Texts are copied as they are; numbers and dates print as the scripts print them.
+      const std::string printed = number ? ScriptToText(v.value, TScriptLocale{}) : std::string();
+      std::string_view text = CutToCharacters(number ? std::string_view(printed) : std::string_view(v.value.text),
+                                              kGlobalTextChars);
+      text = CutToCharacters(text.substr(0, std::min(text.size(), cell.Bytes.size())), kGlobalTextChars);
+      std::copy(text.begin(), text.end(), cell.Bytes.begin());
+      cell.Size = static_cast<std::uint8_t>(text.size());
+    }
+    c.LastIsNumber = number;
+    c.LastKind = kind;
+    c.LastNumber = v.value.num;
+    ++column;
+  }
+  // A variable missing in this step (the store was emptied) keeps an empty cell.
+  for (TColumn& c : variables_) {
+    if (c.Cells.size() <= row) {
+      c.Cells.resize(row + 1);
+      c.LastIsNumber = false;
+    }
+  }
+}
+
+std::string_view TGlobalsRecording::Cell(std::size_t row, std::size_t column) const {
+  const TCell& c = variables_[column].Cells[row];
+  return {c.Bytes.data(), c.Size};
+}
+
+TTable TGlobalsRecording::ToTable() const {
+  TFieldList fields{TimeField()};
+  for (const std::string& name : names_) {
+    TFieldDef f;
+    f.name = name;
+    f.type = TFieldType::String;
+    f.width = static_cast<int>(kGlobalTextChars);
+    fields.push_back(f);
+  }
+  TTable table("Ganglinie", fields);
+  for (std::size_t r = 0; r < RowCount(); ++r) {
+    TRecord row;
+    row.values.emplace_back(Time(r));
+    for (std::size_t c = 0; c < names_.size(); ++c) row.values.emplace_back(std::string(Cell(r, c)));
+    table.AppendRow(std::move(row));
+  }
+  table.First();
+  return table;
+}
+
+std::string TGlobalsRecording::Text() const {
+  std::string out = "Zeit";
+  for (const std::string& name : names_) {
+    out += '\t';
+    out += name;
+  }
+  out += '\n';
+  for (std::size_t r = 0; r < RowCount(); ++r) {
+    out += FormatIsoDateTime(Time(r));
+    for (std::size_t c = 0; c < names_.size(); ++c) {
+      out += '\t';
+      out += Cell(r, c);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::unique_ptr<TStepTable> MakeEventRecording(TEventKind kind, bool graph, int group, TDateTime from,
+                                               TDateTime to) {
+  if (kind == TEventKind::ProjectNode && !graph && group == 1) {
+    return std::make_unique<TGlobalsRecording>(from, to);
+  }
+  return std::make_unique<TEventRecording>(kind, graph, group, from, to);
 }
 
 std::string TStepTable::Text() const {

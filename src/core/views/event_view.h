@@ -3,8 +3,10 @@
 // of up to six series.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <climits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,10 +69,10 @@ class TStepTable : public TStepProbe {
   }
   // The table of table mode: "Zeit" (date-time) and one float column per quantity, named by
   // the columns' labels.
-  TTable ToTable() const;
+  virtual TTable ToTable() const;
   // Lines as the command line prints them: "Zeit" and the column names, then per row the
   // time "YYYY-MM-DD HH:MM:SS" and the values with "." decimals, tab-separated.
-  std::string Text() const;
+  virtual std::string Text() const;
 
  protected:
   TStepTable(std::vector<TEventColumn> columns, TDateTime from, TDateTime to);
@@ -80,6 +82,7 @@ class TStepTable : public TStepProbe {
   bool AppendRow(int64_t seconds, const double* values);
   double* LastRow() { return values_.data() + (times_.size() - 1) * columns_.size(); }
   int64_t LastTime() const { return times_.empty() ? INT64_MIN : times_.back(); }
+  std::size_t TimesCapacity() const { return times_.capacity(); }
 
   int64_t from_, to_;
   std::vector<TEventColumn> columns_;
@@ -105,6 +108,48 @@ class TEventRecording : public TStepTable {
   double doseLimit_ = 0, dose_ = 0;
   double sumQ_ = 0;  // cumulated outflow of a net, m³
 };
+
+// Table mode of the project node, group "globale Variablen": after each step of the node (the
+// last of the system, so every script of the step has run) the values of the global script
+// variables as text, one column of at most 32 characters per variable, in the store's sorted
+// order. A variable that first appears during the run gets its column then; its cells before
+// are empty. Rows are reserved at the first step; only a new variable allocates.
+inline constexpr std::size_t kGlobalTextChars = 32;
+class TGlobalsRecording : public TStepTable {
+ public:
+  TGlobalsRecording(TDateTime from, TDateTime to);
+  void Sample(const TElement& element, const TSimulation& run) override;
+  // The variables seen so far (upper case, sorted) and a cell's text.
+  const std::vector<std::string>& Names() const { return names_; }
+  std::string_view Cell(std::size_t row, std::size_t column) const;
+  // "Zeit" and one text column of 32 characters per variable.
+  TTable ToTable() const override;
+  std::string Text() const override;
+
+ private:
+  struct TCell {
+    std::array<char, 4 * kGlobalTextChars> Bytes{};  // UTF-8, up to 32 characters
+    std::uint8_t Size = 0;
+  };
+  // A column: its cells (one per row) and the number its last cell was printed from, so that
+  // an unchanged number is copied rather than printed again.
+  struct TColumn {
+    std::vector<TCell> Cells;
+    bool LastIsNumber = false;
+    std::uint8_t LastKind = 0;
+    double LastNumber = 0;
+  };
+  std::vector<std::string> names_;
+  std::vector<TColumn> variables_;
+};
+
+// The text of a global variable's cell: its first 32 characters (UTF-8 kept whole).
+std::string_view CutToCharacters(std::string_view text, std::size_t characters);
+
+// The recording for a component kind and group: the project node's "globale Variablen" in
+// table mode records texts, every other group numbers.
+std::unique_ptr<TStepTable> MakeEventRecording(TEventKind kind, bool graph, int group, TDateTime from,
+                                               TDateTime to);
 
 // The entry of the component list that shows the marked components together.
 inline constexpr const char* kMarkedComponents = "< markierte Komponenten >";

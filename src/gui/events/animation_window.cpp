@@ -5,6 +5,10 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QStackedWidget>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QDialog>
@@ -28,6 +32,9 @@
 #include <cmath>
 
 #include "base/formats.h"
+#include "events/animation_3d_view.h"
+#include "events/chart_export_menu.h"
+#include "views/chart_export.h"
 #include "report/table_text.h"
 #include "report/xlsx_export.h"
 #include "simulation/simulation_window.h"
@@ -80,7 +87,33 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   readTime_ = new QLabel;
   readValue_ = new QLabel;
 
+  view3d_ = new Animation3DView(chart_);
+  pictures_ = new QStackedWidget;
+  pictures_->addWidget(view_);
+  pictures_->addWidget(view3d_);
+  threeD_ = new QCheckBox(QStringLiteral("3&D:"));
+  threeD_->setObjectName(QStringLiteral("Check3D"));
+  depth_ = new QSlider(Qt::Horizontal);
+  depth_->setObjectName(QStringLiteral("Tiefe"));
+  depth_->setRange(1, 100);
+  depth_->setValue(15);
+  depth_->setEnabled(false);
+  rotation_ = new QSlider(Qt::Horizontal);
+  rotation_->setObjectName(QStringLiteral("Drehung"));
+  rotation_->setRange(270, 360);
+  rotation_->setValue(360);
+  rotation_->setEnabled(false);
+  auto* color = new QPushButton(QStringLiteral("Farbe ..."));
+  color->setObjectName(QStringLiteral("ButtonFarbe"));
+  crossX_ = chart_->scene()->addLine(QLineF(), QPen(crossColor_));
+  crossY_ = chart_->scene()->addLine(QLineF(), QPen(crossColor_));
+  crossX_->setZValue(1000);
+  crossY_->setZValue(1000);
+  crossX_->hide();
+  crossY_->hide();
+
   auto* exportBitmap = new QPushButton(QStringLiteral("als Bitmap in Zwischenablage"));
+  auto* exportMetafile = new QPushButton(QStringLiteral("als Metafile in Zwischenablage"));
   auto* saveChart = new QPushButton(QStringLiteral("Grafik speichern ..."));
   auto* exportData = new QPushButton(QStringLiteral("Daten exportieren ..."));
   exportData->setObjectName(QStringLiteral("ButtonDatenExportieren"));
@@ -88,7 +121,7 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   exportButtons_ = new QWidget;
   auto* exportRow = new QHBoxLayout(exportButtons_);
   exportRow->setContentsMargins(0, 0, 0, 0);
-  for (QPushButton* b : {exportBitmap, saveChart, exportData, copy}) exportRow->addWidget(b);
+  for (QPushButton* b : {exportBitmap, exportMetafile, saveChart, exportData, copy}) exportRow->addWidget(b);
   exportRow->addStretch();
 
   auto* controls = new QFormLayout;
@@ -97,8 +130,16 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   checks->addWidget(backwards_);
   checks->addWidget(logarithmic_);
   checks->addWidget(crossHair_);
+  checks->addWidget(color);
   checks->addStretch();
   controls->addRow(checks);
+  auto* depthRow = new QHBoxLayout;
+  depthRow->addWidget(threeD_);
+  depthRow->addWidget(new QLabel(QStringLiteral("Tiefe")));
+  depthRow->addWidget(depth_, 1);
+  depthRow->addWidget(new QLabel(QStringLiteral("Drehung")));
+  depthRow->addWidget(rotation_, 1);
+  controls->addRow(depthRow);
   controls->addRow(QStringLiteral("Geschwindigkeit"), speed_);
   controls->addRow(QStringLiteral("Position"), position_);
   controls->addRow(QStringLiteral("Scalierung linke Achse"), scale_);
@@ -114,7 +155,7 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   readout->setColumnStretch(3, 1);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(view_, 1);
+  layout->addWidget(pictures_, 1);
   layout->addLayout(readout);
   layout->addLayout(controls);
   layout->addWidget(exportButtons_);
@@ -128,10 +169,24 @@ AnimationWindow::AnimationWindow(ResultViewContext context, QWidget* parent)
   });
   connect(scale_, &QSlider::valueChanged, this, &AnimationWindow::applyScale);
   connect(logarithmic_, &QCheckBox::toggled, this, &AnimationWindow::setLogarithmic);
-  connect(exportBitmap, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setPixmap(view_->grab()); });
+  connect(exportBitmap, &QPushButton::clicked, this, [this] { copyWidgetBitmap(*picture()); });
+  connect(exportMetafile, &QPushButton::clicked, this, [this] { copyWidgetMetafile(*picture(), chart_->title()); });
   connect(saveChart, &QPushButton::clicked, this, [this] {
-    const QString file = context_.hooks.saveFileName(QStringLiteral("Grafik speichern"), QStringLiteral("Bilder (*.png *.bmp)"));
-    if (!file.isEmpty() && !view_->grab().save(file)) context_.hooks.warn(QStringLiteral("Ungültiges Dateiformat"));
+    const QString file = context_.hooks.saveFileName(QStringLiteral("Grafik speichern"), QString::fromUtf8(kChartFileFilter));
+    if (!file.isEmpty()) saveWidgetPicture(*picture(), file, chart_->title(), context_.hooks);
+  });
+  connect(threeD_, &QCheckBox::toggled, this, &AnimationWindow::setThreeD);
+  connect(depth_, &QSlider::valueChanged, view3d_, &Animation3DView::setDepth);
+  connect(rotation_, &QSlider::valueChanged, view3d_, &Animation3DView::setRotation);
+  connect(color, &QPushButton::clicked, this, &AnimationWindow::chooseCrossHairColor);
+  // The 3-D picture takes the chart's axes: it follows their scaling.
+  connect(scale_, &QSlider::valueChanged, view3d_, [this] { view3d_->update(); });
+  connect(logarithmic_, &QCheckBox::toggled, view3d_, [this] { view3d_->update(); });
+  connect(crossHair_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!on) {
+      crossX_->hide();
+      crossY_->hide();
+    }
   });
   connect(exportData, &QPushButton::clicked, this, [this] {
     const QString name = Q(context_.simulation->store().Animation.Name()) + QStringLiteral(".xlsx");
@@ -221,6 +276,7 @@ void AnimationWindow::drawWindow() {
                 ChartDateTime(t0 + step * static_cast<qint64>(player_->WindowLength() - 1)));
   }
   if (scale_->value() == 0) applyScale();
+  if (threeD()) view3d_->update();
 }
 
 void AnimationWindow::tick() {
@@ -296,10 +352,59 @@ QString AnimationWindow::readOutText() const { return readTime_->text() + QLatin
 
 bool AnimationWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->viewport() && event->type() == QEvent::MouseMove && crossHair_->isChecked()) {
-    readOut(static_cast<QMouseEvent*>(event)->position().toPoint());
+    moveCrossHair(static_cast<QMouseEvent*>(event)->position().toPoint());
+  }
+  if (watched == view_->viewport() && event->type() == QEvent::Leave) {
+    crossX_->hide();
+    crossY_->hide();
   }
   return QWidget::eventFilter(watched, event);
 }
+
+// The cross-hair spans the plot area through the mouse; outside the plot it hides.
+void AnimationWindow::moveCrossHair(const QPoint& viewPoint) {
+  readOut(viewPoint);
+  const QPointF at = view_->mapToScene(viewPoint);
+  const QRectF plot = chart_->plotArea();
+  const bool inside = plot.contains(chart_->mapFromScene(at));
+  crossX_->setVisible(inside);
+  crossY_->setVisible(inside);
+  if (!inside) return;
+  const QPointF p = chart_->mapFromScene(at);
+  crossX_->setLine(QLineF(chart_->mapToScene(QPointF(plot.left(), p.y())), chart_->mapToScene(QPointF(plot.right(), p.y()))));
+  crossY_->setLine(QLineF(chart_->mapToScene(QPointF(p.x(), plot.top())), chart_->mapToScene(QPointF(p.x(), plot.bottom()))));
+}
+
+void AnimationWindow::chooseCrossHairColor() {
+  QColorDialog dialog(crossColor_, this);
+  dialog.setObjectName(QStringLiteral("FarbeFadenkreuz"));
+  dialog.setWindowTitle(QStringLiteral("Farbe des Fadenkreuzes"));
+  if (context_.hooks.execDialog(dialog) != QDialog::Accepted) return;
+  const QColor chosen = dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
+  if (!chosen.isValid()) return;
+  crossColor_ = chosen;
+  crossX_->setPen(QPen(crossColor_));
+  crossY_->setPen(QPen(crossColor_));
+}
+
+void AnimationWindow::setThreeD(bool on) {
+  {
+    const QSignalBlocker block(threeD_);
+    threeD_->setChecked(on);
+  }
+  depth_->setEnabled(on);
+  rotation_->setEnabled(on);
+  pictures_->setCurrentWidget(on ? static_cast<QWidget*>(view3d_) : view_);
+  if (on) {
+    crossX_->hide();
+    crossY_->hide();
+  }
+  view3d_->update();
+}
+
+bool AnimationWindow::threeD() const { return threeD_->isChecked(); }
+
+QWidget* AnimationWindow::picture() const { return pictures_->currentWidget(); }
 
 bool AnimationWindow::exportData(const QString& file) {
   const TAnimationRecording& rec = context_.simulation->store().Animation;

@@ -10,11 +10,15 @@
 #include "events/event_context.h"
 #include "simulation/animation.h"
 
+#include <QColor>
+
 class QChart;
 class QChartView;
 class QCheckBox;
+class QGraphicsLineItem;
 class QLabel;
 class QSlider;
+class QStackedWidget;
 class QTimer;
 
 namespace lomira::gui {
@@ -46,6 +50,14 @@ class AnimationWindow : public QWidget {
   bool exportData(const QString& file);
   // "Kopieren": the shown window as text.
   void copyWindow();
+  // "3&D:": the window drawn as areas one behind another (depth and rotation bars enabled).
+  void setThreeD(bool on);
+  bool threeD() const;
+  // The picture shown now (the chart, or the 3-D picture): what the exports take.
+  QWidget* picture() const;
+  // "Farbe ...": the cross-hair's colour, chosen in the colour dialog.
+  void chooseCrossHairColor();
+  QColor crossHairColor() const { return crossColor_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +68,7 @@ class AnimationWindow : public QWidget {
   void applyScale();
   // The left axis: logarithmic from 0.0001 to round(largest Q) + 1, or linear by the scale bar.
   void setLogarithmic(bool on);
+  void moveCrossHair(const QPoint& viewPoint);
 
   ResultViewContext context_;
   std::unique_ptr<TAnimationPlayer> player_;
@@ -74,6 +87,14 @@ class AnimationWindow : public QWidget {
   QLabel* readTime_ = nullptr;
   QLabel* readValue_ = nullptr;
   QWidget* exportButtons_ = nullptr;
+  QCheckBox* threeD_ = nullptr;
+  QSlider* depth_ = nullptr;
+  QSlider* rotation_ = nullptr;
+  QStackedWidget* pictures_ = nullptr;
+  class Animation3DView* view3d_ = nullptr;
+  QColor crossColor_ = QColor(255, 0, 0);
+  QGraphicsLineItem* crossX_ = nullptr;
+  QGraphicsLineItem* crossY_ = nullptr;
   bool updating_ = false;
 };
 

@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "data/atomic_file.h"
+#include "events/chart_export_menu.h"
 #include "model/k7model.h"
 #include "views/event_view.h"
 
@@ -121,7 +122,19 @@ CalibrationWindow::CalibrationWindow(ResultViewContext context, QWidget* parent)
     auto* view = new QChartView(chart);
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(600, 360);
+    view->setObjectName(title);
     tabs_->addTab(view, title);
+    ChartMenuSource menu;
+    menu.picture = [view]() -> QWidget* { return view; };
+    menu.shown = [view] { return view->isVisible(); };
+    menu.hasPoints = [chart] {
+      for (QAbstractSeries* s : chart->series()) {
+        if (static_cast<QLineSeries*>(s)->count() > 0) return true;
+      }
+      return false;
+    };
+    menu.title = [title] { return title; };
+    attachChartMenu(view, std::move(menu), context_.hooks);
   }
   auto* body = new QHBoxLayout;
   body->addLayout(side);

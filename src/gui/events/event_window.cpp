@@ -26,6 +26,9 @@
 #include <ctime>
 
 #include "base/formats.h"
+#include "events/chart_export_menu.h"
+#include "report/report_printing.h"
+#include "report/event_table_print.h"
 #include "cad/shapes.h"
 #include "data/xml_packet.h"
 #include "model/k7model.h"
@@ -96,6 +99,8 @@ EventWindow::EventWindow(ResultViewContext context, const QString& component, bo
   copy_->setObjectName(QStringLiteral("ButtonKopieren"));
   save_ = new QPushButton(QStringLiteral("Speichern"));
   save_->setObjectName(QStringLiteral("ButtonSpeichern"));
+  print_ = new QPushButton(QStringLiteral("Drucken"));
+  print_->setObjectName(QStringLiteral("ButtonDrucken"));
 
   auto* top = new QGridLayout;
   top->addWidget(new QLabel(QStringLiteral("Komponente")), 0, 0);
@@ -112,6 +117,7 @@ EventWindow::EventWindow(ResultViewContext context, const QString& component, bo
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(tableMode_);
   buttons->addStretch();
+  buttons->addWidget(print_);
   buttons->addWidget(copy_);
   buttons->addWidget(save_);
 
@@ -152,6 +158,13 @@ EventWindow::EventWindow(ResultViewContext context, const QString& component, bo
   });
   connect(tableMode_, &QCheckBox::toggled, this, [this](bool table) { setGraphMode(!table); });
   connect(copy_, &QPushButton::clicked, this, &EventWindow::copyToClipboard);
+  connect(print_, &QPushButton::clicked, this, &EventWindow::printTable);
+  ChartMenuSource menu;
+  menu.picture = [this]() -> QWidget* { return chartView_; };
+  menu.shown = [this] { return graph_ && chartView_->isVisible(); };
+  menu.hasPoints = [this] { return recording_ != nullptr && recording_->RowCount() > 0; };
+  menu.title = [this] { return windowTitle(); };
+  attachChartMenu(chartView_, std::move(menu), context_.hooks);
   connect(save_, &QPushButton::clicked, this, [this] {
     const QString file = context_.hooks.saveFileName(
         QStringLiteral("Ganglinie speichern"),
@@ -199,6 +212,7 @@ void EventWindow::setGraphMode(bool graph) {
   chartView_->setVisible(graph);
   table_->setVisible(!graph);
   save_->setVisible(!graph);
+  print_->setVisible(!graph);
   if (changed) {
     rebuildGroups();
     runEvent();
@@ -264,8 +278,8 @@ bool EventWindow::runEvent() {
   } else {
     TElement* e = FindRunComponent(*m, component_.toStdString());
     if (e == nullptr) return false;
-    recording = std::make_unique<TEventRecording>(EventKindOf(*e), graph_, std::max(0, groups_->currentIndex()),
-                                                  event.Start, event.End + days);
+    recording = MakeEventRecording(EventKindOf(*e), graph_, std::max(0, groups_->currentIndex()), event.Start,
+                                   event.End + days);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     outcome = ReplayPeriod(*m, context_.projectFolder().toStdString(), request, *recording);
     QApplication::restoreOverrideCursor();
@@ -346,7 +360,7 @@ void EventWindow::showRecording() {
 void EventWindow::copyToClipboard() {
   if (!recording_) return;
   if (graph_) {
-    QApplication::clipboard()->setPixmap(chartView_->grab());
+    copyWidgetMetafile(*chartView_, windowTitle());
   } else {
     QApplication::clipboard()->setText(Q(ClipboardText(recording_->ToTable())));
   }
@@ -370,6 +384,24 @@ bool EventWindow::saveTable(const QString& file) {
     return false;
   }
   return true;
+}
+
+QWidget* EventWindow::chartArea() const { return chartView_; }
+
+TPageDocument EventWindow::printedTable() const {
+  if (!recording_) return {};
+  const TTable table = recording_->ToTable();
+  const std::string now = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yy hh:mm:ss")).toStdString();
+  return EventTableReport(table, windowTitle().toStdString(), groups_->currentText().toStdString(), now).Run();
+}
+
+void EventWindow::printTable() {
+  const TPageDocument document = printedTable();
+  if (document.Pages.empty()) {
+    QApplication::beep();
+    return;
+  }
+  previewDocument(this, document, QStringLiteral("Druckvorschau"));
 }
 
 void EventWindow::refresh() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "events/event_context.h"
+#include "report/page.h"
 #include "views/event_view.h"
 
 class QCheckBox;
@@ -46,6 +47,11 @@ class EventWindow : public QWidget {
   // "Speichern" in table mode: .xlsx/.xls as a workbook (sheet "Ganglinie"), else an XML
   // data packet with the extension ".xml".
   bool saveTable(const QString& file);
+  // "Drucken" in table mode: the pages of the printed table (shown in the print preview).
+  TPageDocument printedTable() const;
+  void printTable();
+  // The chart with its pop-up menu.
+  QWidget* chartArea() const;
 
  private:
   void rebuildGroups();
@@ -69,6 +75,7 @@ class EventWindow : public QWidget {
   QCheckBox* tableMode_ = nullptr;
   QPushButton* copy_ = nullptr;
   QPushButton* save_ = nullptr;
+  QPushButton* print_ = nullptr;
   QChartView* chartView_ = nullptr;
   QChart* chart_ = nullptr;
   QTableWidget* table_ = nullptr;
