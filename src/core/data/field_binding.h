@@ -154,6 +154,7 @@ struct TFieldBinding : TColumnBuilder<TFieldBinding<T>> {
   const char* field = nullptr;  // field of the file row; nullptr: the file has none
   const char* row = nullptr;    // the file row (nested field of HYD or BAU); nullptr: the kind's
   const char* art = nullptr;    // the row is the one of its rows whose field "Art" holds this
+  bool otherArts = false;       // reading also takes a row of an Art no row of the kind names
   int width = 0;                // text width in the file row
   bool optional = false;        // a file row without the field leaves the member as it is
   bool writeOnly = false;       // written for readers, never read back: no input field
@@ -178,6 +179,7 @@ struct TFieldBinding : TColumnBuilder<TFieldBinding<T>> {
         field(o.field),
         row(o.row),
         art(o.art),
+        otherArts(o.otherArts),
         width(o.width),
         optional(o.optional),
         writeOnly(o.writeOnly),
@@ -204,6 +206,12 @@ struct TFieldBinding : TColumnBuilder<TFieldBinding<T>> {
   TFieldBinding& Table(const TNamedColumn& c) {
     table = c.name;
     this->column = c.column;
+    return *this;
+  }
+  // Reading takes the field from the row of its Art or, failing that, from a row of any Art
+  // that no row of the kind names.
+  TFieldBinding& OrOtherArt() {
+    otherArts = true;
     return *this;
   }
   TFieldBinding& NoTable() { return Table(nullptr); }

@@ -165,19 +165,23 @@ const TBindings<TKEZ>& TKEZ::Bindings() {
                                C("CHALK").Def("3").Range(0, 5).Label("CH.Alkalinität")),
               Fixed<I>("xxx", 0).NoTable().File("xxx", "PAR", "CH"),
               Bind(&I::chT, "chT").Def("15").Range(0, 100).File("T", "PAR", "CH").Optional(),
-              // Commercial wastewater: the file's concentration row "CG".
+              // Commercial wastewater: the file's concentration row "CG" (or a row of an
+              // Art other than "CH").
               Concentration(&I::CG, &P::BSB, "CG", "BSB",
-                            C("CGBSB").Def("500").Range(0, 3000).Label("CG.BSB")),
+                            C("CGBSB").Def("500").Range(0, 3000).Label("CG.BSB")).OrOtherArt(),
               Concentration(&I::CG, &P::NH4, "CG", "NH4",
-                            C("CGNH4").Def("90").Range(0, 3000).Label("CG.NH4")),
+                            C("CGNH4").Def("90").Range(0, 3000).Label("CG.NH4")).OrOtherArt(),
               Concentration(&I::CG, &P::AFS, "CG", "AFS",
-                            C("CGAFS").Def("150").Range(0, 10000).Label("CG.AFS")),
-              Concentration(&I::CG, &P::CSB, "CG", "CSB", C("CGCSB").Def("600").Range(0, 6000)),
-              ConcentrationPH(&I::CG, "CG", C("CGPH").Def("7,4").Range(0, 12).Label("CG.PH-Wert")),
+                            C("CGAFS").Def("150").Range(0, 10000).Label("CG.AFS")).OrOtherArt(),
+              Concentration(&I::CG, &P::CSB, "CG", "CSB", C("CGCSB").Def("600").Range(0, 6000))
+                  .OrOtherArt(),
+              ConcentrationPH(&I::CG, "CG", C("CGPH").Def("7,4").Range(0, 12).Label("CG.PH-Wert"))
+                  .OrOtherArt(),
               ConcentrationALK(&I::CG, "CG",
                                C("CGALK").Def("3").Range(0, 5).Label("CG.Alkalinität")),
               Fixed<I>("xxx", 0).NoTable().File("xxx", "PAR", "CG"),
-              Bind(&I::cgT, "cgT").Def("15").Range(0, 100).File("T", "PAR", "CG").Optional()});
+              Bind(&I::cgT, "cgT").Def("15").Range(0, 100).File("T", "PAR", "CG").Optional()
+                  .OrOtherArt()});
   return rows;
 }
 

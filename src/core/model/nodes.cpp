@@ -59,15 +59,15 @@ const TBindings<TNET>& TNET::Bindings() {
        Fixed<I>("CSB", CSBRain).NoTable().File("CSB", "PAR", "CR"),
        Bind(&I::CRPH, "CRPH").Def("7,4").Range(0, 12).File("PH", "PAR", "CR"),
        Bind(&I::CRALK, "CRALK").Def("2,8").Range(0, 5).File("ALK", "PAR", "CR"),
-       // The deficit in % (the node keeps the derived mg/l in CR).
-       Bind(&I::crDO2, "crDO2").Def("10").Range(0, 100).File("DO2", "PAR", "CR"),
-       Bind(&I::crT, "T").NoTable().File("T", "PAR", "CR").WriteOnly(),
        Bind(&I::dnBSB, "dnBSB").Def("10").Range(0, 1000).File("BSB", "PAR", "CDN"),
        Bind(&I::dnNH4, "dnNH4").Def("2").Range(0, 30).File("NH4", "PAR", "CDN"),
        Fixed<I>("AFS", 0).NoTable().File("AFS", "PAR", "CDN"),
        Fixed<I>("CSB", 0).NoTable().File("CSB", "PAR", "CDN"),
        Fixed<I>("PH", 0).NoTable().File("PH", "PAR", "CDN"),
        Fixed<I>("ALK", 0).NoTable().File("ALK", "PAR", "CDN"),
+       // The deficit in % (the node keeps the derived mg/l in CR).
+       Bind(&I::crDO2, "crDO2").Def("10").Range(0, 100).File("DO2", "PAR", "CR"),
+       Bind(&I::crT, "T").NoTable().File("T", "PAR", "CR").WriteOnly(),
        Bind(&I::crT, "crT").Def("20").Range(0, 100).File("Temperatur").Optional(),
        Bind(&I::mNN, "mNN").Def("0").Range(0, 4000).Optional(),
        // Selection settings of the result views: in the file only.

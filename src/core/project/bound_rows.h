@@ -8,12 +8,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "data/field_binding.h"
 #include "project/project_rows.h"
 
 namespace lomira {
+
+namespace bound_rows_detail {
 
 inline bool SameFieldName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -24,11 +27,14 @@ inline bool SameFieldName(std::string_view a, std::string_view b) {
 
 inline bool InRow(const char* bindingRow, std::string_view row) { return bindingRow && row == bindingRow; }
 
+}  // namespace bound_rows_detail
+
 // Appends the bound fields of the file row `row` that list lacks, in binding order: the
 // documented fields keep their places, fields beyond them follow. Fields of the rows told apart
 // by "Art" belong to that row's own documented list.
 template <class T>
 void AppendBoundFields(TFieldList& list, const TBindings<T>& bindings, std::string_view row) {
+  using namespace bound_rows_detail;
   for (const TFieldBinding<T>& b : bindings) {
     if (!b.field || b.art || !InRow(b.row, row)) continue;
     const bool listed = std::any_of(list.begin(), list.end(), [&](const TFieldDef& f) {
@@ -76,6 +82,7 @@ void WriteField(const T& obj, const TFieldBinding<T>& b, TRowBuilder& out) {
 
 template <class T>
 void WriteBound(const T& obj, const TBindings<T>& bindings, std::string_view row, TRowBuilder& out) {
+  using bound_rows_detail::InRow;
   for (const TFieldBinding<T>& b : bindings) {
     if (b.field && !b.art && InRow(b.row, row)) WriteField(obj, b, out);
   }
@@ -144,20 +151,40 @@ void ReadFields(T& obj, const TBindings<T>& bindings, const TRowReader& in, Pred
 
 template <class T>
 void ReadBound(T& obj, const TBindings<T>& bindings, std::string_view row, const TRowReader& in) {
+  using bound_rows_detail::InRow;
   ReadFields(obj, bindings, in, [&](const TFieldBinding<T>& b) { return !b.art && InRow(b.row, row); });
 }
 
-// Reads the fields of the rows told apart by "Art" below the component's row hyd, each from the
-// first row of its Art; a kind without such a row keeps its values.
+// The row of rows that b reads from: the first of b's Art, else, for a field that takes other
+// Arts, the first whose Art (or lack of one) no row of the kind names.
+template <class T>
+std::optional<int> ArtRowOf(const TFieldBinding<T>& b, const TBindings<T>& bindings,
+                            const TTable& rows) {
+  if (const std::vector<int> found = RowsWithArt(rows, b.art); !found.empty()) return found.front();
+  if (!b.otherArts) return std::nullopt;
+  const int index = rows.FieldIndex("Art");
+  for (int r = 0; r < rows.TotalCount(); ++r) {
+    const std::string* art = nullptr;
+    if (index >= 0) art = std::get_if<std::string>(&rows.Row(r).values[static_cast<std::size_t>(index)]);
+    const bool named = art && std::any_of(bindings.begin(), bindings.end(), [&](const TFieldBinding<T>& x) {
+                         return x.art && x.row && std::string_view(x.row) == b.row && *art == x.art;
+                       });
+    if (!named) return r;
+  }
+  return std::nullopt;
+}
+
+// Reads the fields of the rows told apart by "Art" below the component's row hyd; a kind
+// without such a row keeps its values.
 template <class T>
 void ReadArtRows(T& obj, const TBindings<T>& bindings, const TRowReader& hyd, std::string* problem) {
   for (const TFieldBinding<T>& b : bindings) {
     if (!b.field || !b.art || !b.row || b.writeOnly) continue;
     const TTable* rows = hyd.Nested(b.row);
     if (!rows) continue;
-    const std::vector<int> found = RowsWithArt(*rows, b.art);
-    if (found.empty()) continue;
-    const TRowReader in(*rows, found.front(), problem);
+    const std::optional<int> at = ArtRowOf(b, bindings, *rows);
+    if (!at) continue;
+    const TRowReader in(*rows, *at, problem);
     ReadFields(obj, bindings, in, [&](const TFieldBinding<T>& x) { return &x == &b; });
   }
 }
