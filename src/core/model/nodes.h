@@ -57,7 +57,7 @@ class TNET : public TElement, public TNETInput {
   static constexpr double AFSDryWeather = 150; // AFS63 of dry-weather flow, mg/l
   static constexpr double AFSEffluent = 15;    // AFS63 of treatment-plant effluent, mg/l
 
-  // The fields of CDSNet and of the file row NET that map one to one onto the input.
+  // The fields of CDSNet, of the file row NET and of the rain-water rows "CR" and "CDN".
   static const TBindings<TNET>& Bindings();
   // The columns of the kind's project table: the bound fields and the columns beside them.
   static TFieldList TableFields();
