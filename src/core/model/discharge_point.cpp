@@ -114,14 +114,21 @@ const TBindings<TEST>& TEST::Bindings() {
              Bind(&I::LO, "LO").Def("0").Range(0, 20000).Optional(),
              Bind(&I::LAGE, "LAGE").Stored(TFieldType::String, 1).Def("'0'")
                  .Label("Lage").File("Lage").Optional(),
-             // The background travels in the file's concentration row (PAR "VB").
-             Bind(&I::T, "T").Def("20").Range(0, 30).Label("Temperatur").NoFile(),
-             Bind(&I::BSB, "BSB").Def("5").Range(0, 30).Label("VorbelastungBSB").NoFile(),
-             Bind(&I::NH4, "NH4").Def("0,3").Range(0, 30).Label("VorbelastungNH4").NoFile(),
-             Bind(&I::AFS, "AFS").Def("15").Range(0, 20000).Label("VorbelastungAFS").NoFile(),
-             Bind(&I::CSB, "CSB").Def("10").Range(0, 300).Label("VorbelastungCSB").NoFile(),
-             Bind(&I::PH, "PH").Def("7").Range(0, 9.5).Label("VorbelastungPH-Wert").NoFile(),
-             Bind(&I::ALK, "ALK").Def("2").Range(0, 7).Label("VorbelastungAlkalinität").NoFile(),
+             // The background travels in the file's concentration row "VB" (its pH below).
+             Bind(&I::T, "T").Def("20").Range(0, 30).Label("Temperatur")
+                 .File("T", "PAR", "VB").Optional(),
+             Bind(&I::BSB, "BSB").Def("5").Range(0, 30).Label("VorbelastungBSB")
+                 .File("BSB", "PAR", "VB"),
+             Bind(&I::NH4, "NH4").Def("0,3").Range(0, 30).Label("VorbelastungNH4")
+                 .File("NH4", "PAR", "VB"),
+             Bind(&I::AFS, "AFS").Def("15").Range(0, 20000).Label("VorbelastungAFS")
+                 .File("AFS", "PAR", "VB"),
+             Bind(&I::CSB, "CSB").Def("10").Range(0, 300).Label("VorbelastungCSB")
+                 .File("CSB", "PAR", "VB"),
+             Bind(&I::ALK, "ALK").Def("2").Range(0, 7).Label("VorbelastungAlkalinität")
+                 .File("ALK", "PAR", "VB"),
+             Fixed<I>("xxx", 0).NoTable().File("xxx", "PAR", "VB"),
+             Bind(&I::X, "X").Def("0,1").Range(0, 1).Label("x").IfBlank(0.1),
              // Beyond the documented file row; the file keeps them in this order.
              Bind(&I::SOEH, "SOEH").Def("0").Range(0, 10000).Optional(),
              Bind(&I::SUEH, "SUEH").Def("0").Range(0, 10000).Optional(),
@@ -165,13 +172,24 @@ const TBindings<TEST>& TEST::Bindings() {
                  .Label("WBP1.AufwanderHindernisse").Width(1).Optional()}) {
       r.emplace_back(b);
     }
+    // The file keeps the background pH lowered by the eutrophication raise (the EUTROPH of
+    // the EST row is read before the concentration rows), and the background's oxygen
+    // deficit of the design for readers.
+    r.push_back(TFieldBinding<TEST>(&I::PH, "PH")
+                    .Def("7").Range(0, 9.5).Label("VorbelastungPH-Wert")
+                    .File("PH", "PAR", "VB")
+                    .FileConversion([](const TEST& e, double pH) { return pH - e.EutrophPHRaise(); },
+                                    [](const TEST& e, double pH) { return pH + e.EutrophPHRaise(); }));
+    r.push_back(Bind<TEST>("DO2", TFieldType::Float,
+                           [](const TEST& e) { return TValue(e.Background.DO2); })
+                    .NoTable()
+                    .File("DO2", "PAR", "VB"));
     return TBindings<TEST>("EST", std::move(r));
   }();
   return rows;
 }
 
 TFieldList TEST::TableFields() {
-  // x stays beside the bound fields: a blank x reads as 0.1.
   return lomira::TableFields(
       Bindings(),
       {fld::Int("ID"), "KST", "BSO", "BWSP", "HB", "HMNQ", "VMNQ", "AE0", "_MNQ", "_HQ1", "LQUELL",
@@ -181,7 +199,7 @@ TFieldList TEST::TableFields() {
        "MAKROPHYTENU", "AUFUNDABO", "AUFUNDABU", "AUFWANDER", "SOEH", "SUEH", "SUEH2",
        "ZUSAMMENFLUESSEO", "ZUSAMMENFLUESSEU", "N", "SUBSTRATO", "SUBSTRATU", "WBP_ERHOBEN",
        "LAGE", "WBP1StrukturO", "WBP1StrukturU", "WBP1ZuflussO", "WBP1ZuflussU", "WBP1AufUndAb",
-       "WBP1Aufwander", fld::Flt("X").Def("0,1").Range(0, 1).Label("x"), "Abflussdrosselung",
+       "WBP1Aufwander", "X", "Abflussdrosselung",
        "QD", "Volumen", "Salmoniden"});
 }
 
@@ -190,7 +208,6 @@ void TEST::SaveToTables(TDataModule1& dm) const {
   TTable& t = dm.CDSEst;
   t.Append();
   PutBound(*this, Bindings(), t);
-  PutFloat(t, "X", X);
   t.Post();
 }
 
@@ -208,7 +225,6 @@ void TEST::LoadFields(TDataModule1& dm) {
   const TTable& t = dm.CDSEst;
   if (!t.HasCurrent()) return;
   GetBound(*this, Bindings(), t);
-  X = t.IsNull("X") ? 0.1 : t.AsFloat("X");  // a blank x reads as 0.1
 }
 
 // --- oxygen sag and reach ------------------------------------------------------------------

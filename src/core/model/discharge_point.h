@@ -126,8 +126,7 @@ class TEST : public TBauwerk, public TESTInput {
  public:
   LOMIRA_ELEMENT_CLASS(TEST)
 
-  // The fields of CDSEst and of the file rows BAU and EST that map one to one onto the input
-  // (X, with its blank default, and the background row aside).
+  // The fields of CDSEst and of the file rows BAU, EST and the background row "VB".
   static const TBindings<TEST>& Bindings();
   // The columns of the kind's project table: the bound fields and the columns beside them.
   static TFieldList TableFields();

@@ -93,8 +93,42 @@ double TKEZ::AlkalinityFromPH(double pH) { return std::max(0.0, 2.0 * (pH - 6.0)
 TKEZInput::TKEZInput()
     : CH(Concentrations(500, 90, 150, 1000, 7.4)), CG(Concentrations(500, 90, 150, 600, 7.4)) {}
 
+namespace {
+
+using I = TKEZInput;
+
+// One value of a wastewater's concentration set: the table column and the field of the file's
+// concentration row of that wastewater.
+TFieldBinding<I> Concentration(TParameter I::*set, double TParameter::*value, const char* art,
+                               const char* field, const TNamedColumn& column) {
+  return Bind(set, value, field).Table(column).File(field, "PAR", art);
+}
+
+// The pH of a set; taking it forms the set's alkalinity as well.
+TFieldBinding<I> ConcentrationPH(TParameter I::*set, const char* art, const TNamedColumn& column) {
+  return Bind<I>(
+             "PH", TFieldType::Float, [set](const I& o) { return TValue((o.*set).PHQ); },
+             [set](I& o, const TValue& v) {
+               (o.*set).PHQ = binding_detail::Number(v);
+               (o.*set).ALK = TKEZ::AlkalinityFromPH((o.*set).PHQ);
+             })
+      .Table(column)
+      .File("PH", "PAR", art);
+}
+
+// The alkalinity of a set, written for readers; it follows from the pH.
+TFieldBinding<I> ConcentrationALK(TParameter I::*set, const char* art, const TNamedColumn& column) {
+  return Bind<I>("ALK", TFieldType::Float,
+                 [set](const I& o) { return TValue(TKEZ::AlkalinityFromPH((o.*set).PHQ)); })
+      .Table(column)
+      .File("ALK", "PAR", art);
+}
+
+}  // namespace
+
 const TBindings<TKEZ>& TKEZ::Bindings() {
-  using I = TKEZInput;
+  using C = TNamedColumn;
+  using P = TParameter;
   static const TBindings<TKEZ> rows(
       "KEZ", {Bind(&I::NGM, "NGM").Def("2").Range(1, 4).Label("MittlereGeländeneigungsGruppe"),
               Bind(&I::Q1, "Q1").Def("0").Range(0, 1000000).Label("EinleitungsAbfluss"),
@@ -117,33 +151,51 @@ const TBindings<TKEZ>& TKEZ::Bindings() {
               Bind(&I::MV, "MV").Def("-1").Range(-1, 10),
               Bind(&I::BV, "BV").Def("0,3").Range(0, 2),
               Bind(&I::O2Defizit, "O2Defizit").Def("10").Range(0, 100).Optional(),
-              // The temperatures travel in the file's concentration rows (PAR "CH"/"CG").
-              Bind(&I::chT, "chT").Def("15").Range(0, 100).NoFile(),
-              Bind(&I::cgT, "cgT").Def("15").Range(0, 100).NoFile()});
+              // Domestic wastewater: the file's concentration row "CH".
+              Concentration(&I::CH, &P::BSB, "CH", "BSB",
+                            C("CHBSB").Def("500").Range(0, 3000).Label("CH.BSB")),
+              Concentration(&I::CH, &P::NH4, "CH", "NH4",
+                            C("CHNH4").Def("90").Range(0, 3000).Label("CH.NH4")),
+              Concentration(&I::CH, &P::AFS, "CH", "AFS",
+                            C("CHAFS").Def("150").Range(0, 10000).Label("CH.AFS")),
+              Concentration(&I::CH, &P::CSB, "CH", "CSB",
+                            C("CHCSB").Def("1000").Range(0, 6000).Label("CH.CSB")),
+              ConcentrationPH(&I::CH, "CH", C("CHPH").Def("7,4").Range(0, 12).Label("CH.PH-Wert")),
+              ConcentrationALK(&I::CH, "CH",
+                               C("CHALK").Def("3").Range(0, 5).Label("CH.Alkalinität")),
+              Fixed<I>("xxx", 0).NoTable().File("xxx", "PAR", "CH"),
+              Bind(&I::chT, "chT").Def("15").Range(0, 100).File("T", "PAR", "CH").Optional(),
+              // Commercial wastewater: the file's concentration row "CG" (or a row of an
+              // Art other than "CH").
+              Concentration(&I::CG, &P::BSB, "CG", "BSB",
+                            C("CGBSB").Def("500").Range(0, 3000).Label("CG.BSB")).OrOtherArt(),
+              Concentration(&I::CG, &P::NH4, "CG", "NH4",
+                            C("CGNH4").Def("90").Range(0, 3000).Label("CG.NH4")).OrOtherArt(),
+              Concentration(&I::CG, &P::AFS, "CG", "AFS",
+                            C("CGAFS").Def("150").Range(0, 10000).Label("CG.AFS")).OrOtherArt(),
+              Concentration(&I::CG, &P::CSB, "CG", "CSB", C("CGCSB").Def("600").Range(0, 6000))
+                  .OrOtherArt(),
+              ConcentrationPH(&I::CG, "CG", C("CGPH").Def("7,4").Range(0, 12).Label("CG.PH-Wert"))
+                  .OrOtherArt(),
+              ConcentrationALK(&I::CG, "CG",
+                               C("CGALK").Def("3").Range(0, 5).Label("CG.Alkalinität")),
+              Fixed<I>("xxx", 0).NoTable().File("xxx", "PAR", "CG"),
+              Bind(&I::cgT, "cgT").Def("15").Range(0, 100).File("T", "PAR", "CG").Optional()
+                  .OrOtherArt()});
   return rows;
 }
 
 TFieldList TKEZ::TableFields() {
   using fld::Flt;
   using fld::Int;
-  // Beside the bound fields: the area and its sums, the concentration sets (CH, CG, and the
-  // node's CR and dN for the editor) and the runoff coefficients of the design.
+  // Beside the bound fields: the area and its sums, the node's concentration sets CR and dN
+  // (for the editor) and the runoff coefficients of the design.
   return lomira::TableFields(
       Bindings(),
       {Int("ID"), Flt("AEK").Def("0").Range(0, 10000).Label("Aek"),
        Int("B").Def("0").Range(0, 100).Label("Befestigungsgrad"), "NGM", "Q1", "WS", "ED", "X",
-       "QG", "AG", "BG", "QF", "PQRT24", Flt("CHBSB").Def("500").Range(0, 3000).Label("CH.BSB"),
-       Flt("CHNH4").Def("90").Range(0, 3000).Label("CH.NH4"),
-       Flt("CHCSB").Def("1000").Range(0, 6000).Label("CH.CSB"),
-       Flt("CHALK").Def("3").Range(0, 5).Label("CH.Alkalinität"),
-       Flt("CHPH").Def("7,4").Range(0, 12).Label("CH.PH-Wert"),
-       Flt("CHAFS").Def("150").Range(0, 10000).Label("CH.AFS"),
-       Flt("CGBSB").Def("500").Range(0, 3000).Label("CG.BSB"),
-       Flt("CGNH4").Def("90").Range(0, 3000).Label("CG.NH4"),
-       Flt("CGPH").Def("7,4").Range(0, 12).Label("CG.PH-Wert"),
-       Flt("CGAFS").Def("150").Range(0, 10000).Label("CG.AFS"),
-       Flt("CGALK").Def("3").Range(0, 5).Label("CG.Alkalinität"),
-       Flt("CGCSB").Def("600").Range(0, 6000), Flt("CRBSB").Def("20").Range(0, 1000),
+       "QG", "AG", "BG", "QF", "PQRT24", "CHBSB", "CHNH4", "CHCSB", "CHALK", "CHPH", "CHAFS",
+       "CGBSB", "CGNH4", "CGPH", "CGAFS", "CGALK", "CGCSB", Flt("CRBSB").Def("20").Range(0, 1000),
        Flt("CRNH4").Def("5").Range(0, 30), Flt("CRAFS").Def("160").Range(0, 3000),
        Flt("CRPH").Def("7,4").Range(0, 12), Flt("CRCSB").Def("107").Range(0, 3000),
        Flt("CRALK").Def("3").Range(0, 5), Flt("PSI").Def("0").Range(0, 1), "TF", "PSIb",
@@ -208,18 +260,6 @@ void TKEZ::SaveToTables(TDataModule1& dm) const {
   const TAreaSums areas = SumAreas(Areas);
   PutFloat(t, "AEK", areas.AEK);
   PutInt(t, "B", RoundToInt(areas.B()));
-  PutFloat(t, "CHBSB", CH.BSB);
-  PutFloat(t, "CHNH4", CH.NH4);
-  PutFloat(t, "CHCSB", CH.CSB);
-  PutFloat(t, "CHALK", AlkalinityFromPH(CH.PHQ));
-  PutFloat(t, "CHPH", CH.PHQ);
-  PutFloat(t, "CHAFS", CH.AFS);
-  PutFloat(t, "CGBSB", CG.BSB);
-  PutFloat(t, "CGNH4", CG.NH4);
-  PutFloat(t, "CGPH", CG.PHQ);
-  PutFloat(t, "CGAFS", CG.AFS);
-  PutFloat(t, "CGALK", AlkalinityFromPH(CG.PHQ));
-  PutFloat(t, "CGCSB", CG.CSB);
   if (const TNET* node = ProjectNode()) {
     PutFloat(t, "CRBSB", node->CR.BSB);
     PutFloat(t, "CRNH4", node->CR.NH4);
@@ -256,10 +296,6 @@ void TKEZ::LoadFields(TDataModule1& dm) {
   GetBound(*this, Bindings(), t);
   AEK = t.AsFloat("AEK");
   B = t.AsInteger("B");
-  CH = Concentrations(t.AsFloat("CHBSB"), t.AsFloat("CHNH4"), t.AsFloat("CHAFS"),
-                      t.AsFloat("CHCSB"), t.AsFloat("CHPH"));
-  CG = Concentrations(t.AsFloat("CGBSB"), t.AsFloat("CGNH4"), t.AsFloat("CGAFS"),
-                      t.AsFloat("CGCSB"), t.AsFloat("CGPH"));
   Areas = LoadAreas(dm);
   // Records without sub-area rows (older projects) keep their area as one sub-area.
   if (Areas.empty() && AEK > 0) Areas.push_back(TAE{" ", AEK, B, 1.0, 2});

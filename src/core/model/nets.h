@@ -89,7 +89,7 @@ class TKEZ : public TElement, public TKEZInput {
   TKEZ() = default;
   LOMIRA_ELEMENT_CLASS(TKEZ)
 
-  // The fields of CDSKEZ and of the file row KEZ that map one to one onto the input.
+  // The fields of CDSKEZ, of the file row KEZ and of the concentration rows "CH" and "CG".
   static const TBindings<TKEZ>& Bindings();
   // The columns of the kind's project table: the bound fields and the columns beside them.
   static TFieldList TableFields();

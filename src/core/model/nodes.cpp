@@ -35,6 +35,13 @@ const TBindings<TNET>& TNET::Bindings() {
        Bind(&I::PROJEKTNAME, "PROJEKTNAME").Def("'Projekt 1'").Label("PRrojektName").Width(40),
        Bind(&I::AUFTRAGGEBER, "AUFTRAGGEBER").Def("'Stadt A'").Label("Auftraggeber").Width(40),
        Bind(&I::VARIANTE, "VARIANTE").Def("'Variante 1'").Label("Variante").Width(40),
+       // A date that is no date is left out of the file.
+       Bind<I>(
+           "DATUM", TFieldType::Date, [](const I& o) { return TValue(o.DATUM); },
+           [](I& o, const TValue& v) {
+             if (const auto* d = std::get_if<TDatum>(&v)) o.DATUM = *d;
+           })
+           .Label("Datum"),
        Bind(&I::HNA, "HNA").Stored(TFieldType::Integer).Def("800").Range(0, 2000)
            .Label("JahresNiederschlagsHöhe"),
        Bind(&I::PSIA, "PSIA").Def("0,7").Range(0, 1).Label("JahresAbflussbeiwert"),
@@ -44,14 +51,23 @@ const TBindings<TNET>& TNET::Bindings() {
        Bind(&I::cS, "cS").Def("0,7").Range(0, 1),
        Bind(&I::cI, "cI").Def("0,05").Range(0, 1),
        Bind(&I::cM, "cM").Def("2,47").Range(0, 10),
-       // The rain-water values travel in the file's concentration rows (PAR "CR"/"CDN").
-       Bind(&I::CrBSB, "CrBSB").Def("20").Range(0, 1000).Obj("CDSNetCRBSB").NoFile(),
-       Bind(&I::CRNH4, "CRNH4").Def("5").Range(0, 30).NoFile(),
-       Bind(&I::CRPH, "CRPH").Def("7,4").Range(0, 12).NoFile(),
-       Bind(&I::CRALK, "CRALK").Def("2,8").Range(0, 5).NoFile(),
-       Bind(&I::dnBSB, "dnBSB").Def("10").Range(0, 1000).NoFile(),
-       Bind(&I::dnNH4, "dnNH4").Def("2").Range(0, 30).NoFile(),
-       Bind(&I::crDO2, "crDO2").Def("10").Range(0, 100).NoFile(),
+       // The rain-water values travel in the file's concentration rows "CR" and "CDN", with
+       // the fixed values of rain runoff beside them.
+       Bind(&I::CrBSB, "CrBSB").Def("20").Range(0, 1000).Obj("CDSNetCRBSB").File("BSB", "PAR", "CR"),
+       Bind(&I::CRNH4, "CRNH4").Def("5").Range(0, 30).File("NH4", "PAR", "CR"),
+       Fixed<I>("AFS", 0).NoTable().File("AFS", "PAR", "CR"),
+       Fixed<I>("CSB", CSBRain).NoTable().File("CSB", "PAR", "CR"),
+       Bind(&I::CRPH, "CRPH").Def("7,4").Range(0, 12).File("PH", "PAR", "CR"),
+       Bind(&I::CRALK, "CRALK").Def("2,8").Range(0, 5).File("ALK", "PAR", "CR"),
+       Bind(&I::dnBSB, "dnBSB").Def("10").Range(0, 1000).File("BSB", "PAR", "CDN"),
+       Bind(&I::dnNH4, "dnNH4").Def("2").Range(0, 30).File("NH4", "PAR", "CDN"),
+       Fixed<I>("AFS", 0).NoTable().File("AFS", "PAR", "CDN"),
+       Fixed<I>("CSB", 0).NoTable().File("CSB", "PAR", "CDN"),
+       Fixed<I>("PH", 0).NoTable().File("PH", "PAR", "CDN"),
+       Fixed<I>("ALK", 0).NoTable().File("ALK", "PAR", "CDN"),
+       // The deficit in % (the node keeps the derived mg/l in CR).
+       Bind(&I::crDO2, "crDO2").Def("10").Range(0, 100).File("DO2", "PAR", "CR"),
+       Bind(&I::crT, "T").NoTable().File("T", "PAR", "CR").WriteOnly(),
        Bind(&I::crT, "crT").Def("20").Range(0, 100).File("Temperatur").Optional(),
        Bind(&I::mNN, "mNN").Def("0").Range(0, 4000).Optional(),
        // Selection settings of the result views: in the file only.
@@ -63,12 +79,12 @@ const TBindings<TNET>& TNET::Bindings() {
 }
 
 TFieldList TNET::TableFields() {
-  // The date and the design rain's name are kept apart from the bound fields (a date is no
-  // bound kind); R15 is a leftover column the node writes as 0.
+  // The design rain's name is kept apart from the bound fields (the rain row has a table of
+  // its own); R15 is a leftover column the node writes as 0.
   return lomira::TableFields(
       Bindings(),
-      {fld::Int("ID"), "NUMMER", "PROJEKTNAME", "AUFTRAGGEBER", "VARIANTE",
-       fld::Date("DATUM").Label("Datum"), fld::Flt("R15").Def("100").Range(0, 300).Label("r15,1"),
+      {fld::Int("ID"), "NUMMER", "PROJEKTNAME", "AUFTRAGGEBER", "VARIANTE", "DATUM",
+       fld::Flt("R15").Def("100").Range(0, 300).Label("r15,1"),
        "HNA", "PSIA", "ZEBEV", "NAM", "cS", "cI", "cM",
        fld::Str("Regenreihe", 32).Def("'Reinhold (n=1,0)'")});
 }
@@ -113,7 +129,6 @@ void TNET::SaveToTables(TDataModule1& dm) const {
   // The rain-water values go into the record as well: the node's editor shows and edits them
   // there, and LoadFields reads them back.
   PutBound(*this, Bindings(), t);
-  t.SetUnchecked(t.FieldIndex("DATUM"), TValue(DATUM));
   PutFloat(t, "R15", 0.0);
   PutString(t, "Regenreihe", DesignRain.Name);
   t.Post();
@@ -144,10 +159,7 @@ bool TNET::SameInput(const TElement& other) const {
 void TNET::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
   const TTable& t = dm.CDSNet;
-  if (t.HasCurrent()) {
-    GetBound(*this, Bindings(), t);
-    DATUM = t.AsDate("DATUM");
-  }
+  if (t.HasCurrent()) GetBound(*this, Bindings(), t);
   // The design rain: the node's rain-intensity row, else the row named in the record, else
   // the first row of the program's rain table.
   TTable& kos = dm.CDSKOS;
@@ -197,17 +209,37 @@ std::string TKLG::ExportValues(std::string_view sep) const {
                 sep);
 }
 
+const TBindings<TKLG>& TKLG::Bindings() {
+  using I = TKLGInput;
+  using P = TParameter;
+  // The effluent travels in the file's concentration row "ETA"; AFS and CSB are the fixed
+  // effluent values, shown and written but never taken.
+  auto eta = [](double P::*value, const char* column, const char* field) {
+    return Bind(&I::Effluent, value, column).File(field, "PAR", "ETA");
+  };
+  static const TBindings<TKLG> rows(
+      "KLG", {eta(&P::BSB, "BSB", "BSB").Def("5").Range(0, 3000).Label("AblaufKonzentrationBSB"),
+              eta(&P::NH4, "NH4", "NH4").Def("10").Range(0, 300).Label("AblaufKonzentrationNH4"),
+              eta(&P::AFS, "AFS", "AFS").Def("15").Range(0, 3000)
+                  .Label("AblaufKonzentrationAFS").WriteOnly(),
+              eta(&P::PHQ, "PH", "PH").Def("7,4").Range(0, 12).Label("AblaufKonzentrationPH"),
+              eta(&P::ALK, "ALK", "ALK").Def("2,8").Range(0, 5).Label("AblaufKonzentrationALK"),
+              eta(&P::CSB, "CSB", "CSB").Def("70").Range(0, 6000)
+                  .Label("AblaufKonzentrationCSB").WriteOnly(),
+              eta(&P::DO2, "O2Defizit", "DO2").Def("80").Range(0, 100)});
+  return rows;
+}
+
+TFieldList TKLG::TableFields() {
+  return lomira::TableFields(Bindings(), {fld::Int("ID"), "BSB", "NH4", "AFS", "PH", "ALK", "CSB",
+                                          "O2Defizit", fld::Flt("T").Def("20").Range(0, 100)});
+}
+
 void TKLG::SaveToTables(TDataModule1& dm) const {
   TElement::SaveToTables(dm);
   TTable& t = dm.CDSKlg;
   t.Append();
-  PutFloat(t, "BSB", Effluent.BSB);
-  PutFloat(t, "NH4", Effluent.NH4);
-  PutFloat(t, "AFS", TNET::AFSEffluent);
-  PutFloat(t, "PH", Effluent.PHQ);
-  PutFloat(t, "ALK", Effluent.ALK);
-  PutFloat(t, "CSB", TNET::CSBEffluent);
-  PutFloat(t, "O2Defizit", Effluent.DO2);
+  PutBound(*this, Bindings(), t);
   t.Post();
 }
 
@@ -222,16 +254,7 @@ bool TKLG::SameInput(const TElement& other) const {
 
 void TKLG::LoadFields(TDataModule1& dm) {
   TElement::LoadFields(dm);
-  const TTable& t = dm.CDSKlg;
-  if (!t.HasCurrent()) return;
-  Effluent = TParameter{};
-  Effluent.BSB = t.AsFloat("BSB");
-  Effluent.NH4 = t.AsFloat("NH4");
-  Effluent.PHQ = t.AsFloat("PH");
-  Effluent.ALK = t.AsFloat("ALK");
-  Effluent.AFS = TNET::AFSEffluent;
-  Effluent.CSB = TNET::CSBEffluent;
-  Effluent.DO2 = t.AsFloat("O2Defizit");
+  if (dm.CDSKlg.HasCurrent()) GetBound(*this, Bindings(), dm.CDSKlg);
 }
 
 // --- TCON --------------------------------------------------------------------------------

@@ -57,7 +57,7 @@ class TNET : public TElement, public TNETInput {
   static constexpr double AFSDryWeather = 150; // AFS63 of dry-weather flow, mg/l
   static constexpr double AFSEffluent = 15;    // AFS63 of treatment-plant effluent, mg/l
 
-  // The fields of CDSNet and of the file row NET that map one to one onto the input.
+  // The fields of CDSNet, of the file row NET and of the rain-water rows "CR" and "CDN".
   static const TBindings<TNET>& Bindings();
   // The columns of the kind's project table: the bound fields and the columns beside them.
   static TFieldList TableFields();
@@ -114,6 +114,11 @@ class TKLG : public TElement, public TKLGInput {
  public:
   TKLG();
   LOMIRA_ELEMENT_CLASS(TKLG)
+
+  // The fields of CDSKlg and of the file's concentration row "ETA".
+  static const TBindings<TKLG>& Bindings();
+  // The columns of the kind's project table: the bound fields and the columns beside them.
+  static TFieldList TableFields();
   TFrachten Output;  // run: the effluent of the current step
 
   // Sums of the collector (not its parameter sets); QT24 direkt, Sum TF and l TF to 0; the
@@ -136,6 +141,9 @@ class TKLG : public TElement, public TKLGInput {
   void AssignFrom(const TElement& other) override;
   void LoadFields(TDataModule1& dm) override;
   bool SameInput(const TElement& other) const override;
+  const std::vector<TBoundField<TElement>>& InputFields() const override {
+    return BoundFieldsOf<TKLG>();
+  }
 
  private:
   // TICFromPH of the effluent for the pH and alkalinity it was last computed from: the step

@@ -41,20 +41,6 @@ TFieldList HydFields() {
   };
 }
 
-TFieldList KlgFields() {
-  return {
-      Int("ID"),
-      Flt("BSB").Def("5").Range(0, 3000).Label("AblaufKonzentrationBSB"),
-      Flt("NH4").Def("10").Range(0, 300).Label("AblaufKonzentrationNH4"),
-      Flt("AFS").Def("15").Range(0, 3000).Label("AblaufKonzentrationAFS"),
-      Flt("PH").Def("7,4").Range(0, 12).Label("AblaufKonzentrationPH"),
-      Flt("ALK").Def("2,8").Range(0, 5).Label("AblaufKonzentrationALK"),
-      Flt("CSB").Def("70").Range(0, 6000).Label("AblaufKonzentrationCSB"),
-      Flt("O2Defizit").Def("80").Range(0, 100),
-      Flt("T").Def("20").Range(0, 100),
-  };
-}
-
 TFieldList HruFields() {
   return {Int("ID"), Str("Bezeichnung", 32), Flt("AE"), Flt("CN").Range(0, 99)};
 }
@@ -161,7 +147,7 @@ TDataModule1::TDataModule1()
       CDSNet("CDSNet", TNET::TableFields()),
       CDSKEZ("CDSKEZ", TKEZ::TableFields()),
       CDSEbw("CDSEbw", TEBW::TableFields()),
-      CDSKlg("CDSKlg", KlgFields()),
+      CDSKlg("CDSKlg", TKLG::TableFields()),
       CDSOma("CDSOma", TOMA::TableFields()),
       CDSEst("CDSEst", TEST::TableFields()),
       CDSCON("CDSCON", TCON::TableFields()),

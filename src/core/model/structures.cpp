@@ -237,23 +237,34 @@ const TBindings<TOMA>& TOMA::Bindings() {
     r.emplace_back(Bind(&TOMAInput::N, "N").Def("0,5").Range(0, 100).Label("n"));
     r.emplace_back(
         Bind(&TOMAInput::ART, "ART").Width(60).Def("'Regenrückhaltebecken'").Label("BauwerksArt"));
+    // The treatment travels in the file's concentration row "ETA"; the table shows the
+    // removal efficiencies in %, the file keeps the fractions.
+    using P = TParameter;
+    auto eta = [](double P::*value, const TNamedColumn& column, const char* field) {
+      return Bind(&TOMAInput::Treatment, value, field).Table(column).File(field, "PAR", "ETA");
+    };
+    for (const TFieldBinding<TOMAInput>& b :
+         {eta(&P::BSB, C("BSB").Def("80").Range(0, 100).Label("AbbauLeistungBSB"), "BSB").TablePercent(),
+          eta(&P::NH4, C("NH4").Def("60").Range(0, 100).Label("AbbauLeistungNH4"), "NH4").TablePercent(),
+          eta(&P::AFS, C("AFS").Def("90").Range(0, 100).Label("AbbauLeistungAFS"), "AFS").TablePercent(),
+          eta(&P::CSB, C("CSB").Def("80").Range(0, 100).Label("AbbauLeistungCSB"), "CSB").TablePercent(),
+          eta(&P::PHQ, C("PH").Def("0").Range(0, 12).Label("AblaufKonzentrationPH-Wert"), "PH"),
+          eta(&P::ALK, C("ALK").Def("0").Range(0, 5).Label("AblaufKonzentrationAlkalinität"), "ALK"),
+          eta(&P::DO2, C("DO2").Def("60").Range(0, 100), "DO2"),
+          // The treated flow is the throttle outflow (set when the measure is read).
+          eta(&P::Q, nullptr, "Q").WriteOnly(),
+          Fixed<TOMAInput>("xxx", 0).NoTable().File("xxx", "PAR", "ETA")}) {
+      r.emplace_back(b);
+    }
     return TBindings<TOMA>("OMA", std::move(r));
   }();
   return rows;
 }
 
 TFieldList TOMA::TableFields() {
-  using fld::Flt;
-  // The table holds the treatment in % (the removal efficiencies) and as effluent values.
-  return lomira::TableFields(
-      Bindings(),
-      {fld::Int("ID"), "N", "ART", Flt("BSB").Def("80").Range(0, 100).Label("AbbauLeistungBSB"),
-       Flt("NH4").Def("60").Range(0, 100).Label("AbbauLeistungNH4"),
-       Flt("AFS").Def("90").Range(0, 100).Label("AbbauLeistungAFS"),
-       Flt("CSB").Def("80").Range(0, 100).Label("AbbauLeistungCSB"),
-       Flt("PH").Def("0").Range(0, 12).Label("AblaufKonzentrationPH-Wert"),
-       Flt("ALK").Def("0").Range(0, 5).Label("AblaufKonzentrationAlkalinität"), "QD", "Volumen",
-       "MaxQKUE", "Nebenschluss", Flt("DO2").Def("60").Range(0, 100), "DO2BUE", "DO2KUE"});
+  return lomira::TableFields(Bindings(), {fld::Int("ID"), "N", "ART", "BSB", "NH4", "AFS", "CSB",
+                                          "PH", "ALK", "QD", "Volumen", "MaxQKUE",
+                                          "Nebenschluss", "DO2", "DO2BUE", "DO2KUE"});
 }
 
 void TOMA::SaveToTables(TDataModule1& dm) const {
@@ -261,14 +272,6 @@ void TOMA::SaveToTables(TDataModule1& dm) const {
   TTable& t = dm.CDSOma;
   t.Append();
   PutBound(*this, Bindings(), t);
-  // The table holds the removal efficiencies in %.
-  PutFloat(t, "BSB", Treatment.BSB * 100);
-  PutFloat(t, "NH4", Treatment.NH4 * 100);
-  PutFloat(t, "AFS", Treatment.AFS * 100);
-  PutFloat(t, "CSB", Treatment.CSB * 100);
-  PutFloat(t, "PH", Treatment.PHQ);
-  PutFloat(t, "ALK", Treatment.ALK);
-  PutFloat(t, "DO2", Treatment.DO2);
   t.Post();
 }
 
@@ -286,15 +289,7 @@ void TOMA::LoadFields(TDataModule1& dm) {
   const TTable& t = dm.CDSOma;
   if (!t.HasCurrent()) return;
   GetBound(*this, Bindings(), t);
-  Treatment = TParameter{};
-  Treatment.Q = QM;
-  Treatment.BSB = t.AsFloat("BSB") / 100;
-  Treatment.NH4 = t.AsFloat("NH4") / 100;
-  Treatment.AFS = t.AsFloat("AFS") / 100;
-  Treatment.CSB = t.AsFloat("CSB") / 100;
-  Treatment.PHQ = t.AsFloat("PH");
-  Treatment.ALK = t.AsFloat("ALK");
-  Treatment.DO2 = t.AsFloat("DO2");
+  Treatment.Q = QM;  // the treated flow is the throttle outflow
 }
 
 }  // namespace lomira

@@ -9,6 +9,7 @@
 
 #include "cad/model.h"
 #include "cad/shapes.h"
+#include "project/bound_rows.h"
 #include "project/project_rows.h"
 #include "model/infiltration.h"
 #include "model/k7model.h"
@@ -21,83 +22,6 @@
 namespace lomira {
 
 namespace {
-
-// ------------------------------------------------------------------ bound fields
-
-using binding_detail::Overloaded;
-
-bool SameFieldName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-bool InRow(const char* bindingRow, std::string_view row) { return bindingRow && row == bindingRow; }
-
-// Appends the bound fields of the file row `row` that list lacks, in binding order: the
-// documented fields keep their places, fields beyond them follow.
-template <class T>
-void AppendBoundFields(TFieldList& list, const TBindings<T>& bindings, std::string_view row) {
-  for (const TFieldBinding<T>& b : bindings) {
-    if (!b.field || !InRow(b.row, row)) continue;
-    const bool listed = std::any_of(list.begin(), list.end(), [&](const TFieldDef& f) {
-      return SameFieldName(f.name, b.field);
-    });
-    if (listed) continue;
-    switch (b.Type()) {
-      case TFieldType::Float:
-        list.push_back(fld::Flt(b.field));
-        break;
-      case TFieldType::Integer:
-        list.push_back(fld::Int(b.field));
-        break;
-      case TFieldType::Boolean:
-        list.push_back(fld::Bool(b.field));
-        break;
-      default:
-        list.push_back(fld::Str(b.field, b.width));
-        break;
-    }
-  }
-}
-
-template <class T>
-TFieldList BoundFields(const TBindings<T>& bindings, std::string_view row) {
-  TFieldList list;
-  AppendBoundFields(list, bindings, row);
-  return list;
-}
-
-template <class T>
-void WriteBound(const T& obj, const TBindings<T>& bindings, std::string_view row, TRowBuilder& out) {
-  for (const TFieldBinding<T>& b : bindings) {
-    if (!b.field || !InRow(b.row, row)) continue;
-    std::visit(Overloaded{[&](double T::*m) { out.Flt(b.field, obj.*m); },
-                          [&](int T::*m) { out.Int(b.field, obj.*m); },
-                          [&](bool T::*m) { out.Bool(b.field, obj.*m); },
-                          [&](std::string T::*m) { out.Str(b.field, obj.*m); }},
-               b.member);
-  }
-}
-
-// A field the file lacks reads as 0, false or an empty text, an optional one leaves the member
-// as it is.
-template <class T>
-void ReadBound(T& obj, const TBindings<T>& bindings, std::string_view row, const TRowReader& in) {
-  for (const TFieldBinding<T>& b : bindings) {
-    if (!b.field || !InRow(b.row, row)) continue;
-    if (b.optional) {
-      std::visit([&](auto m) { in.Read(b.field, obj.*m); }, b.member);
-      continue;
-    }
-    std::visit(Overloaded{[&](double T::*m) { obj.*m = in.Flt(b.field); },
-                          [&](int T::*m) { obj.*m = in.Int(b.field); },
-                          [&](bool T::*m) { obj.*m = in.Bool(b.field); },
-                          [&](std::string T::*m) { obj.*m = in.Str(b.field); }},
-               b.member);
-  }
-}
 
 // Calls f with the structure as its kind (the kinds have binding tables of their own).
 template <class S, class F>
@@ -208,28 +132,6 @@ TFieldList AeoRowFields() {
 
 // ------------------------------------------------------------------ writing
 
-// A PAR row below HYD. The substance values are given in field order.
-struct TParValues {
-  double Q = 0, BSB = 0, NH4 = 0, AFS = 0, CSB = 0, PH = 0, ALK = 0, DO2 = 0;
-};
-
-enum TParParts : unsigned { kParQ = 1, kParDO2 = 2, kParXxx = 4, kParT = 8 };
-
-void AppendPar(TTable& par, const char* art, const TParValues& v, unsigned parts, double t = 0) {
-  TRowBuilder b(par);
-  b.Str("Art", art);
-  if (parts & kParQ) b.Flt("Q", v.Q);
-  b.Flt("BSB", v.BSB).Flt("NH4", v.NH4).Flt("AFS", v.AFS).Flt("CSB", v.CSB).Flt("PH", v.PH).Flt("ALK", v.ALK);
-  if (parts & kParDO2) b.Flt("DO2", v.DO2);
-  if (parts & kParXxx) b.Flt("xxx", 0);
-  if (parts & kParT) b.Flt("T", t);
-  b.AppendTo(par);
-}
-
-TParValues FromParameter(const TParameter& p) {
-  return {p.Q, p.BSB, p.NH4, p.AFS, p.CSB, p.PHQ, p.ALK, p.DO2};
-}
-
 void AppendAreas(TTable& aes, const std::vector<TAE>& areas) {
   for (const TAE& a : areas) {
     TRowBuilder r(aes);
@@ -242,7 +144,6 @@ void WriteNet(const TNET& n, const TK7Model& model, TRowBuilder& hyd) {
   TTable& rows = hyd.Nested("NET");
   TRowBuilder b(rows);
   WriteBound(n, TNET::Bindings(), "NET", b);
-  if (n.DATUM.IsValid()) b.Set("DATUM", TValue(n.DATUM));
 
   TTable& kos = b.Nested("KOS");
   TRowBuilder k(kos);
@@ -267,13 +168,7 @@ void WriteNet(const TNET& n, const TK7Model& model, TRowBuilder& hyd) {
     r.AppendTo(fw);
   }
   b.AppendTo(rows);
-
-  TTable& par = hyd.Nested("PAR");
-  // DO2 carries the entered deficit in % (the node keeps the derived mg/l in CR).
-  TParValues cr = FromParameter(n.CR);
-  cr.DO2 = n.crDO2;
-  AppendPar(par, "CR", cr, kParDO2 | kParT, n.crT);
-  AppendPar(par, "CDN", FromParameter(n.dN), 0);
+  WriteArtRows(n, TNET::Bindings(), hyd);
 }
 
 void WriteNetz(const TKEZ& k, TRowBuilder& hyd) {
@@ -283,13 +178,8 @@ void WriteNetz(const TKEZ& k, TRowBuilder& hyd) {
   b.Flt("AEK", SumAreas(k.Areas).AEK).Int("B", 0).Flt("PSI", k.PSI);
   AppendAreas(b.Nested("AES"), k.Areas);
   b.AppendTo(rows);
-  TTable& par = hyd.Nested("PAR");
-  AppendPar(par, "CH", FromParameter(k.CH), kParXxx | kParT, k.chT);
-  AppendPar(par, "CG", FromParameter(k.CG), kParXxx | kParT, k.cgT);
+  WriteArtRows(k, TKEZ::Bindings(), hyd);
 }
-
-// The pH a discharge point stores: its background pH lowered by the eutrophication raise.
-double StoredBackgroundPH(const TEST& e) { return e.PH - e.EutrophPHRaise(); }
 
 std::optional<int> DigitValue(const std::string& text) {
   if (text.empty() || text.size() > 9) return std::nullopt;
@@ -303,21 +193,21 @@ void WriteStructure(const TBauwerk& s, TRowBuilder& hyd) {
   TTable& rows = hyd.Nested("BAU");
   TRowBuilder b(rows);
   WithStructureKind(s, [&](const auto& kind) {
-    WriteBound(kind, std::remove_cvref_t<decltype(kind)>::Bindings(), "BAU", b);
+    using Kind = std::remove_cvref_t<decltype(kind)>;
+    WriteBound(kind, Kind::Bindings(), "BAU", b);
+    WriteArtRows(kind, Kind::Bindings(), hyd);
   });
   if (const auto* oma = dynamic_cast<const TOMA*>(&s)) {
     TTable& o = b.Nested("OMA");
     TRowBuilder r(o);
     WriteBound(*oma, TOMA::Bindings(), "OMA", r);
     r.AppendTo(o);
-    AppendPar(hyd.Nested("PAR"), "ETA", FromParameter(oma->Treatment), kParQ | kParDO2 | kParXxx);
   }
   if (const auto* est = dynamic_cast<const TEST*>(&s)) {
     const TESTInput& in = *est;
     TTable& t = b.Nested("EST");
     TRowBuilder r(t);
     WriteBound(*est, TEST::Bindings(), "EST", r);
-    r.Flt("X", in.X);
     // The recolonisation values are digits in the input; a text that is none ("?") is
     // carried by the text field alone.
     const std::pair<const char*, const std::string*> digits[] = {
@@ -327,9 +217,6 @@ void WriteStructure(const TBauwerk& s, TRowBuilder& hyd) {
       if (auto v = DigitValue(*text)) r.Int(field, *v);
     }
     r.AppendTo(t);
-    const TParValues vb{0, in.BSB, in.NH4, in.AFS, in.CSB, StoredBackgroundPH(*est), in.ALK,
-                        est->Background.DO2};
-    AppendPar(hyd.Nested("PAR"), "VB", vb, kParDO2 | kParXxx | kParT, in.T);
   }
   b.AppendTo(rows);
 }
@@ -348,9 +235,7 @@ void WriteTypeRows(const TElement& e, const TK7Model& model, TRowBuilder& hyd) {
   if (const auto* c = dynamic_cast<const TCON*>(&e)) return WriteOwnRow(*c, "CON", hyd);
   if (const auto* k = dynamic_cast<const TKEZ*>(&e)) return WriteNetz(*k, hyd);
   if (const auto* s = dynamic_cast<const TBauwerk*>(&e)) return WriteStructure(*s, hyd);
-  if (const auto* k = dynamic_cast<const TKLG*>(&e)) {
-    return AppendPar(hyd.Nested("PAR"), "ETA", FromParameter(k->Effluent), kParDO2);
-  }
+  if (const auto* k = dynamic_cast<const TKLG*>(&e)) return WriteArtRows(*k, TKLG::Bindings(), hyd);
   if (const auto* a = dynamic_cast<const TAEO*>(&e)) {
     TTable& rows = hyd.Nested("AEO");
     TRowBuilder b(rows);
@@ -394,20 +279,7 @@ class TComponentReader {
     if (auto* c = dynamic_cast<TCON*>(&e)) return ReadOwnRow(*c, "CON");
     if (auto* k = dynamic_cast<TKEZ*>(&e)) return ReadNetz(*k);
     if (auto* s = dynamic_cast<TBauwerk*>(&e)) return ReadStructure(*s);
-    if (auto* k = dynamic_cast<TKLG*>(&e)) {
-      if (auto row = Par("ETA")) {
-        TParameter& p = k->Effluent;
-        p = TParameter{};
-        p.BSB = row->Flt("BSB");
-        p.NH4 = row->Flt("NH4");
-        p.PHQ = row->Flt("PH");
-        p.ALK = row->Flt("ALK");
-        p.DO2 = row->Flt("DO2");
-        p.AFS = TNET::AFSEffluent;
-        p.CSB = TNET::CSBEffluent;
-      }
-      return;
-    }
+    if (auto* k = dynamic_cast<TKLG*>(&e)) return ReadArtRows(*k, TKLG::Bindings(), hyd_, &problem_);
     if (auto* a = dynamic_cast<TAEO*>(&e)) return ReadNaturalCatchment(*a);
     if (auto* a = dynamic_cast<TAEK*>(&e)) {
       if (const TTable* aes = hyd_.Nested("AES")) a->Areas = Areas(*aes);
@@ -426,15 +298,6 @@ class TComponentReader {
     const TTable* t = (of ? *of : hyd_).Nested(nested);
     if (!t || t->TotalCount() == 0) return std::nullopt;
     return TRowReader(*t, 0, &problem_);
-  }
-
-  // The first PAR row with the given Art, or nothing.
-  std::optional<TRowReader> Par(const char* art) {
-    const TTable* par = hyd_.Nested("PAR");
-    if (!par) return std::nullopt;
-    const std::vector<int> rows = RowsWithArt(*par, art);
-    if (rows.empty()) return std::nullopt;
-    return TRowReader(*par, rows.front(), &problem_);
   }
 
   std::vector<TAE> Areas(const TTable& aes) {
@@ -457,7 +320,6 @@ class TComponentReader {
     if (auto row = First("NET")) {
       const TRowReader& r = *row;
       ReadBound(n, TNET::Bindings(), "NET", r);
-      n.DATUM = r.OptDate("DATUM").value_or(TDatum{});
       if (auto kos = First("KOS", &r)) {
         TSpenden rain;
         rain.Name = kos->Str("Name");
@@ -468,17 +330,7 @@ class TComponentReader {
       }
       ReadHydrographs(r);
     }
-    if (auto cr = Par("CR")) {
-      n.CrBSB = cr->Flt("BSB");
-      n.CRNH4 = cr->Flt("NH4");
-      n.CRPH = cr->Flt("PH");
-      n.CRALK = cr->Flt("ALK");
-      n.crDO2 = cr->Flt("DO2");
-    }
-    if (auto cdn = Par("CDN")) {
-      n.dnBSB = cdn->Flt("BSB");
-      n.dnNH4 = cdn->Flt("NH4");
-    }
+    ReadArtRows(n, TNET::Bindings(), hyd_, &problem_);
     n.Derive();
   }
 
@@ -508,18 +360,6 @@ class TComponentReader {
     }
   }
 
-  static TParameter Concentrations(const TRowReader& r) {
-    TParameter p;
-    p.BSB = r.Flt("BSB");
-    p.NH4 = r.Flt("NH4");
-    p.AFS = r.Flt("AFS");
-    p.CSB = r.Flt("CSB");
-    p.PHQ = r.Flt("PH");
-    // The alkalinity of a wastewater follows from its pH.
-    p.ALK = TKEZ::AlkalinityFromPH(p.PHQ);
-    return p;
-  }
-
   void ReadNetz(TKEZ& k) {
     if (auto row = First("KEZ")) {
       const TRowReader& r = *row;
@@ -531,13 +371,7 @@ class TComponentReader {
       // A net stored without sub-area rows keeps its area as one sub-area.
       if (k.Areas.empty() && k.AEK > 0) k.Areas.push_back(TAE{" ", k.AEK, k.B, 1.0, 2});
     }
-    const TTable* par = hyd_.Nested("PAR");
-    for (int i = 0; par && i < par->TotalCount(); ++i) {
-      const TRowReader r(*par, i, &problem_);
-      const bool domestic = r.Str("Art") == "CH";
-      (domestic ? k.CH : k.CG) = Concentrations(r);
-      r.Read("T", domestic ? k.chT : k.cgT);
-    }
+    ReadArtRows(k, TKEZ::Bindings(), hyd_, &problem_);
   }
 
   void ReadStructure(TBauwerk& s) {
@@ -548,6 +382,10 @@ class TComponentReader {
       });
       if (auto* oma = dynamic_cast<TOMA*>(&s)) ReadMeasure(*oma, r);
       if (auto* est = dynamic_cast<TEST*>(&s)) ReadDischargePoint(*est, r);
+      // The concentration rows last: a conversion may read a field of the rows above.
+      WithStructureKind(s, [&](auto& kind) {
+        ReadArtRows(kind, std::remove_cvref_t<decltype(kind)>::Bindings(), hyd_, &problem_);
+      });
     }
     // A storm overflow passes any flow to its KÜ, whatever a file says.
     if (dynamic_cast<TRU*>(&s)) s.MaxQKUE = 999999;
@@ -555,18 +393,7 @@ class TComponentReader {
 
   void ReadMeasure(TOMA& oma, const TRowReader& bau) {
     if (auto row = First("OMA", &bau)) ReadBound(oma, TOMA::Bindings(), "OMA", *row);
-    if (auto eta = Par("ETA")) {
-      TParameter& p = oma.Treatment;
-      p = TParameter{};
-      p.BSB = eta->Flt("BSB");
-      p.NH4 = eta->Flt("NH4");
-      p.AFS = eta->Flt("AFS");
-      p.CSB = eta->Flt("CSB");
-      p.PHQ = eta->Flt("PH");
-      p.ALK = eta->Flt("ALK");
-      p.DO2 = eta->Flt("DO2");
-    }
-    oma.Treatment.Q = oma.QM;
+    oma.Treatment.Q = oma.QM;  // the treated flow is the throttle outflow
   }
 
   void ReadDischargePoint(TEST& est, const TRowReader& bau) {
@@ -581,17 +408,6 @@ class TComponentReader {
         *text = v ? std::to_string(*v) : std::string();
       }
       ReadBound(est, TEST::Bindings(), "EST", r);  // the texts, when present, win over the digits
-      in.X = r.Flt("X", 0.1);  // a blank x is 0.1
-    }
-    if (auto vb = Par("VB")) {
-      in.BSB = vb->Flt("BSB");
-      in.NH4 = vb->Flt("NH4");
-      in.AFS = vb->Flt("AFS");
-      in.CSB = vb->Flt("CSB");
-      in.ALK = vb->Flt("ALK");
-      vb->Read("T", in.T);
-      // Stored lowered by the eutrophication raise (the EUTROPH of the EST row is read).
-      in.PH = vb->Flt("PH") + est.EutrophPHRaise();
     }
   }
 

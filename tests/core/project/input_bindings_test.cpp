@@ -27,7 +27,8 @@ const TKostraList& Kostra() {
 
 // The kinds with bound fields (the nets share one table, as do the overflow structures).
 const char* const kBoundKinds[] = {"NET", "KEM", "KES", "KER", "RUB", "RKB", "OMA", "EST",
-                                   "CON", "REG", "AEO", "VFL", "VBE", "VMU", "VRI", "VSC"};
+                                   "KLG", "CON", "REG", "AEO", "VFL", "VBE", "VMU", "VRI",
+                                   "VSC"};
 
 // A value for bound field i that differs from every default and survives each table: whole
 // numbers (some tables keep a float member as an integer), one-digit integers and texts
@@ -40,6 +41,8 @@ TValue Distinct(const TBoundField<TElement>& f, const TElement& e, int i) {
       return TValue(int32_t{1 + i % 8});
     case TFieldType::Boolean:
       return TValue(!std::get<bool>(f.Get(e)));
+    case TFieldType::Date:
+      return TValue(TDatum{2001, 2, 1 + i % 28});
     default:
       return TValue(std::string("7"));
   }
@@ -156,6 +159,14 @@ const TInputChange kChanges[] = {
     {"structure volume", "RUB", [](TElement& e) { dynamic_cast<TRUB&>(e).V = 250; }, true},
     {"measure treatment", "OMA",
      [](TElement& e) { dynamic_cast<TOMA&>(e).Treatment.BSB = 0.5; }, true},
+    {"measure treatment through the form's field", "OMA",
+     [](TElement& e) {
+       for (const auto& f : e.InputFields()) {
+         if (f.table && std::string(f.table) == "NH4") f.Set(e, TValue(35.0));
+       }
+       EXPECT_DOUBLE_EQ(dynamic_cast<TOMA&>(e).Treatment.NH4, 0.35);  // 35 % = 0,35
+     },
+     true},
     {"discharge point class", "EST", [](TElement& e) { dynamic_cast<TEST&>(e).GUETE = "II"; }, true},
     {"facility rain row", "VBE",
      [](TElement& e) { dynamic_cast<TVBE&>(e).Regen = "Reinhold (n=1,0)"; }, true},
