@@ -76,6 +76,20 @@ const IdentityCase kIdentityCases[] = {
     {"paint_network_near", 400, 480, 0.5, -350, -650, 1, true, true, true},
 };
 
+// The drawing painted `offset` pixels into a larger picture of `format`, as a widget paints
+// into its window's buffer.
+QImage RenderWith(Drawing& d, const RenderOptions& options, QPoint offset = {},
+                  QImage::Format format = QImage::Format_RGB32) {
+  const QSize size(d.view.ControlWidth, d.view.ControlHeight);
+  QImage img(size + QSize(offset.x(), offset.y()), format);
+  img.fill(Qt::gray);
+  QPainter p(&img);
+  p.setViewport(QRect(offset, size));
+  p.setWindow(QRect(QPoint(0, 0), size));
+  PaintScene(p, d.model.get(), d.view, size, options);
+  return img;
+}
+
 TEST_F(PaintIdentityTest, WholeNetworkPaintsExactlyAsBefore) {
   for (const IdentityCase& c : kIdentityCases) {
     SCOPED_TRACE(c.name);
@@ -92,31 +106,21 @@ TEST_F(PaintIdentityTest, WholeNetworkPaintsExactlyAsBefore) {
         }
       }
     }
-    // Not a pixel may change: no channel tolerance, no share of differing pixels.
+    // Not a pixel may change: no channel tolerance, no share of differing pixels; also with
+    // every symbol drawn from its table from the first time on.
     EXPECT_TRUE(MatchesReference(Render(d), QString::fromLatin1(c.name), 0.0, 0));
+    RenderOptions tabulated;
+    tabulated.symbolTableAfter = 0;
+    EXPECT_TRUE(MatchesReference(RenderWith(d, tabulated), QString::fromLatin1(c.name), 0.0, 0));
   }
-}
-
-// The drawing painted `offset` pixels into a larger picture, as a widget paints into its
-// window's buffer.
-QImage RenderWith(Drawing& d, bool reuseFills, QPoint offset) {
-  const QSize size(d.view.ControlWidth, d.view.ControlHeight);
-  QImage img(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
-  img.fill(Qt::gray);
-  QPainter p(&img);
-  p.setViewport(QRect(offset, size));
-  p.setWindow(QRect(QPoint(0, 0), size));
-  RenderOptions options;
-  options.reuseFills = reuseFills;
-  PaintScene(p, d.model.get(), d.view, size, options);
-  return img;
 }
 
 TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
   // Many overlapping symbols of every fill colour, in all directions, over a grid, partly
   // beyond the picture's edge (where the symbols are drawn directly), some selected; each
-  // layout at three zooms, into the picture's corner and at an offset into a larger one.
-  // Painted once with stamped fills and once with every fill drawn directly.
+  // layout at three zooms, into the picture's corner and at an offset into a larger one, into
+  // an opaque and a premultiplied picture. Painted with every fill drawn directly, with
+  // stamped fills, and with every symbol drawn from its table (fill and outline).
   const char* codes[] = {"KEM", "KES", "KER", "AEO", "RUB", "RU", "RKB", "OMA", "KLG", "CON", "EST"};
   for (double zoom : {0.35, 1.0, 2.2}) {
     SCOPED_TRACE(zoom);
@@ -136,15 +140,26 @@ TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
       if (i % 3 == 0) shapes[i]->SetKUE(shapes[rng() % i]);
       if (i % 4 == 0) shapes[i]->SetGEW(shapes[rng() % i]);
     }
-    for (QPoint offset : {QPoint(0, 0), QPoint(37, 23)}) {
-      const QImage stamped = RenderWith(d, true, offset);
-      const QImage direct = RenderWith(d, false, offset);
-      ASSERT_EQ(stamped.size(), direct.size());
-      long differing = 0;
-      for (int y = 0; y < direct.height(); ++y) {
-        for (int x = 0; x < direct.width(); ++x) differing += stamped.pixel(x, y) != direct.pixel(x, y);
+    RenderOptions direct, stamped, tabulated;
+    direct.reuseFills = false;
+    stamped.symbolTableAfter = -1;
+    tabulated.symbolTableAfter = 0;
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+      for (QPoint offset : {QPoint(0, 0), QPoint(37, 23)}) {
+        const QImage reference = RenderWith(d, direct, offset, format);
+        for (const RenderOptions* o : {&stamped, &tabulated}) {
+          const QImage fast = RenderWith(d, *o, offset, format);
+          ASSERT_EQ(fast.size(), reference.size());
+          long differing = 0;
+          for (int y = 0; y < reference.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(fast.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+            for (int x = 0; x < reference.width(); ++x) differing += a[x] != b[x];
+          }
+          EXPECT_EQ(differing, 0) << "offset " << offset.x() << ", " << offset.y() << ", format "
+                                  << format << ", tables " << o->symbolTableAfter;
+        }
       }
-      EXPECT_EQ(differing, 0) << "offset " << offset.x() << ", " << offset.y();
     }
   }
 }
