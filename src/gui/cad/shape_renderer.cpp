@@ -261,18 +261,28 @@ struct SymbolTable {
 // Symbols drawn in the current pass with their number of uses, and the tables built: a symbol
 // is tabulated when one pass draws it often, so that link arrowheads in every direction, each
 // drawn once a pass, are not (their tables would cost more than they save).
+// A pass builds a few tables at most (each costs some 256 direct drawings), so that the first
+// picture at a new zoom is not held up; the following pictures build the rest.
 constexpr int kMaxCountedSymbols = 8192;
 constexpr int kMaxSymbolTables = 1024;
+constexpr int kMaxTablesPerPass = 8;
 
 struct SymbolUse {
   unsigned pass = 0;
   int uses = 0;
 };
 
-unsigned& PaintPass() {
-  static unsigned pass = 0;
+struct PassState {
+  unsigned pass = 0;
+  int tablesBuilt = 0;
+};
+
+PassState& CurrentPass() {
+  static PassState pass;
   return pass;
 }
+
+unsigned& PaintPass() { return CurrentPass().pass; }
 
 QHash<SymbolKey, SymbolUse>& SymbolUses() {
   static QHash<SymbolKey, SymbolUse> uses;
@@ -441,7 +451,9 @@ bool DrawStamped(QPainter& p, StampKey key, TPoint anchor, int tableAfter) {
         u = uses.insert(sk, SymbolUse{});
       }
       if (u->pass != PaintPass()) *u = SymbolUse{PaintPass(), 0};
-      if (u->uses++ >= tableAfter) {
+      PassState& pass = CurrentPass();
+      if (u->uses++ >= tableAfter && (tableAfter == 0 || pass.tablesBuilt < kMaxTablesPerPass)) {
+        ++pass.tablesBuilt;
         uses.erase(u);
         if (tables.size() >= kMaxSymbolTables) {
           tables.clear();
@@ -1314,7 +1326,7 @@ void PaintShape(QPainter& p, TCadShape& shape, const RenderOptions& options) {
 
 void PaintShapes(QPainter& p, TCadModel& model, const RenderOptions& options) {
   const TCadView& v = model.CurrentView();
-  ++PaintPass();
+  CurrentPass() = PassState{PaintPass() + 1, 0};
   for (int i = 0; i < model.Count(); ++i) {
     TCadShape& s = *model.Items(i);
     if (!s.Visible) continue;
