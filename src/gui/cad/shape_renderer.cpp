@@ -433,7 +433,14 @@ bool DrawStamped(QPainter& p, StampKey key, TPoint anchor, int tableAfter) {
   const QSize box(maxX - minX + 2 * kMargin + 1, maxY - minY + 2 * kMargin + 1);
   const QPen& pen = p.pen();
   const auto* image = static_cast<const QImage*>(p.paintEngine()->paintDevice());
-  if (tableAfter >= 0 && TabulablePen(pen)) {
+  // A table writes past the painter: only where the painter may paint, inside the region a
+  // widget repaints (a rectangle of it holds the whole box).
+  const QRect boxRect(QPoint(ax - origin.x(), ay - origin.y()), box);
+  const QRegion& region = p.paintEngine()->systemClip();
+  const bool inRegion =
+      region.isEmpty() || std::any_of(region.begin(), region.end(),
+                                      [&](const QRect& r) { return r.contains(boxRect); });
+  if (tableAfter >= 0 && inRegion && TabulablePen(pen)) {
     SymbolKey sk;
     sk.form = key;
     sk.noPen = pen.style() == Qt::NoPen;
@@ -463,7 +470,7 @@ bool DrawStamped(QPainter& p, StampKey key, TPoint anchor, int tableAfter) {
       }
     }
     if (t != tables.cend() && *t) {
-      ApplySymbolTable(*image, **t, QPoint(ax - origin.x(), ay - origin.y()));
+      ApplySymbolTable(*image, **t, boxRect.topLeft());
       return true;
     }
   }

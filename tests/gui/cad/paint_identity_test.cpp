@@ -2,10 +2,12 @@
 // before the painter was made faster, so any change to what it draws shows here. The drawing
 // is the benchmark's network in small: groups of ten components with all their link kinds.
 #include <QPainter>
+#include <QRegion>
 
 #include <random>
 #include <string>
 
+#include "cad/cad_view_widget.h"
 #include "cad/shape_renderer.h"
 #include "cad_test_support.h"
 
@@ -162,6 +164,39 @@ TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
       }
     }
   }
+}
+
+TEST_F(PaintIdentityTest, PartialRepaintChangesNothingOutsideItsRegion) {
+  // A widget repaints only its dirty region: symbols drawn from their tables (the first
+  // picture builds them) must leave every pixel outside the region as it was. The region cuts
+  // through symbols; inside it the picture is the whole picture's.
+  Drawing d(420, 260, 0.2, -420, -700);
+  BuildGroups(d, 6, false);
+  CadViewWidget view;
+  view.resize(420, 260);
+  view.setModel(d.model.get());
+  view.view().CopySettings(d.view);
+  view.view().Zoom = d.view.Zoom;
+  view.view().OrgX = d.view.OrgX;
+  view.view().OrgY = d.view.OrgY;
+  QImage whole(420, 260, QImage::Format_ARGB32_Premultiplied);
+  view.render(&whole);
+  QImage part(whole.size(), QImage::Format_ARGB32_Premultiplied);
+  part.fill(Qt::gray);
+  const QRegion region = QRegion(13, 3, 150, 40) + QRegion(150, 30, 61, 47);
+  // Drawn where it lies in the widget: the region's corner at its own place.
+  view.render(&part, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+  long outside = 0, inside = 0;
+  for (int y = 0; y < part.height(); ++y) {
+    for (int x = 0; x < part.width(); ++x) {
+      const QRgb got = part.pixel(x, y);
+      if (region.contains(QPoint(x, y))) inside += got != whole.pixel(x, y);
+      else outside += got != QColor(Qt::gray).rgb();
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(inside, 0);
+  view.setModel(nullptr);
 }
 
 }  // namespace
