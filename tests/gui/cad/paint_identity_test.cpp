@@ -132,7 +132,9 @@ TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
     std::vector<TCadShape*> shapes;
     for (int i = 0; i < 60; ++i) {
       const double x = static_cast<double>(rng() % 360) - 40, y = static_cast<double>(rng() % 280) - 40;
-      TCadShape* s = d.add(codes[i % 11], ("S" + std::to_string(i)).c_str(), x, y);
+      std::string name = "S";  // appended: GCC 12 -Wrestrict at -O3 on "S" + string
+      name += std::to_string(i);
+      TCadShape* s = d.add(codes[i % 11], name.c_str(), x, y);
       s->SetDirection(3 * static_cast<int>(1 + rng() % 4));
       if (i % 7 == 3) d.model->Select(s);
       shapes.push_back(s);
