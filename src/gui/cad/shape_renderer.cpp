@@ -295,7 +295,8 @@ QHash<SymbolKey, std::shared_ptr<const SymbolTable>>& SymbolTables() {
   return tables;
 }
 
-// Draws a symbol directly as the unstamped painting does: fill and outline in one call.
+// Draws a symbol directly with the painter's pen and brush: fill and outline in one call as
+// the unstamped painting does, or the outline only over a stamped fill.
 void DrawSymbolDirectly(QPainter& p, const StampKey& key, QPoint anchor) {
   if (key.ellipse) {
     p.drawEllipse(QRectF(anchor.x() - 2, anchor.y() - 2, 4, 4));
@@ -502,14 +503,7 @@ bool DrawStamped(QPainter& p, StampKey key, TPoint anchor, int tableAfter) {
   p.drawImage(QPointF(anchor.x - it->origin.x() - 0.5, anchor.y - it->origin.y() - 0.5), it->image);
   const QBrush brush = p.brush();
   p.setBrush(Qt::NoBrush);
-  if (key.ellipse) {
-    p.drawEllipse(QRectF(anchor.x - 2, anchor.y - 2, 4, 4));
-  } else {
-    QPolygonF poly;
-    for (int i = 0; i < key.count; ++i)
-      poly << QPointF(anchor.x + key.offsets[i].x, anchor.y + key.offsets[i].y);
-    p.drawPolygon(poly);
-  }
+  DrawSymbolDirectly(p, key, QPoint(anchor.x, anchor.y));
   p.setBrush(brush);
   return true;
 }
