@@ -5,12 +5,20 @@
 #include <QApplication>
 #include <QImage>
 
+#include <ctime>
+
 #include "bench_network.h"
 #include "cad/cad_view_widget.h"
 #include "cad/drawing_fonts.h"
 
 namespace lomira::bench {
 namespace {
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 void BM_PaintDrawing(benchmark::State& state) {
   const TKostraList kostra = TKostraList::BuiltIn();
@@ -20,11 +28,20 @@ void BM_PaintDrawing(benchmark::State& state) {
   view.resize(1600, 1000);
   view.setModel(&model);
   view.zoomAll();
+  // The first picture of the process also builds the painter's caches (stamps, symbol tables).
+  static double firstMs = -1;
+  if (firstMs < 0) {
+    const double t0 = ProcessCpuMs();
+    QImage first = view.renderToImage();
+    benchmark::DoNotOptimize(first.constBits());
+    firstMs = ProcessCpuMs() - t0;
+  }
   for (auto _ : state) {
     QImage image = view.renderToImage();
     benchmark::DoNotOptimize(image.constBits());
   }
   state.counters["shapes"] = static_cast<double>(model.Count());
+  state.counters["first_ms"] = firstMs;
   view.setModel(nullptr);
 }
 

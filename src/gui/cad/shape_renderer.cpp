@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -191,10 +192,223 @@ bool StampablePainter(const QPainter& p, QSize& size, QPoint& offset) {
   return true;
 }
 
+// --- symbol tables ----------------------------------------------------------------------
+//
+// A symbol drawn often enough (the connection dot, the net triangle of a zoom, the flow arrow)
+// is tabulated as a whole, fill and outline together. The raster engine blends every pixel it
+// touches channel by channel, and what it blends into a pixel depends on the symbol's form,
+// pen and brush only, never on the neighbouring pixels: so the effect of drawing the symbol is,
+// for every pixel of its box and every channel, a fixed function of that channel's old value.
+// The function is read off by drawing the symbol once over each of the 256 grey values, and
+// drawing the symbol is then a table look-up per channel: the same pixels as drawing it directly,
+// whatever lies underneath and however often the outline passes a pixel. Symbols whose drawing
+// spills out of their box, wide or patterned pens, and pens or brushes that are not one opaque
+// colour are never tabulated.
+
+struct SymbolKey {
+  StampKey form;       // form and brush colour
+  QRgb pen = 0;        // pen colour, Qt::NoPen as 0 with `noPen`
+  bool noPen = false;
+  qreal penWidth = 0;
+  bool cosmetic = false;
+  QImage::Format format = QImage::Format_Invalid;
+  bool operator==(const SymbolKey&) const = default;
+};
+
+size_t qHash(const SymbolKey& k, size_t seed = 0) {
+  return qHashMulti(seed, qHash(k.form), k.pen, k.noPen, k.penWidth, k.cosmetic,
+                    static_cast<int>(k.format));
+}
+
+// The functions of one channel's old value to its new one, 256 entries each, shared by all
+// tables: the symbols of a drawing have few different ones.
+struct ChannelFunctions {
+  std::vector<quint8> entries;
+  QHash<QByteArray, quint32> index;
+  // The offset of a function in `entries`.
+  quint32 add(const std::array<quint8, 256>& f) {
+    const QByteArray key(reinterpret_cast<const char*>(f.data()), 256);
+    auto it = index.constFind(key);
+    if (it != index.cend()) return *it;
+    const auto at = static_cast<quint32>(entries.size());
+    entries.insert(entries.end(), f.begin(), f.end());
+    index.insert(key, at);
+    return at;
+  }
+  void clear() {
+    entries.clear();
+    index.clear();
+  }
+};
+
+ChannelFunctions& Functions() {
+  static ChannelFunctions functions;
+  return functions;
+}
+
+// The changed pixels of a tabulated symbol relative to its box.
+struct SymbolTable {
+  struct Pixel {
+    qint16 x = 0, y = 0;
+    bool constant = false;
+    quint32 value = 0;                  // constant: the pixel drawn
+    std::array<quint32, 4> channel{};   // else: the functions of blue, green, red and alpha
+  };
+  QPoint origin;         // the anchor's pixel in the box
+  std::vector<Pixel> pixels;
+};
+
+// Symbols drawn in the current pass with their number of uses, and the tables built: a symbol
+// is tabulated when one pass draws it often, so that link arrowheads in every direction, each
+// drawn once a pass, are not (their tables would cost more than they save).
+// A pass builds a few tables at most (each costs some 256 direct drawings), so that the first
+// picture at a new zoom is not held up; the following pictures build the rest.
+constexpr int kMaxCountedSymbols = 8192;
+constexpr int kMaxSymbolTables = 1024;
+constexpr int kMaxTablesPerPass = 8;
+
+struct SymbolUse {
+  unsigned pass = 0;
+  int uses = 0;
+};
+
+struct PassState {
+  unsigned pass = 0;
+  int tablesBuilt = 0;
+};
+
+PassState& CurrentPass() {
+  static PassState pass;
+  return pass;
+}
+
+unsigned& PaintPass() { return CurrentPass().pass; }
+
+QHash<SymbolKey, SymbolUse>& SymbolUses() {
+  static QHash<SymbolKey, SymbolUse> uses;
+  return uses;
+}
+
+// A null table marks a symbol that cannot be tabulated.
+QHash<SymbolKey, std::shared_ptr<const SymbolTable>>& SymbolTables() {
+  static QHash<SymbolKey, std::shared_ptr<const SymbolTable>> tables;
+  return tables;
+}
+
+// Draws a symbol directly with the painter's pen and brush: fill and outline in one call as
+// the unstamped painting does, or the outline only over a stamped fill.
+void DrawSymbolDirectly(QPainter& p, const StampKey& key, QPoint anchor) {
+  if (key.ellipse) {
+    p.drawEllipse(QRectF(anchor.x() - 2, anchor.y() - 2, 4, 4));
+  } else {
+    QPolygonF poly;
+    for (int i = 0; i < key.count; ++i)
+      poly << QPointF(anchor.x() + key.offsets[i].x, anchor.y() + key.offsets[i].y);
+    p.drawPolygon(poly);
+  }
+}
+
+// The table of a symbol whose box is `box` (anchor at box.topLeft() + origin), or null when the
+// drawing of the symbol reaches the border of its box.
+std::unique_ptr<SymbolTable> BuildSymbolTable(const QPainter& p, const StampKey& key,
+                                              QSize box, QPoint origin, QImage::Format format) {
+  // One cell per grey value, 16 × 16 cells.
+  const int w = box.width(), h = box.height();
+  QImage probe(16 * w, 16 * h, format);
+  for (int v = 0; v < 256; ++v) {
+    const QRgb bg = format == QImage::Format_RGB32 ? qRgb(v, v, v) : qRgba(v, v, v, v);
+    const int cx = (v % 16) * w, cy = (v / 16) * h;
+    for (int y = 0; y < h; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(probe.scanLine(cy + y)) + cx;
+      std::fill(line, line + w, bg);
+    }
+  }
+  {
+    QPainter pp(&probe);
+    pp.setRenderHint(QPainter::Antialiasing, true);
+    pp.setPen(p.pen());
+    pp.setBrush(p.brush());
+    pp.translate(0.5, 0.5);
+    for (int v = 0; v < 256; ++v) {
+      DrawSymbolDirectly(pp, key, QPoint((v % 16) * w + origin.x(), (v / 16) * h + origin.y()));
+    }
+  }
+  const bool opaque = format == QImage::Format_RGB32;
+  auto table = std::make_unique<SymbolTable>();
+  table->origin = origin;
+  std::array<std::array<quint8, 256>, 4> f{};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int v = 0; v < 256; ++v) {
+        const QRgb c = reinterpret_cast<const QRgb*>(probe.constScanLine((v / 16) * h + y))[(v % 16) * w + x];
+        f[0][v] = static_cast<quint8>(qBlue(c));
+        f[1][v] = static_cast<quint8>(qGreen(c));
+        f[2][v] = static_cast<quint8>(qRed(c));
+        f[3][v] = static_cast<quint8>(qAlpha(c));
+      }
+      // An opaque picture has every alpha at 255: only that entry of the alpha table counts.
+      bool identity = true, constant = true;
+      for (int ch = 0; ch < 4; ++ch) {
+        const bool ignoreAlpha = opaque && ch == 3;
+        for (int v = 0; v < 256; ++v) {
+          if (ignoreAlpha) {
+            if (f[3][255] != 255) identity = false;
+            break;
+          }
+          if (f[ch][v] != v) identity = false;
+          if (f[ch][v] != f[ch][0]) constant = false;
+        }
+      }
+      if (identity) continue;
+      const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+      if (border) return nullptr;
+      SymbolTable::Pixel px;
+      px.x = static_cast<qint16>(x);
+      px.y = static_cast<qint16>(y);
+      px.constant = constant;
+      if (constant) {
+        px.value = qRgba(f[2][0], f[1][0], f[0][0], f[3][opaque ? 255 : 0]);
+      } else {
+        for (int ch = 0; ch < 4; ++ch) px.channel[ch] = Functions().add(f[ch]);
+      }
+      table->pixels.push_back(px);
+    }
+  }
+  return table;
+}
+
+// Draws a tabulated symbol with its box's corner at pixel `corner` of the picture.
+void ApplySymbolTable(const QImage& image, const SymbolTable& t, QPoint corner) {
+  // The painter writes into this very buffer; so does the table.
+  uchar* bits = const_cast<uchar*>(image.constBits());
+  const qsizetype bpl = image.bytesPerLine();
+  const quint8* f = Functions().entries.data();
+  for (const SymbolTable::Pixel& px : t.pixels) {
+    auto* d = reinterpret_cast<quint32*>(bits + (corner.y() + px.y) * bpl) + corner.x() + px.x;
+    if (px.constant) {
+      *d = px.value;
+    } else {
+      const quint32 o = *d;
+      *d = static_cast<quint32>(f[px.channel[0] + (o & 0xFF)]) |
+           static_cast<quint32>(f[px.channel[1] + ((o >> 8) & 0xFF)]) << 8 |
+           static_cast<quint32>(f[px.channel[2] + ((o >> 16) & 0xFF)]) << 16 |
+           static_cast<quint32>(f[px.channel[3] + (o >> 24)]) << 24;
+    }
+  }
+}
+
+// The pen and brush allow a table: one opaque colour each, a solid pen at most one pixel wide.
+bool TabulablePen(const QPen& pen) {
+  if (pen.style() == Qt::NoPen) return true;
+  return pen.style() == Qt::SolidLine && pen.widthF() <= 1 && pen.brush().style() == Qt::SolidPattern &&
+         pen.color().alpha() == 255 && pen.brush().transform().isIdentity();
+}
+
 // Draws the fill of a dot (key.ellipse) or of a polygon given by `key.offsets` around the
-// anchor from its stamp, and then its outline with the painter's pen. False, with nothing
-// drawn, when the symbol must be drawn directly.
-bool DrawStamped(QPainter& p, StampKey key, TPoint anchor) {
+// anchor from its stamp, and then its outline with the painter's pen; a symbol drawn often
+// (`tableAfter` times before) from its table. False, with nothing drawn, when the symbol must be
+// drawn directly.
+bool DrawStamped(QPainter& p, StampKey key, TPoint anchor, int tableAfter) {
   QSize size;
   QPoint offset;
   if (!StampablePainter(p, size, offset)) return false;
@@ -216,14 +430,59 @@ bool DrawStamped(QPainter& p, StampKey key, TPoint anchor) {
       ay + maxY + kMargin >= size.height())
     return false;
 
+  const QPoint origin(kMargin - minX, kMargin - minY);
+  const QSize box(maxX - minX + 2 * kMargin + 1, maxY - minY + 2 * kMargin + 1);
+  const QPen& pen = p.pen();
+  const auto* image = static_cast<const QImage*>(p.paintEngine()->paintDevice());
+  // A table writes past the painter: only where the painter may paint, inside the region a
+  // widget repaints (a rectangle of it holds the whole box).
+  const QRect boxRect(QPoint(ax - origin.x(), ay - origin.y()), box);
+  const QRegion& region = p.paintEngine()->systemClip();
+  const bool inRegion =
+      region.isEmpty() || std::any_of(region.begin(), region.end(),
+                                      [&](const QRect& r) { return r.contains(boxRect); });
+  if (tableAfter >= 0 && inRegion && TabulablePen(pen)) {
+    SymbolKey sk;
+    sk.form = key;
+    sk.noPen = pen.style() == Qt::NoPen;
+    sk.pen = sk.noPen ? 0 : pen.color().rgba();
+    sk.penWidth = sk.noPen ? 0 : pen.widthF();
+    sk.cosmetic = !sk.noPen && pen.isCosmetic();
+    sk.format = image->format();
+    auto& tables = SymbolTables();
+    auto t = tables.constFind(sk);
+    if (t == tables.cend()) {
+      auto& uses = SymbolUses();
+      auto u = uses.find(sk);
+      if (u == uses.end()) {
+        if (uses.size() >= kMaxCountedSymbols) uses.clear();
+        u = uses.insert(sk, SymbolUse{});
+      }
+      if (u->pass != PaintPass()) *u = SymbolUse{PaintPass(), 0};
+      PassState& pass = CurrentPass();
+      if (u->uses++ >= tableAfter && (tableAfter == 0 || pass.tablesBuilt < kMaxTablesPerPass)) {
+        ++pass.tablesBuilt;
+        uses.erase(u);
+        if (tables.size() >= kMaxSymbolTables) {
+          tables.clear();
+          Functions().clear();
+        }
+        t = tables.insert(sk, BuildSymbolTable(p, key, box, origin, sk.format));
+      }
+    }
+    if (t != tables.cend() && *t) {
+      ApplySymbolTable(*image, **t, boxRect.topLeft());
+      return true;
+    }
+  }
+
   QHash<StampKey, Stamp>& stamps = Stamps();
   auto it = stamps.find(key);
   if (it == stamps.end()) {
     if (stamps.size() >= kMaxStamps) stamps.clear();
     Stamp stamp;
-    stamp.origin = QPoint(kMargin - minX, kMargin - minY);
-    stamp.image = QImage(maxX - minX + 2 * kMargin + 1, maxY - minY + 2 * kMargin + 1,
-                         QImage::Format_ARGB32_Premultiplied);
+    stamp.origin = origin;
+    stamp.image = QImage(box, QImage::Format_ARGB32_Premultiplied);
     stamp.image.fill(0);
     QPainter sp(&stamp.image);
     sp.setRenderHint(QPainter::Antialiasing, true);
@@ -244,14 +503,7 @@ bool DrawStamped(QPainter& p, StampKey key, TPoint anchor) {
   p.drawImage(QPointF(anchor.x - it->origin.x() - 0.5, anchor.y - it->origin.y() - 0.5), it->image);
   const QBrush brush = p.brush();
   p.setBrush(Qt::NoBrush);
-  if (key.ellipse) {
-    p.drawEllipse(QRectF(anchor.x - 2, anchor.y - 2, 4, 4));
-  } else {
-    QPolygonF poly;
-    for (int i = 0; i < key.count; ++i)
-      poly << QPointF(anchor.x + key.offsets[i].x, anchor.y + key.offsets[i].y);
-    p.drawPolygon(poly);
-  }
+  DrawSymbolDirectly(p, key, QPoint(anchor.x, anchor.y));
   p.setBrush(brush);
   return true;
 }
@@ -261,7 +513,7 @@ void Dot(const Ctx& c, std::optional<TPoint> pt) {
   if (c.o.reuseFills) {
     StampKey key;
     key.ellipse = true;
-    if (DrawStamped(c.p, key, *pt)) return;
+    if (DrawStamped(c.p, key, *pt, c.o.symbolTableAfter)) return;
   }
   c.p.drawEllipse(QRectF(pt->x - 2, pt->y - 2, 4, 4));
 }
@@ -275,7 +527,7 @@ void Polygon(const Ctx& c, const std::vector<TPoint>& pts) {
     for (int i = 0; i < key.count; ++i) {
       key.offsets[i] = {pts[i].x - pts[0].x, pts[i].y - pts[0].y};
     }
-    if (DrawStamped(c.p, key, pts[0])) return;
+    if (DrawStamped(c.p, key, pts[0], c.o.symbolTableAfter)) return;
   }
   c.p.drawPolygon(Poly(pts));
 }
@@ -1075,6 +1327,7 @@ void PaintShape(QPainter& p, TCadShape& shape, const RenderOptions& options) {
 
 void PaintShapes(QPainter& p, TCadModel& model, const RenderOptions& options) {
   const TCadView& v = model.CurrentView();
+  CurrentPass() = PassState{PaintPass() + 1, 0};
   for (int i = 0; i < model.Count(); ++i) {
     TCadShape& s = *model.Items(i);
     if (!s.Visible) continue;

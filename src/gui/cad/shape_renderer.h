@@ -76,6 +76,10 @@ struct RenderOptions {
   // Fills of small symbols (dots, arrowheads, net triangles) come from stamps rasterised once
   // per form and colour: the same pixels, drawn faster. Off draws every fill directly.
   bool reuseFills = true;
+  // With reuseFills, a symbol drawn this many times in one pass is tabulated (fill and
+  // outline; a few symbols a pass) and drawn from its table afterwards, again the same pixels;
+  // 0 tabulates every symbol at once, -1 none.
+  int symbolTableAfter = 4;
 };
 
 // Points the drawing at a mapping for the lifetime of the object: every shape maps through

@@ -2,10 +2,12 @@
 // before the painter was made faster, so any change to what it draws shows here. The drawing
 // is the benchmark's network in small: groups of ten components with all their link kinds.
 #include <QPainter>
+#include <QRegion>
 
 #include <random>
 #include <string>
 
+#include "cad/cad_view_widget.h"
 #include "cad/shape_renderer.h"
 #include "cad_test_support.h"
 
@@ -76,6 +78,20 @@ const IdentityCase kIdentityCases[] = {
     {"paint_network_near", 400, 480, 0.5, -350, -650, 1, true, true, true},
 };
 
+// The drawing painted `offset` pixels into a larger picture of `format`, as a widget paints
+// into its window's buffer.
+QImage RenderWith(Drawing& d, const RenderOptions& options, QPoint offset = {},
+                  QImage::Format format = QImage::Format_RGB32) {
+  const QSize size(d.view.ControlWidth, d.view.ControlHeight);
+  QImage img(size + QSize(offset.x(), offset.y()), format);
+  img.fill(Qt::gray);
+  QPainter p(&img);
+  p.setViewport(QRect(offset, size));
+  p.setWindow(QRect(QPoint(0, 0), size));
+  PaintScene(p, d.model.get(), d.view, size, options);
+  return img;
+}
+
 TEST_F(PaintIdentityTest, WholeNetworkPaintsExactlyAsBefore) {
   for (const IdentityCase& c : kIdentityCases) {
     SCOPED_TRACE(c.name);
@@ -92,31 +108,21 @@ TEST_F(PaintIdentityTest, WholeNetworkPaintsExactlyAsBefore) {
         }
       }
     }
-    // Not a pixel may change: no channel tolerance, no share of differing pixels.
+    // Not a pixel may change: no channel tolerance, no share of differing pixels; also with
+    // every symbol drawn from its table from the first time on.
     EXPECT_TRUE(MatchesReference(Render(d), QString::fromLatin1(c.name), 0.0, 0));
+    RenderOptions tabulated;
+    tabulated.symbolTableAfter = 0;
+    EXPECT_TRUE(MatchesReference(RenderWith(d, tabulated), QString::fromLatin1(c.name), 0.0, 0));
   }
-}
-
-// The drawing painted `offset` pixels into a larger picture, as a widget paints into its
-// window's buffer.
-QImage RenderWith(Drawing& d, bool reuseFills, QPoint offset) {
-  const QSize size(d.view.ControlWidth, d.view.ControlHeight);
-  QImage img(size + QSize(offset.x(), offset.y()), QImage::Format_RGB32);
-  img.fill(Qt::gray);
-  QPainter p(&img);
-  p.setViewport(QRect(offset, size));
-  p.setWindow(QRect(QPoint(0, 0), size));
-  RenderOptions options;
-  options.reuseFills = reuseFills;
-  PaintScene(p, d.model.get(), d.view, size, options);
-  return img;
 }
 
 TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
   // Many overlapping symbols of every fill colour, in all directions, over a grid, partly
   // beyond the picture's edge (where the symbols are drawn directly), some selected; each
-  // layout at three zooms, into the picture's corner and at an offset into a larger one.
-  // Painted once with stamped fills and once with every fill drawn directly.
+  // layout at three zooms, into the picture's corner and at an offset into a larger one, into
+  // an opaque and a premultiplied picture. Painted with every fill drawn directly, with
+  // stamped fills, and with every symbol drawn from its table (fill and outline).
   const char* codes[] = {"KEM", "KES", "KER", "AEO", "RUB", "RU", "RKB", "OMA", "KLG", "CON", "EST"};
   for (double zoom : {0.35, 1.0, 2.2}) {
     SCOPED_TRACE(zoom);
@@ -126,7 +132,9 @@ TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
     std::vector<TCadShape*> shapes;
     for (int i = 0; i < 60; ++i) {
       const double x = static_cast<double>(rng() % 360) - 40, y = static_cast<double>(rng() % 280) - 40;
-      TCadShape* s = d.add(codes[i % 11], ("S" + std::to_string(i)).c_str(), x, y);
+      std::string name = "S";  // appended: GCC 12 -Wrestrict at -O3 on "S" + string
+      name += std::to_string(i);
+      TCadShape* s = d.add(codes[i % 11], name.c_str(), x, y);
       s->SetDirection(3 * static_cast<int>(1 + rng() % 4));
       if (i % 7 == 3) d.model->Select(s);
       shapes.push_back(s);
@@ -136,17 +144,61 @@ TEST_F(PaintIdentityTest, StampedFillsGiveTheSamePixelsAsDirectFills) {
       if (i % 3 == 0) shapes[i]->SetKUE(shapes[rng() % i]);
       if (i % 4 == 0) shapes[i]->SetGEW(shapes[rng() % i]);
     }
-    for (QPoint offset : {QPoint(0, 0), QPoint(37, 23)}) {
-      const QImage stamped = RenderWith(d, true, offset);
-      const QImage direct = RenderWith(d, false, offset);
-      ASSERT_EQ(stamped.size(), direct.size());
-      long differing = 0;
-      for (int y = 0; y < direct.height(); ++y) {
-        for (int x = 0; x < direct.width(); ++x) differing += stamped.pixel(x, y) != direct.pixel(x, y);
+    RenderOptions direct, stamped, tabulated;
+    direct.reuseFills = false;
+    stamped.symbolTableAfter = -1;
+    tabulated.symbolTableAfter = 0;
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+      for (QPoint offset : {QPoint(0, 0), QPoint(37, 23)}) {
+        const QImage reference = RenderWith(d, direct, offset, format);
+        for (const RenderOptions* o : {&stamped, &tabulated}) {
+          const QImage fast = RenderWith(d, *o, offset, format);
+          ASSERT_EQ(fast.size(), reference.size());
+          long differing = 0;
+          for (int y = 0; y < reference.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(fast.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+            for (int x = 0; x < reference.width(); ++x) differing += a[x] != b[x];
+          }
+          EXPECT_EQ(differing, 0) << "offset " << offset.x() << ", " << offset.y() << ", format "
+                                  << format << ", tables " << o->symbolTableAfter;
+        }
       }
-      EXPECT_EQ(differing, 0) << "offset " << offset.x() << ", " << offset.y();
     }
   }
+}
+
+TEST_F(PaintIdentityTest, PartialRepaintChangesNothingOutsideItsRegion) {
+  // A widget repaints only its dirty region: symbols drawn from their tables (the first
+  // picture builds them) must leave every pixel outside the region as it was. The region cuts
+  // through symbols; inside it the picture is the whole picture's.
+  Drawing d(420, 260, 0.2, -420, -700);
+  BuildGroups(d, 6, false);
+  CadViewWidget view;
+  view.resize(420, 260);
+  view.setModel(d.model.get());
+  view.view().CopySettings(d.view);
+  view.view().Zoom = d.view.Zoom;
+  view.view().OrgX = d.view.OrgX;
+  view.view().OrgY = d.view.OrgY;
+  QImage whole(420, 260, QImage::Format_ARGB32_Premultiplied);
+  view.render(&whole);
+  QImage part(whole.size(), QImage::Format_ARGB32_Premultiplied);
+  part.fill(Qt::gray);
+  const QRegion region = QRegion(13, 3, 150, 40) + QRegion(150, 30, 61, 47);
+  // Drawn where it lies in the widget: the region's corner at its own place.
+  view.render(&part, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+  long outside = 0, inside = 0;
+  for (int y = 0; y < part.height(); ++y) {
+    for (int x = 0; x < part.width(); ++x) {
+      const QRgb got = part.pixel(x, y);
+      if (region.contains(QPoint(x, y))) inside += got != whole.pixel(x, y);
+      else outside += got != QColor(Qt::gray).rgb();
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(inside, 0);
+  view.setModel(nullptr);
 }
 
 }  // namespace
