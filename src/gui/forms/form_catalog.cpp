@@ -36,6 +36,13 @@ namespace lomira::gui {
 
 namespace {
 
+// The chosen daily hydrograph of a net (SWGL, FWGL); an empty field counts as hydrograph 0.
+int HydrographIndex(TFormSession& s, const char* field) {
+  std::string text = "0";
+  text += s.Text(field);
+  return std::stoi(text);
+}
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 double O2Sat(TFormSession& s) {
@@ -366,8 +373,8 @@ std::map<std::string, FormDecl> BuildCatalog() {
         auto* fw = new QComboBox;
         fw->setObjectName(QStringLiteral("FWGL"));
         for (const auto& g : s.Model().FWGanglinien.Items()) fw->addItem(Q(g.Name));
-        sw->setCurrentIndex(std::stoi("0" + s.Text("SWGL")));
-        fw->setCurrentIndex(std::stoi("0" + s.Text("FWGL")));
+        sw->setCurrentIndex(HydrographIndex(s, "SWGL"));
+        fw->setCurrentIndex(HydrographIndex(s, "FWGL"));
         hl->addWidget(new QLabel(QStringLiteral("Schmutzwasser-Tagesgang")), 0, 0);
         hl->addWidget(sw, 0, 1);
         hl->addWidget(new QLabel(QStringLiteral("Fremdwasser-Jahresgang")), 1, 0);
@@ -400,8 +407,8 @@ std::map<std::string, FormDecl> BuildCatalog() {
         QObject::connect(fw, &QComboBox::currentIndexChanged, &f, [choose](int i) { choose("FWGL", i); });
         auto* areas = f.addTablePage(QStringLiteral("Flächen"), [&s] { return NetAreaTable(s.Element()); });
         f.addChartPage(QStringLiteral("Ganglinien"), [&s] {
-          return HydrographCharts(s.Model().SWGanglinien, std::stoi("0" + s.Text("SWGL")), s.Model().FWGanglinien,
-                                  std::stoi("0" + s.Text("FWGL")));
+          return HydrographCharts(s.Model().SWGanglinien, HydrographIndex(s, "SWGL"), s.Model().FWGanglinien,
+                                  HydrographIndex(s, "FWGL"));
         });
         // The reference lists beside the areas: runoff coefficients and area categories.
         const auto reference = [&f](const QString& title, const TFormTable& table, const char* name) {
