@@ -42,7 +42,9 @@ inline int64_t RunInto(TK7Model& model, TDataModule2& store, TShortcuts shortcut
   run.SkipQuietSteps = shortcuts.SkipQuiet;
   const auto outcome = run.Run(from, to, {});
   EXPECT_TRUE(outcome);
-  if (outcome) EXPECT_EQ(outcome->Status, TRunStatus::Finished);
+  if (outcome) {
+    EXPECT_EQ(outcome->Status, TRunStatus::Finished);
+  }
   return run.QuietElementSteps;
 }
 
