@@ -21,7 +21,7 @@ namespace {
 // Runs the network of state.range(0) components over [start, end) with the given rain file
 // and reports the cost per component and step.
 void RunNetwork(benchmark::State& state, const std::string& rainFile, TDateTime start,
-                TDateTime end) {
+                TDateTime end, bool skipQuiet = true) {
   const TKostraList kostra = TKostraList::BuiltIn();
   for (auto _ : state) {
     state.PauseTiming();
@@ -29,6 +29,7 @@ void RunNetwork(benchmark::State& state, const std::string& rainFile, TDateTime 
     const int elements = BuildNetwork(model, static_cast<int>(state.range(0)), rainFile);
     TCollectingRecorder recorder;
     TSimulation run(model, recorder);
+    run.SkipQuietSteps = skipQuiet;
     state.ResumeTiming();
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -132,22 +133,23 @@ std::string GeneratedSeries(const char* name, std::int32_t (*value)(std::size_t)
 }
 
 // A month without rain and a month in which it rains in every step (0.1 to 0.4 mm per
-// 5 minutes, never twice the same in a row): the cost of a dry step and of a wet one.
+// 5 minutes, never twice the same in a row): the cost of a dry step and of a wet one. The
+// second argument 0 turns quiet steps off.
 void BM_SimulationDry(benchmark::State& state) {
   static const std::string file =
       GeneratedSeries("lomira21_bench_dry.REG", [](std::size_t) { return std::int32_t{0}; });
-  RunNetwork(state, file, *EncodeDate(2001, 1, 1), *EncodeDate(2001, 2, 1));
+  RunNetwork(state, file, *EncodeDate(2001, 1, 1), *EncodeDate(2001, 2, 1), state.range(1) != 0);
 }
 
 void BM_SimulationWet(benchmark::State& state) {
   static const std::string file = GeneratedSeries("lomira21_bench_wet.REG", [](std::size_t i) {
     return static_cast<std::int32_t>(100 + 50 * (i % 7));
   });
-  RunNetwork(state, file, *EncodeDate(2001, 1, 1), *EncodeDate(2001, 2, 1));
+  RunNetwork(state, file, *EncodeDate(2001, 1, 1), *EncodeDate(2001, 2, 1), state.range(1) != 0);
 }
 
-BENCHMARK(BM_SimulationDry)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_SimulationWet)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SimulationDry)->Args({100, 1})->Args({100, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SimulationWet)->Args({100, 1})->Args({100, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace lomira::bench
