@@ -202,7 +202,9 @@ class TElement : public TCadElementBase {
   // lists); eventBegan is true when an event began in this step.
   virtual void AfterStep(TStepContext& /*run*/, bool /*eventBegan*/) {}
   // Whether AfterStep does anything: a kind that overrides it returns true, so that the run
-  // calls it; the run's post-pass skips the others.
+  // calls it; the run's post-pass skips the others. A kind that may step quietly keeps in
+  // AfterStep nothing but what its records give, and event lists that change only when an
+  // event begins: the post-pass skips it in a quiet step in which no event began.
   virtual bool HasAfterStep() const { return false; }
   // End processing: water left in the element, added to the run's net volume (nets: mm·ha,
   // as the balance report multiplies it by 10) or structure volume (m³).

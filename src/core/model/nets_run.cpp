@@ -257,6 +257,9 @@ void TKEZ::LoadStepRecord() {
   }
 }
 
+// In a step in which no event began this keeps only what the records give: an entry of
+// EventStarts is added when an event begins, after the list was cut to the events recorded
+// before, so it never holds more than EventCount + 1 entries in between.
 void TKEZ::AfterStep(TStepContext& run, bool eventBegan) {
   PreviousRunoff = RunoffState.Current.Q;
   PreviousDischarge = std::max(0.0, State.Current.Q - RunoffState.Current.Q);

@@ -736,7 +736,15 @@ void TSimulation::PostPass() {
     // An element's post-pass reads and clears only its own records, so the elements with a
     // post-pass of their own may all go before the clearing.
     const bool eventBegan = EventBeganThisStep();
-    for (TElement* e : afterStepElements_) e->AfterStep(Context, eventBegan);
+    if (eventBegan) {
+      for (TElement* e : afterStepElements_) e->AfterStep(Context, true);
+    } else {
+      // A quiet element's records are those of the step before, and so is what its post-pass
+      // would keep of them.
+      for (TElement* e : afterStepElements_) {
+        if (!e->Quiet) e->AfterStep(Context, false);
+      }
+    }
     for (TElement* e : Context.SkipQuiet ? clearAfterStep_ : Elements) {
       if (e->State.Current.Q > 0) e->State.Current.Clear();
     }
