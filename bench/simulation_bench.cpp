@@ -21,7 +21,7 @@ namespace {
 // Runs the network of state.range(0) components over [start, end) with the given rain file
 // and reports the cost per component and step.
 void RunNetwork(benchmark::State& state, const std::string& rainFile, TDateTime start,
-                TDateTime end) {
+                TDateTime end, bool skipQuiet = true) {
   const TKostraList kostra = TKostraList::BuiltIn();
   for (auto _ : state) {
     state.PauseTiming();
@@ -29,6 +29,7 @@ void RunNetwork(benchmark::State& state, const std::string& rainFile, TDateTime 
     const int elements = BuildNetwork(model, static_cast<int>(state.range(0)), rainFile);
     TCollectingRecorder recorder;
     TSimulation run(model, recorder);
+    run.SkipQuietSteps = skipQuiet;
     state.ResumeTiming();
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -51,6 +52,9 @@ void RunNetwork(benchmark::State& state, const std::string& rainFile, TDateTime 
     // The same on the process's CPU time: stable when other work shares the machine.
     state.counters["cpu_ns_per_component_step"] = (cpu1 - cpu0) * 1e9 / (steps * elements);
     state.counters["peak_rss_MiB"] = PeakRssKiB() / 1024.0;
+    // The share of element steps that were quiet (kept the outputs of the step before).
+    state.counters["quiet_share"] =
+        static_cast<double>(run.QuietElementSteps) / (steps * elements);
   }
 }
 
@@ -113,6 +117,39 @@ void BM_Simulation1Min(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Simulation1Min)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A 5-minute series over January 2001 (with the day before, where the run's clock starts)
+// whose interval i holds value(i), 1/1000 mm, as a rain file in the temporary folder.
+std::string GeneratedSeries(const char* name, std::int32_t (*value)(std::size_t)) {
+  TDwdSeries series;
+  series.station = "01684";
+  series.interval = 5;
+  series.first = RainMinuteOf(2000, 12, 31);
+  series.values.resize(static_cast<std::size_t>((RainMinuteOf(2001, 2, 2) - series.first) / 5));
+  for (std::size_t i = 0; i < series.values.size(); ++i) series.values[i] = value(i);
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  std::ofstream(path, std::ios::binary) << *RainFileText(series, name);
+  return path.string();
+}
+
+// A month without rain and a month in which it rains in every step (0.1 to 0.4 mm per
+// 5 minutes, never twice the same in a row): the cost of a dry step and of a wet one. The
+// second argument 0 turns quiet steps off.
+void BM_SimulationDry(benchmark::State& state) {
+  static const std::string file =
+      GeneratedSeries("lomira21_bench_dry.REG", [](std::size_t) { return std::int32_t{0}; });
+  RunNetwork(state, file, *EncodeDate(2001, 1, 1), *EncodeDate(2001, 2, 1), state.range(1) != 0);
+}
+
+void BM_SimulationWet(benchmark::State& state) {
+  static const std::string file = GeneratedSeries("lomira21_bench_wet.REG", [](std::size_t i) {
+    return static_cast<std::int32_t>(100 + 50 * (i % 7));
+  });
+  RunNetwork(state, file, *EncodeDate(2001, 1, 1), *EncodeDate(2001, 2, 1), state.range(1) != 0);
+}
+
+BENCHMARK(BM_SimulationDry)->Args({100, 1})->Args({100, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SimulationWet)->Args({100, 1})->Args({100, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace lomira::bench

@@ -237,6 +237,8 @@ class TEST : public TBauwerk, public TESTInput {
   // The run set-up: PrepareRun(run.StepMinutes), then StartRun.
   void PrepareRun(TStepContext& run) override;
   void Step(TStepContext& run) override;
+  // The river's own routing and stretches work every step.
+  bool MayStepQuietly() const override { return false; }
   // Run state cleared; without throttling the throttle outflow becomes 999999.99 l/s; both
   // oxygen extremes start at 9.1 mg/l; no river event.
   void ResetRunState() override;

@@ -191,6 +191,8 @@ void TElement::ResetRunState() {
   next_ = nullptr;
   kueTarget_ = nullptr;
   gewTarget_ = nullptr;
+  AtRest = false;
+  Quiet = false;
 }
 
 void TElement::BindRunLinks() const {
@@ -210,6 +212,14 @@ void TElement::Step(TStepContext& run) {
   if (!(current.Q > 0)) return;
   if (run.BalanceActive) current.AddToSum(State.BalanceSum);
   if (TElement* next = NextInRun()) current.AddToAllLazy(next->State.Current);
+}
+
+void TElement::QuietStep(TStepContext& run) {
+  const TFrachten& current = State.Current;
+  if (!(current.Q > 0)) return;
+  if (run.BalanceActive) current.AddToSum(State.BalanceSum);
+  TElement* next = NextInRun();
+  if (next && !next->Quiet) current.AddToAllLazy(next->State.Current);
 }
 
 void TElement::AddTo(TElement& collector) const {

@@ -132,6 +132,14 @@ class TElement : public TCadElementBase {
   // --- run state
   std::array<int32_t, 3> RunScratch{};  // reset to 0 when a run is prepared
   TState State;
+  // Quiet steps (TStepContext::SkipQuiet). AtRest: the element's state after its last step
+  // makes a step with the same inflow repeat that step exactly (same outputs, same state);
+  // the element sets it at the end of each step it works out. Quiet: set by the run before
+  // the step when the element is at rest and every element that hands it water is quiet
+  // too: the step keeps the last step's records (State.Current, outputs) and only adds them
+  // to the sums and hands them on to elements that are not quiet (QuietStep).
+  bool AtRest = false;
+  bool Quiet = false;
   std::vector<std::string> Code;  // the compiled script
 
  private:
@@ -179,11 +187,24 @@ class TElement : public TCadElementBase {
   // A rain gauge hands the value of the step to a net or natural catchment linked to it:
   // x >= 0 is the rain depth in mm, x < 0 minus the evaporation of a dry step.
   virtual void RainStep(double /*x*/, TStepContext& /*run*/) {}
+  // Whether the kind can take quiet steps: its step depends on nothing but its inflow record,
+  // its own state and constants of the run, and it sets AtRest. Kinds that cannot are never
+  // quiet, and neither is anything downstream of them in the same step.
+  virtual bool MayStepQuietly() const { return false; }
+  // Whether the outputs of a step also depend on the hourly climate of the run (a quiet step
+  // then needs TStepContext::ClimateChanged false).
+  virtual bool StepReadsClimate() const { return false; }
+  // The step of a quiet element: the outputs of the last step, kept, go into the sums as
+  // Step would add them and to the targets that are not quiet; the run flags it would set
+  // are set. Base: that part of the base Step.
+  virtual void QuietStep(TStepContext& run);
   // Post-pass of a step, before the current record is cleared (previous discharge, per-event
   // lists); eventBegan is true when an event began in this step.
   virtual void AfterStep(TStepContext& /*run*/, bool /*eventBegan*/) {}
   // Whether AfterStep does anything: a kind that overrides it returns true, so that the run
-  // calls it; the run's post-pass skips the others.
+  // calls it; the run's post-pass skips the others. A kind that may step quietly keeps in
+  // AfterStep nothing but what its records give, and event lists that change only when an
+  // event begins: the post-pass skips it in a quiet step in which no event began.
   virtual bool HasAfterStep() const { return false; }
   // End processing: water left in the element, added to the run's net volume (nets: mm·ha,
   // as the balance report multiplies it by 10) or structure volume (m³).

@@ -321,6 +321,23 @@ TFrachten TFrachten::SplitOff(double f) {
   return part;
 }
 
+bool SameRecordBits(const TFrachten& a, const TFrachten& b) {
+  using F = double TFrachten::*;
+  static constexpr F kFields[] = {
+      &TFrachten::Q,        &TFrachten::BSB,          &TFrachten::NH4,
+      &TFrachten::AFS,      &TFrachten::CSB,          &TFrachten::ALK,
+      &TFrachten::PHQ,      &TFrachten::TIC,          &TFrachten::DO2,
+      &TFrachten::Aux1,     &TFrachten::Losses,       &TFrachten::RainPart,
+      &TFrachten::EffectiveDepth, &TFrachten::Events, &TFrachten::Duration,
+      &TFrachten::NaturalRunoff,  &TFrachten::Aux8,   &TFrachten::Aux9,
+      &TFrachten::RainRunoff, &TFrachten::Infiltration, &TFrachten::Sewage,
+      &TFrachten::BaseFlow};
+  for (const F f : kFields) {
+    if (!SameBits(a.*f, b.*f)) return false;
+  }
+  return a.PHPending == b.PHPending;
+}
+
 // ------------------------------------------------------------------ TState, arrays, vector
 
 void TState::Clear() {

@@ -290,6 +290,10 @@ inline void TFrachten::MixSlots(double weight, const TFrachten& source) {
 extern const TFrachten kEmptyFrachten;
 inline void TFrachten::Clear() { *this = kEmptyFrachten; }
 
+// True when a and b hold the same 22 values bit for bit (SameBits: 0 and −0 differ) and the
+// same pH mark: a step fed with either computes the same.
+bool SameRecordBits(const TFrachten& a, const TFrachten& b);
+
 // Simulation state of a component: four load records.
 struct TState {
   TFrachten Current;       // record of the current step; cleared after the step

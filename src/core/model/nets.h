@@ -146,8 +146,13 @@ class TKEZ : public TElement, public TKEZInput {
   // run.StorageInUse while wetting or depression storage holds water.
   double LossStep(double x, TStepContext& run);
   // The net's runoff of one step into RunoffState.Current and State.Current (see the kinds'
-  // notes); sets run.RunoffInStep when the rain runoff exceeds the flow threshold.
+  // notes); sets run.RunoffInStep when the rain runoff exceeds the flow threshold. In a run
+  // with quiet steps it sets AtRest when the own record is that of the step before, and
+  // leaves State.Current to the run (LoadStepRecord).
   void RainStep(double x, TStepContext& run) override;
+  // State.Current := the net's own record of the step (for a net that is not quiet).
+  void LoadStepRecord();
+  bool MayStepQuietly() const override { return true; }
   // Post-pass: PreviousDischarge, PreviousRunoff, and the event start list (combined and
   // storm nets): cut to the recorded events (+ the open one); an event that began in this
   // step gets the entry PrevFill.

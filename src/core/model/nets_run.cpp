@@ -203,10 +203,14 @@ void TKEZ::RainStep(double x, TStepContext& run) {
   // The record depends only on these values; between rain events they stay the same for an
   // hour, so the record (r itself, which nothing else writes) and its mix into the empty
   // State.Current are kept and reused while they do.
-  if (!stepKnown_ || rain != stepRain_ || (rain && !SameBits(v, stepRunoff_)) ||
-      dry != stepDry_ ||
-      (dry && (!SameBits(h, stepHour_) || !SameBits(m, stepMonth_) ||
-               !SameBits(volumeFactor, stepVolume_)))) {
+  const bool recordKnown =
+      stepKnown_ && rain == stepRain_ && (!rain || SameBits(v, stepRunoff_)) && dry == stepDry_ &&
+      (!dry || (SameBits(h, stepHour_) && SameBits(m, stepMonth_) &&
+                SameBits(volumeFactor, stepVolume_)));
+  // The output of the net itself is that of the step before: the same record and the same
+  // effective depth.
+  AtRest = run.SkipQuiet && recordKnown && SameBits(depth, r.EffectiveDepth);
+  if (!recordKnown) {
     stepKnown_ = true;
     stepRain_ = rain;
     stepRunoff_ = v;
@@ -235,18 +239,27 @@ void TKEZ::RainStep(double x, TStepContext& run) {
     stepInflow_.Clear();
     if (k.Q > 0) k.AddToAllLazy(stepInflow_);
   }
+  r.EffectiveDepth = depth;
+  if (r.Q > 0 && run.BalanceActive) r.AddToSum(RunoffState.BalanceSum);
+  // With quiet steps the run sets State.Current once it knows whether the net is quiet.
+  if (!run.SkipQuiet) LoadStepRecord();
+}
+
+void TKEZ::LoadStepRecord() {
+  const TFrachten& r = RunoffState.Current;
   // The kept records have an effective depth of 0; the step's own is added as the mix adds
   // it into the empty record.
-  r.EffectiveDepth = depth;
   if (r.Q > 0) {
     State.Current = stepInflow_;
-    State.Current.EffectiveDepth += depth;
-    if (run.BalanceActive) r.AddToSum(RunoffState.BalanceSum);
+    State.Current.EffectiveDepth += r.EffectiveDepth;
   } else {
     State.Current.Clear();
   }
 }
 
+// In a step in which no event began this keeps only what the records give: an entry of
+// EventStarts is added when an event begins, after the list was cut to the events recorded
+// before, so it never holds more than EventCount + 1 entries in between.
 void TKEZ::AfterStep(TStepContext& run, bool eventBegan) {
   PreviousRunoff = RunoffState.Current.Q;
   PreviousDischarge = std::max(0.0, State.Current.Q - RunoffState.Current.Q);

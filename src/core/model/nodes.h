@@ -187,6 +187,8 @@ class TCON : public TElement, public TCONInput {
   // becomes the current record; then the base Step passes it on. The inflow of a step thus
   // leaves n steps later.
   void Step(TStepContext& run) override;
+  // Without a delay line the connector passes its inflow on unchanged: at rest after any step.
+  bool MayStepQuietly() const override { return true; }
   // Number of steps by which the inflow is delayed (the length of the delay line).
   int DelaySteps() const { return static_cast<int>(DelayLine.size()); }
 

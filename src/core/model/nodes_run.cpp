@@ -130,6 +130,7 @@ void TCON::Step(TStepContext& run) {
     std::swap(State.Current, DelayLine[delayHead_]);
     if (++delayHead_ == DelayLine.size()) delayHead_ = 0;
   }
+  AtRest = run.SkipQuiet && DelayLine.empty();
   TElement::Step(run);
 }
 

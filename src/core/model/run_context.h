@@ -68,6 +68,14 @@ struct TStepContext {
   // cascade, a river stretch, the plant's effluent carbon). false works everything out afresh;
   // the results are the same either way.
   bool ReuseUnchanged = true;
+  // Elements whose inflow and state are the same as in the step before skip their step and
+  // keep its outputs (TElement::Quiet); they still add those outputs to their sums. The run
+  // sets it for its own time loop only (default hooks, no scripts); elements must not keep
+  // records between steps when it is false.
+  bool SkipQuiet = false;
+  // The hourly climate values (temperatures, oxygen saturation, ammonium constant, step
+  // evaporation) differ from those of the step before.
+  bool ClimateChanged = true;
 
   TStepScripts* Scripts = nullptr;  // runs the elements' scripts; none: scripts do not run
 

@@ -73,6 +73,12 @@ class TBauwerk : public TElement, public TBauwerkInput {
   // Slot 7: treatment of the throttled outflow after the share `fraction` of the storage was
   // released into it; nothing in the base.
   virtual void Treat(double fraction, const TStepContext& run);
+  // Quiet steps: a tank is at rest after a step that began and ended with the same empty
+  // storage and had no overflow; an overflow without storage after a step without overflow.
+  bool MayStepQuietly() const override { return true; }
+  // The kept throttle outflow to the successor; the inflow and the throttle outflow into
+  // the sums; the event flag of a step with storm water.
+  void QuietStep(TStepContext& run) override;
   // The stored water, m³, goes to the structure volume.
   void AddRemainingVolume(double& netVolume, double& structureVolume) const override;
   void ResetRunState() override;
@@ -90,6 +96,15 @@ class TBauwerk : public TElement, public TBauwerkInput {
   virtual double SettlingEfficiency(double /*overflow*/, const TStepContext& /*run*/) const {
     return 0;
   }
+
+  // What a quiet step repeats of the last step worked out: whether it set RunoffInStep and
+  // whether it handed the throttle outflow on.
+  bool quietRunoff_ = false;
+  bool quietPassOn_ = false;
+
+ private:
+  // The storage record at the start of the step (kept only while the storage is empty).
+  TFrachten storageAtStart_;
 };
 
 // One row of a structure's result list as the structure form shows it. A section starts with
@@ -246,6 +261,8 @@ class TOMA : public TBauwerk, public TOMAInput {
   // Applies the removal efficiencies and the outflow pH, alkalinity and oxygen deficit to
   // the throttled outflow when stored water was released (fraction > 0).
   void Treat(double fraction, const TStepContext& run) override;
+  // The treated outflow takes its oxygen from the hour's saturation.
+  bool StepReadsClimate() const override { return true; }
 
   std::string ExportHeader(std::string_view sep) const override;
   std::string ExportValues(std::string_view sep) const override;

@@ -73,8 +73,14 @@ void TBauwerk::Step(TStepContext& run) {
   const double eps = run.OverflowThreshold;
   const double volume = V;
 
+  // Quiet steps: the step repeats itself with the same inflow when the storage it starts
+  // with is the one it ends with; watched while the storage is empty.
+  const bool watch = run.SkipQuiet && s.Q == 0 && RetainedAFS == 0;
+  if (watch) storageAtStart_ = s;
+
   // Storm water in the inflow, or water still held from it, keeps the event going.
-  if (std::fabs(in.StormWater() + s.Q) > eps) run.RunoffInStep = true;
+  quietRunoff_ = std::fabs(in.StormWater() + s.Q) > eps;
+  if (quietRunoff_) run.RunoffInStep = true;
   ClearIfFlowing(o);
   ClearIfFlowing(k);
   ClearIfFlowing(b);
@@ -148,6 +154,9 @@ void TBauwerk::Step(TStepContext& run) {
   }
 
   if (overflowBU + overflowKU > eps) run.EventOverflow = true;
+  quietPassOn_ = o.Q > 0;
+  AtRest = watch && overflowBU == 0 && overflowKU == 0 && RetainedAFS == 0 &&
+           SameRecordBits(s, storageAtStart_);
 
   if (!run.BalanceActive) return;
   const bool wet = run.RunoffInStep || run.RunoffInEvent;
@@ -169,6 +178,20 @@ void TBauwerk::Step(TStepContext& run) {
   }
 }
 
+void TBauwerk::QuietStep(TStepContext& run) {
+  const TFrachten& o = Outflow.Current;
+  if (quietRunoff_) run.RunoffInStep = true;
+  if (quietPassOn_) {
+    TElement* next = NextInRun();
+    if (next && !next->Quiet) o.AddToAllLazy(next->State.Current);
+  }
+  // At rest neither overflow carries water.
+  if (!run.BalanceActive) return;
+  const bool wet = run.RunoffInStep || run.RunoffInEvent;
+  SumInflow(State.Current, State, wet, run);
+  SumThrottle(o, Outflow, wet, run);
+}
+
 void TBauwerk::Treat(double, const TStepContext&) {}
 
 void TBauwerk::AddRemainingVolume(double&, double& structureVolume) const {
@@ -185,13 +208,15 @@ void TRU::Step(TStepContext& run) {
 
   if (o.Q > 0) o.Clear();
   if (k.Q > 0) k.Clear();
-  if (CarriesStormWater(in, run)) run.RunoffInStep = true;
+  quietRunoff_ = CarriesStormWater(in, run);
+  if (quietRunoff_) run.RunoffInStep = true;
 
   const double q0 = QD;
   if (ScriptRuns(run)) run.Scripts->RunScript(*this, run);
 
   const double perIn = SafeReciprocal(in.Q);
   const double t = std::min((QD + q0) / 2 * run.StepVolumeFactor * perIn, 1.0);
+  quietPassOn_ = t > 0;
   if (t > 0) {
     o.MixAllLazy(t, in);
     if (TElement* next = NextInRun()) o.AddToAllLazy(next->State.Current);
@@ -206,6 +231,8 @@ void TRU::Step(TStepContext& run) {
       k.AddToAllLazy(target->State.Current);
     }
   }
+  // Without storage, a step without overflow repeats itself with the same inflow.
+  AtRest = run.SkipQuiet && !(u > 0) && k.Q == 0;
 
   if (!run.BalanceActive) return;
   const bool wet = run.RunoffInStep || run.RunoffInEvent;

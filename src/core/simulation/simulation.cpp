@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -389,6 +391,11 @@ void TSimulation::UpdateHourlyClimate() {
     hourlyDay_ = Daily;
     Hourly = HourlyClimate(Daily, hour, Context.StepMinutes, mNN);
   }
+  Context.ClimateChanged = !SameBits(Context.AirTemperature, Hourly.AirTemperature) ||
+                           !SameBits(Context.WaterTemperature, Hourly.WaterTemperature) ||
+                           !SameBits(Context.StepEvaporation, Hourly.StepEvaporation) ||
+                           !SameBits(Context.OxygenSaturation, Hourly.OxygenSaturation) ||
+                           !SameBits(Context.AmmoniumPKa, Hourly.AmmoniumPKa);
   Context.AirTemperature = Hourly.AirTemperature;
   Context.WaterTemperature = Hourly.WaterTemperature;
   Context.StepEvaporation = Hourly.StepEvaporation;
@@ -516,6 +523,90 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
   for (TElement* e : Elements) {
     if (e->HasAfterStep()) afterStepElements_.push_back(e);
   }
+  PlanQuietSteps();
+  auto end = StepLoop(progress);
+  EndQuietSteps();
+  return end;
+}
+
+void TSimulation::PlanQuietSteps() {
+  QuietElementSteps = 0;
+  quietPlan_.clear();
+  quietInputs_.clear();
+  clearAfterStep_.clear();
+  Context.SkipQuiet = SkipQuietSteps && Context.ReuseUnchanged && Context.MainRun &&
+                      hooks_ == &defaultHooks_ && !Context.Scripts;
+  for (TElement* e : Elements) {
+    e->Quiet = false;
+    e->AtRest = false;
+  }
+  if (!Context.SkipQuiet) return;
+  // The nets served by a gauge: their step record comes from RainStep.
+  std::unordered_set<const TElement*> served;
+  for (const TGaugeRun& g : gauges_) served.insert(g.Consumers.begin(), g.Consumers.end());
+  // Every element that may write into an element's current record in a step: the ones that
+  // hand it water along any of their links (a superset does no harm).
+  std::unordered_map<const TElement*, std::vector<std::size_t>> inputs;
+  for (std::size_t i = 0; i < Elements.size(); ++i) {
+    const TElement* e = Elements[i];
+    const TElement* targets[] = {e->NextInRun(), e->KUEInRun(), e->GEWInRun()};
+    for (std::size_t t = 0; t < std::size(targets); ++t) {
+      if (!targets[t] || std::find(targets, targets + t, targets[t]) != targets + t) continue;
+      inputs[targets[t]].push_back(i);
+    }
+  }
+  for (std::size_t i = 0; i < Elements.size(); ++i) {
+    TElement* e = Elements[i];
+    auto* net = dynamic_cast<TKEZ*>(e);
+    bool may = e->MayStepQuietly() && (!net || served.contains(e));
+    const std::vector<std::size_t>& from = inputs[e];
+    // An input stepping after the element would reach it only in the next step.
+    for (std::size_t k : from) may = may && k < i;
+    if (!may) {
+      clearAfterStep_.push_back(e);
+      continue;
+    }
+    TQuietEntry entry;
+    entry.Element = e;
+    entry.Net = net;
+    entry.First = static_cast<uint32_t>(quietInputs_.size());
+    for (std::size_t k : from) quietInputs_.push_back(Elements[k]);
+    entry.Last = static_cast<uint32_t>(quietInputs_.size());
+    entry.ReadsClimate = e->StepReadsClimate();
+    quietPlan_.push_back(entry);
+  }
+}
+
+void TSimulation::MarkQuietElements() {
+  int64_t quiet = 0;
+  for (const TQuietEntry& q : quietPlan_) {
+    TElement* e = q.Element;
+    bool isQuiet = e->AtRest && !(q.ReadsClimate && Context.ClimateChanged);
+    for (uint32_t k = q.First; isQuiet && k < q.Last; ++k) isQuiet = quietInputs_[k]->Quiet;
+    e->Quiet = isQuiet;
+    if (isQuiet) {
+      ++quiet;
+    } else if (q.Net) {
+      q.Net->LoadStepRecord();
+    } else if (e->State.Current.Q > 0) {
+      // The clearing the post-pass left to this step.
+      e->State.Current.Clear();
+    }
+  }
+  QuietElementSteps += quiet;
+}
+
+void TSimulation::EndQuietSteps() {
+  if (!Context.SkipQuiet) return;
+  for (const TQuietEntry& q : quietPlan_) {
+    TElement* e = q.Element;
+    if (e->State.Current.Q > 0) e->State.Current.Clear();
+    e->Quiet = false;
+  }
+  Context.SkipQuiet = false;
+}
+
+TResult<TSimulation::TLoopEnd> TSimulation::StepLoop(const TProgressCallback& progress) {
   bool first = true;
   int64_t previous = Context.ClockSeconds;
   // The run steps through [start, end) and never past it.
@@ -536,6 +627,7 @@ TResult<TSimulation::TLoopEnd> TSimulation::TimeLoop(const TProgressCallback& pr
         Context.BalanceActive = InBalancePeriod() && Context.ClockSeconds >= BalanceStartSeconds;
         balancedSinceYearEnd_ = balancedSinceYearEnd_ || Context.BalanceActive;
         if (auto r = ServeGauges(); !r) return tl::unexpected(r.error());
+        if (Context.SkipQuiet) MarkQuietElements();
         StepElements();
         if (Context.Scripts && scripts_->Failed()) return tl::unexpected(scripts_->Failure());
         PostPass();
@@ -595,7 +687,11 @@ void TSimulation::StepElements() {
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kPrefetchDistance < n) PrefetchStepRecords(Elements[i + kPrefetchDistance]);
     TElement* e = Elements[i];
-    e->Step(Context);
+    if (e->Quiet) {
+      e->QuietStep(Context);
+    } else {
+      e->Step(Context);
+    }
     if (e == projectNode_) {
       DetectEvent();
       recorder_->CloseRiverEvents(*this);
@@ -640,8 +736,16 @@ void TSimulation::PostPass() {
     // An element's post-pass reads and clears only its own records, so the elements with a
     // post-pass of their own may all go before the clearing.
     const bool eventBegan = EventBeganThisStep();
-    for (TElement* e : afterStepElements_) e->AfterStep(Context, eventBegan);
-    for (TElement* e : Elements) {
+    if (eventBegan) {
+      for (TElement* e : afterStepElements_) e->AfterStep(Context, true);
+    } else {
+      // A quiet element's records are those of the step before, and so is what its post-pass
+      // would keep of them.
+      for (TElement* e : afterStepElements_) {
+        if (!e->Quiet) e->AfterStep(Context, false);
+      }
+    }
+    for (TElement* e : Context.SkipQuiet ? clearAfterStep_ : Elements) {
       if (e->State.Current.Q > 0) e->State.Current.Clear();
     }
     return;

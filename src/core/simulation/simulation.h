@@ -253,6 +253,13 @@ class TSimulation {
   // Steps reuse what provably did not change since the step before (TStepContext::
   // ReuseUnchanged); false works every step out afresh, with the same results.
   bool ReuseUnchanged = true;
+  // Elements whose inflow and state are those of the step before skip the work of the step
+  // and keep its outputs (TElement::Quiet); they still add them to the sums each step. Works
+  // with ReuseUnchanged in the run's own loop (default hooks, no scripts); false works every
+  // element's step out, with the same results.
+  bool SkipQuietSteps = true;
+  // Element steps that were quiet in the last run (a measure of the shortcut, not a result).
+  int64_t QuietElementSteps = 0;
 
   // The step values, the clock, the climate and the step's flags, as the elements see them
   // in their Step; the date-times in it mirror the exact second counts below.
@@ -292,6 +299,13 @@ class TSimulation {
   // rows into the error table, notices; ok := false on a "Fehler!" row.
   void CheckGauges(bool& ok);
   TResult<TLoopEnd> TimeLoop(const TProgressCallback& progress);
+  TResult<TLoopEnd> StepLoop(const TProgressCallback& progress);
+  // Quiet steps: the plan of the elements that may be quiet (PlanQuietSteps, when the loop
+  // starts), the flags of a step (MarkQuietElements, after the gauges have served) and the
+  // current records a quiet element kept, cleared when the loop ends (EndQuietSteps).
+  void PlanQuietSteps();
+  void MarkQuietElements();
+  void EndQuietSteps();
   TResult<void> ServeGauges();
   void StepElements();
   void DetectEvent();
@@ -315,6 +329,20 @@ class TSimulation {
   // The elements of Elements whose AfterStep does anything (HasAfterStep), in run order; set
   // when the time loop starts.
   std::vector<TElement*> afterStepElements_;
+  // An element that may be quiet, with the elements that hand it water
+  // (quietInputs_[First, Last)); Net is the element as a net served by a gauge.
+  struct TQuietEntry {
+    TElement* Element = nullptr;
+    TKEZ* Net = nullptr;
+    uint32_t First = 0;
+    uint32_t Last = 0;
+    bool ReadsClimate = false;
+  };
+  std::vector<TQuietEntry> quietPlan_;  // run order
+  std::vector<const TElement*> quietInputs_;
+  // The elements whose current record the post-pass clears: with quiet steps the others
+  // keep theirs until the next step knows whether they are quiet.
+  std::vector<TElement*> clearAfterStep_;
   TRainRun rainRun_;
   double stepLimitMinutes_ = 5;  // smallest admissible step of the nets, min
   int lastGaugeInterval_ = 0;    // interval of the last gauge in Gauges, min
