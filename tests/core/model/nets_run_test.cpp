@@ -262,19 +262,29 @@ TEST_F(NetRunTest, RainOnTheSealedAreaIsRunoffPlusLossesPlusStorage) {
   }
 }
 
-TEST_F(NetRunTest, DryWeatherFollowsTheHourAndMonthFactors) {
+// A foul-water net of 1 l/s sewage (864 inhabitants at 100 l/(E·d)) and 0.5 l/s infiltration,
+// with the daily hydrograph "Dorf" and the project's annual hydrograph "Jahreszeiten".
+class FoulWaterNetRunTest : public NetRunTest {
+ protected:
+  TKES& FoulWaterNetWithSeasons() {
+    TFWGanglinie seasons{"Jahreszeiten", {1.5, 1.5, 1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, 1.5}};
+    model.FWGanglinien.Append(seasons);
+    TKES& net = Add<TKES>("KES", "Netz");
+    net.ED = 864;
+    net.WS = 100;
+    net.QG = 0;
+    net.QF = 0.5;
+    net.SWGL = 1;
+    net.FWGL = 1;
+    net.PrepareRun(run);
+    return net;
+  }
+};
+
+TEST_F(FoulWaterNetRunTest, DryWeatherFollowsTheHourAndMonthFactors) {
   // A foul-water net of 1 l/s sewage (864 inhabitants at 100 l/(E·d)) and 0.5 l/s
   // infiltration, with the daily hydrograph "Dorf" and an annual one of the project.
-  TFWGanglinie seasons{"Jahreszeiten", {1.5, 1.5, 1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, 1.5}};
-  model.FWGanglinien.Append(seasons);
-  TKES& net = Add<TKES>("KES", "Netz");
-  net.ED = 864;
-  net.WS = 100;
-  net.QG = 0;
-  net.QF = 0.5;
-  net.SWGL = 1;
-  net.FWGL = 1;
-  net.PrepareRun(run);
+  TKES& net = FoulWaterNetWithSeasons();
   ASSERT_NEAR(net.QH24, 1.0, 1e-12);
   const auto& dorf = model.SWGanglinien.Item(1).H;
 
@@ -307,21 +317,12 @@ TEST_F(NetRunTest, DryWeatherFollowsTheHourAndMonthFactors) {
   EXPECT_DOUBLE_EQ(net.RemainingSurfaceStorage(), 0);
 }
 
-TEST_F(NetRunTest, DryWeatherFactorsFollowAClockThatJumpsBack) {
+TEST_F(FoulWaterNetRunTest, DryWeatherFactorsFollowAClockThatJumpsBack) {
   // The net keeps the factors of a clock hour. An event replay sets the clock back, and the
   // boundaries of hour, day and month must still give each step its own factors. Infiltration
   // 0.5 l/s with the month factor, sewage 1 l/s with the hour factor of "Dorf", both times
   // 0.3 m³ per 5-minute step.
-  TFWGanglinie seasons{"Jahreszeiten", {1.5, 1.5, 1, 1, 1, 0.5, 0.5, 0.5, 1, 1, 1, 1.5}};
-  model.FWGanglinien.Append(seasons);
-  TKES& net = Add<TKES>("KES", "Netz");
-  net.ED = 864;
-  net.WS = 100;
-  net.QG = 0;
-  net.QF = 0.5;
-  net.SWGL = 1;
-  net.FWGL = 1;
-  net.PrepareRun(run);
+  TKES& net = FoulWaterNetWithSeasons();
   const auto& dorf = model.SWGanglinien.Item(1).H;
   struct TCase {
     int64_t clock;
